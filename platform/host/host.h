@@ -1,0 +1,91 @@
+// The narrow interface between the window system and whatever shows its
+// windows: the SDL host (real windows) or the headless host (tests, tools).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Keyboard modifier bits in HostEvent::mods.
+#define HOST_MOD_SHIFT 0x01
+#define HOST_MOD_CTRL 0x02
+#define HOST_MOD_ALT 0x04
+
+struct HostEvent {
+    enum Kind {
+        None,
+        MouseMove,
+        MouseDown,
+        MouseUp,
+        MouseWheel,
+        KeyDown,   // vk is a Windows virtual-key code; repeat set for auto-repeat
+        KeyUp,
+        Text,      // committed text in UTF-8
+        Close,     // the user asked to close the host window
+        FocusIn,
+        FocusOut,
+        Resize,    // the host window's content size changed by the user
+        Expose,    // contents must be presented again
+        Move,      // the host window moved (x, y: new position on the desktop)
+    };
+    Kind kind = None;
+    uint32_t window = 0;   // host window id
+    int x = 0, y = 0;      // in the window's pixels (Resize: new width and height)
+    int button = 0;        // 1 left, 2 right, 3 middle
+    int clicks = 1;        // 2 for the second press of a double click
+    int wheel = 0;
+    int vk = 0;
+    bool repeat = false;
+    unsigned mods = 0;
+    char text[32] = {};
+    uint32_t time = 0;     // milliseconds
+};
+
+struct HostWindowDesc {
+    int x = 0, y = 0, width = 1, height = 1;  // desktop pixels; content area
+    const char* titleUtf8 = "";
+    bool popup = false;     // menus and drop-down lists: no decoration, no task bar entry
+    bool dialog = false;    // fixed size, transient for `owner`
+    bool resizable = true;
+    uint32_t owner = 0;
+};
+
+// A cursor as 32 x 32 pixels: '.' transparent, 'X' black, 'O' white, 'I' invert.
+struct HostCursor {
+    int hotX = 0, hotY = 0;
+    const char* const* rows = nullptr;
+    int system = 0;  // nonzero: a system cursor by its IDC_ number instead of rows
+};
+
+struct HostRect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+class Host {
+public:
+    virtual ~Host() = default;
+    virtual uint32_t createWindow(const HostWindowDesc& desc) = 0;  // 0 on failure
+    virtual void destroyWindow(uint32_t window) = 0;
+    virtual void showWindow(uint32_t window, bool show) = 0;
+    virtual void moveWindow(uint32_t window, int x, int y, int width, int height) = 0;
+    virtual void setTitle(uint32_t window, const char* utf8) = 0;
+    virtual void setIcon(uint32_t window, const uint32_t* argb32x32) = 0;
+    // Shows the rectangle (x, y, width, height) of the window's whole frame,
+    // given as 0x00RRGGBB pixels of the full window size with `stride` pixels per row.
+    virtual void present(uint32_t window, const uint32_t* pixels, int stride, int x, int y,
+                         int width, int height) = 0;
+    virtual void setCursor(const HostCursor& cursor) = 0;
+    virtual void beep() = 0;
+    // The desktop clipboard: an image as PNG bytes, or UTF-8 text.
+    virtual void setClipboardImage(const uint8_t* png, size_t size) = 0;
+    virtual void setClipboardText(const char* utf8) = 0;
+    virtual HostRect desktopArea() = 0;
+    virtual int scale() = 0;
+    // Waits up to timeoutMs (-1 forever) for the next event; false on timeout.
+    virtual bool waitEvent(HostEvent& event, int timeoutMs) = 0;
+    virtual uint32_t now() = 0;  // milliseconds
+};
+
+Host* hostCurrent();
+void hostSet(Host* host);
+Host* hostCreateHeadless();
+Host* hostCreateSdl(char* error, size_t errorSize);  // null with a reason when no display

@@ -1,0 +1,119 @@
+// KERNEL: global memory, files and DOS paths, drives, profile files, strings,
+// modules and resources, wsprintf.
+#pragma once
+
+#include <cstdarg>
+
+#include "w16/types.h"
+
+// ---- Global memory -----------------------------------------------------------
+#define GMEM_FIXED 0x0000
+#define GMEM_MOVEABLE 0x0002
+#define GMEM_NOCOMPACT 0x0010
+#define GMEM_NODISCARD 0x0020
+#define GMEM_ZEROINIT 0x0040
+#define GMEM_MODIFY 0x0080
+#define GMEM_DISCARDABLE 0x0100
+#define GMEM_SHARE 0x2000
+#define GMEM_DDESHARE 0x2000
+#define GHND (GMEM_MOVEABLE | GMEM_ZEROINIT)
+#define GPTR (GMEM_FIXED | GMEM_ZEROINIT)
+
+HGLOBAL GlobalAlloc(UINT flags, DWORD bytes);
+HGLOBAL GlobalReAlloc(HGLOBAL mem, DWORD bytes, UINT flags);
+void* GlobalLock(HGLOBAL mem);
+BOOL GlobalUnlock(HGLOBAL mem);
+HGLOBAL GlobalFree(HGLOBAL mem);  // 0 on success, the handle on failure
+DWORD GlobalSize(HGLOBAL mem);
+DWORD GetFreeSpace(UINT flags);
+void UnlockSegment(UINT segment);
+
+// ---- Files -------------------------------------------------------------------
+#define OFS_MAXPATHNAME 128
+#pragma pack(push, 1)
+struct OFSTRUCT {
+    BYTE cBytes;
+    BYTE fFixedDisk;
+    WORD nErrCode;
+    BYTE reserved[4];
+    CHAR szPathName[OFS_MAXPATHNAME];
+};
+#pragma pack(pop)
+static_assert(sizeof(OFSTRUCT) == 136, "OFSTRUCT is 136 bytes");
+typedef OFSTRUCT* LPOFSTRUCT;
+
+#define OF_READ 0x0000
+#define OF_WRITE 0x0001
+#define OF_READWRITE 0x0002
+#define OF_SHARE_COMPAT 0x0000
+#define OF_SHARE_EXCLUSIVE 0x0010
+#define OF_SHARE_DENY_WRITE 0x0020
+#define OF_SHARE_DENY_READ 0x0030
+#define OF_SHARE_DENY_NONE 0x0040
+#define OF_PARSE 0x0100
+#define OF_DELETE 0x0200
+#define OF_VERIFY 0x0400
+#define OF_CANCEL 0x0800
+#define OF_CREATE 0x1000
+#define OF_PROMPT 0x2000
+#define OF_EXIST 0x4000
+#define OF_REOPEN 0x8000
+
+HFILE OpenFile(LPCSTR fileName, OFSTRUCT* of, UINT style);
+HFILE _lopen(LPCSTR path, INT mode);
+HFILE _lcreat(LPCSTR path, INT attribute);
+UINT _lread(HFILE file, void* buffer, UINT count);          // (UINT)-1 on error
+UINT _lwrite(HFILE file, const void* buffer, UINT count);   // (UINT)-1 on error
+LONG _llseek(HFILE file, LONG offset, INT origin);          // -1 on error
+HFILE _lclose(HFILE file);                                  // 0 on success, HFILE_ERROR on error
+#define HFILE_READ_ERROR ((UINT)-1)
+
+// Drives: 0 for A in GetDriveType; the run-time library's drive numbers count
+// 1 for A.
+#define DRIVE_REMOVABLE 2
+#define DRIVE_FIXED 3
+#define DRIVE_REMOTE 4
+UINT GetDriveType(INT drive);
+INT dosGetDrive(void);                                // current drive, 1 for A
+INT dosSetDrive(INT drive);                           // 0 on success, -1 when the drive does not exist
+LPSTR dosGetCwd(LPSTR buffer, INT size);              // "C:\DIR", null on failure
+INT dosChdir(LPCSTR path);                            // 0 on success, -1 on failure
+
+// ---- Profile files -------------------------------------------------------------
+UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName);
+INT GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, INT size,
+                            LPCSTR fileName);
+BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName);
+UINT GetProfileInt(LPCSTR section, LPCSTR key, INT defaultValue);
+INT GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, INT size);
+BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value);
+UINT GetWindowsDirectory(LPSTR buffer, UINT size);
+
+// ---- Strings (double-byte aware, code page 932) ------------------------------
+LPSTR lstrcpy(LPSTR dest, LPCSTR src);
+LPSTR lstrcat(LPSTR dest, LPCSTR src);
+INT lstrlen(LPCSTR s);
+INT lstrcmp(LPCSTR a, LPCSTR b);
+INT lstrcmpi(LPCSTR a, LPCSTR b);
+LPSTR AnsiNext(LPCSTR current);
+LPSTR AnsiPrev(LPCSTR start, LPCSTR current);
+LPSTR AnsiUpper(LPSTR s);        // a pointer below 0x10000 is one character in the low byte
+LPSTR AnsiLower(LPSTR s);
+UINT AnsiUpperBuff(LPSTR s, UINT length);
+UINT AnsiLowerBuff(LPSTR s, UINT length);
+BOOL IsDBCSLeadByte(BYTE b);
+void OemToAnsi(LPCSTR oem, LPSTR ansi);
+void AnsiToOem(LPCSTR ansi, LPSTR oem);
+INT wsprintf(LPSTR out, LPCSTR format, ...);
+INT wvsprintf(LPSTR out, LPCSTR format, va_list args);
+
+// ---- Modules and resources ------------------------------------------------------
+struct W16Resources;  // w16/resource.h
+INT LoadString(HINSTANCE instance, UINT id, LPSTR buffer, INT size);
+FARPROC MakeProcInstance(FARPROC proc, HINSTANCE instance);
+void FreeProcInstance(FARPROC proc);
+HINSTANCE GetModuleHandle(LPCSTR moduleName);
+DWORD GetTickCount(void);
+
+// Fatal errors of the platform's own (never used for bad input).
+void FatalAppExit(UINT action, LPCSTR message);

@@ -1,0 +1,2 @@
+// BMP export (filled in by the dialogs work).
+#include "viewer.h"

@@ -1,0 +1,4 @@
+# Sources of picture loading and BMP export, sorted.
+set(KELVARO_FOLDER_SOURCES
+  bmpexport.cpp
+)

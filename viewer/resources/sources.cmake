@@ -1,0 +1,3 @@
+# Sources of the resources, sorted.
+set(KELVARO_FOLDER_SOURCES
+)

@@ -1,0 +1,140 @@
+// Kelvaro's global state and the routines its parts share.
+#pragma once
+
+#include "w16/windows.h"
+
+// 256 bytes: a file name can now be up to 124 bytes, far more than the 8.3
+// names the captions were once sized for.
+#define KELVARO_TEXT_BUFFER 256
+
+struct ViewerState {
+    HINSTANCE hInstance;
+    HWND hwndMain;
+    HACCEL hAccel;
+    char appName[20];
+
+    BOOL pictureLoaded;
+    BOOL buffersAllocated;
+    BOOL selectionShown;
+    BOOL selecting;
+    BOOL converting;
+    BOOL inResize;
+    // A close request that arrived during a conversion run; the run ends
+    // cleanly and the window closes afterwards.
+    BOOL closePending;
+
+    UINT dibWidth;
+    UINT dibHeight;
+    INT searchType;
+    INT modeSetting;
+    INT modeChoice;
+    INT scrollY;
+    INT scrollX;
+    INT screenMode;
+    INT convMode;
+
+    HGLOBAL hVram;
+    HGLOBAL hBrushBits;
+    WORD palette[16];
+    WORD paletteEdit[16];
+
+    union {
+        BITMAPINFO bmiWork;
+        BYTE bmiWorkBytes[sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD)];
+    };
+    union {
+        BITMAPINFO bmiShown;
+        BYTE bmiShownBytes[sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD)];
+    };
+    union {
+        LOGPALETTE logPalette;
+        BYTE logPaletteBytes[2 * sizeof(WORD) + 256 * sizeof(PALETTEENTRY)];
+    };
+
+    HPALETTE hNewPalette;
+    HPALETTE hPalette;
+    HBITMAP hNewBitmap;
+    HBITMAP hBitmap;
+    HGLOBAL hDibBits;
+
+    char pictureName[128];
+    OFSTRUCT pictureOf;
+    char bmpName[128];
+    OFSTRUCT bmpOf;
+
+    POINT selStart;
+    POINT selEnd;
+
+    char messageBuffer[128];
+
+    // Working fields of the dialogs.
+    char dialogFileName[128];
+    OFSTRUCT* dialogOf;
+    char saveInitialName[128];
+    char savePattern[128];
+    char saveDefaultExt[128];
+    UINT sizeWidth;
+    UINT sizeHeight;
+    INT selectedSwatch;
+};
+static_assert(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD) == 1064, "BITMAPINFO buffers hold 1,064 bytes");
+
+extern ViewerState vs;
+
+// Resets the state record to its starting values (all zero but the DIB size).
+void resetViewerState(void);
+
+// ---- Start-up and settings (kelvaro.cpp, settings.cpp) -------------------------
+INT registerMainClass(void);
+void readSettings(void);
+void writeSettings(void);
+void setTitle(HWND hwnd, LPCSTR name);
+void centreDialog(HWND dialog, INT offset);
+extern const char* const fileTypeDescriptions[4];
+
+// ---- Main window (mainwnd.cpp) -----------------------------------------------------
+LRESULT WNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+INT effectiveConvMode(void);
+void drawBitmap(HDC dc, HBITMAP bitmap, INT x, INT y);
+
+// ---- Conversion run (convrun.cpp) ---------------------------------------------------
+INT runConversion(HWND hwnd, LPCSTR name);
+
+// ---- Picture loading (picture/loader.cpp) -------------------------------------------
+INT loadPicture(HWND hwnd, LPSTR pictureName, OFSTRUCT* pictureOf);
+INT readPictureFile(HWND hwnd, LPSTR pictureName, OFSTRUCT* pictureOf);
+INT findPictureType(LPCSTR name);
+void readPaletteFile(LPCSTR path);
+void decodePalette(void);
+void clearVram(void);
+LONG fileLength(HFILE file);
+LPSTR findLastChar(LPCSTR string, char ch);
+LPSTR findFirstChar(LPCSTR string, char ch);
+INT compareNoCase(LPCSTR a, LPCSTR b);
+extern const WORD defaultPalette[16];
+
+// ---- BMP export (picture/bmpexport.cpp) ----------------------------------------------
+INT writeBmpFile(LPCSTR name, OFSTRUCT* fileRecord);
+
+// ---- Selection and copy (selection.cpp) -----------------------------------------------
+void drawSelection(HWND hwnd, POINT* anchor, POINT* corner, INT scrollY, INT scrollX);
+void selectionButtonDown(HWND hwnd, LPARAM lParam);
+void selectionMouseMove(HWND hwnd, LPARAM lParam);
+void selectionButtonUp(HWND hwnd, LPARAM lParam);
+void copySelection(HWND hwnd);
+
+// ---- Dialogs (dialogs/) ------------------------------------------------------------------
+INT runOpenDialog(HINSTANCE instance, HWND owner, LPSTR nameBuffer, OFSTRUCT* fileRecord);
+INT runSaveDialog(HINSTANCE instance, HWND owner, LPSTR nameBuffer, LPCSTR pattern,
+                  LPCSTR defaultExt, OFSTRUCT* fileRecord);
+INT runSizeDialog(HINSTANCE instance, HWND owner);
+INT runPaletteDialog(HINSTANCE instance, HWND owner);
+BOOL FILEOPENDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL FILESAVEDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL SIZEDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL PALETTEDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL KELVADLGENVPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL KELVADLGMSGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// ---- Resources (resources/) ----------------------------------------------------------------
+extern const W16Resources kelvaroResources;

@@ -1,3 +1,4 @@
 # Sources of the resources, sorted.
 set(KELVARO_FOLDER_SOURCES
+  dialogs.cpp
 )

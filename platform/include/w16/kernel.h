@@ -78,6 +78,22 @@ INT dosGetDrive(void);                                // current drive, 1 for A
 INT dosSetDrive(INT drive);                           // 0 on success, -1 when the drive does not exist
 LPSTR dosGetCwd(LPSTR buffer, INT size);              // "C:\DIR", null on failure
 INT dosChdir(LPCSTR path);                            // 0 on success, -1 on failure
+DWORD dosDriveMask(void);                             // bit 0 for A: each existing drive
+
+// Directory listing for the DlgDir functions: calls `visit` for every entry of
+// a DOS directory (null or "" for the current one) with its CP932 name and
+// attributes; names whose full path would not fit an OFSTRUCT are left out.
+// 0 on success, -1 when the directory does not exist.
+#define DOS_ATTR_READONLY 0x01
+#define DOS_ATTR_HIDDEN 0x02
+#define DOS_ATTR_SYSTEM 0x04
+#define DOS_ATTR_DIRECTORY 0x10
+#define DOS_ATTR_ARCHIVE 0x20
+typedef BOOL (*DosVisitFn)(LPCSTR name, BYTE attributes, void* context);  // FALSE stops
+INT dosListDirectory(LPCSTR directory, DosVisitFn visit, void* context);
+// DOS wildcard match (`*`, `?`, the dot rules of 8.3 names), case-insensitive
+// and double-byte aware: "*.SC?" matches "a.sc5".
+BOOL dosMatchPattern(LPCSTR pattern, LPCSTR name);
 
 // ---- Profile files -------------------------------------------------------------
 UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName);

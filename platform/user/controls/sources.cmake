@@ -1,3 +1,4 @@
 # Sources of this module, sorted.
 set(W16_MODULE_SOURCES
+  registry.cpp
 )

@@ -1,0 +1,81 @@
+// Driving a headless session from tests and tools: scripted input, reading
+// windows, surfaces, message boxes, beeps and the clipboard.
+//
+// A test starts a headless session (W16StartSession(W16_HOST_HEADLESS)),
+// installs a script and calls the program's WinMain. Whenever the program
+// would wait for input (GetMessage or a modal loop with an empty queue and
+// nothing left to paint), the next step of the script runs; it may look at
+// windows and inject input. When the program waits again after the last step
+// has run, the session reports "script exhausted" on standard error, counts a
+// failure (scriptExhausted()) and posts WM_QUIT to end the program's loops,
+// so a test never hangs.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "w16/types.h"
+
+namespace w16auto {
+
+using Step = std::function<void()>;
+
+// ---- The script -------------------------------------------------------------------
+void setScript(std::vector<Step> steps);
+void addStep(Step step);
+bool scriptExhausted();           // the program waited with no step left
+size_t stepsLeft();
+// Runs the message loop of the calling code until nothing is queued, nothing
+// needs painting and no step is left to run (for tests outside WinMain).
+void runUntilIdle();
+
+// ---- Input (coordinates in the window's client area unless said otherwise) -----------
+void keyDown(int vk, unsigned mods = 0);   // mods: HOST_MOD_SHIFT/CTRL/ALT
+void keyUp(int vk, unsigned mods = 0);
+void key(int vk, unsigned mods = 0);       // down and up
+void type(const char* utf8);               // text input, as a user typing it
+void mouseMove(HWND hwnd, int x, int y);
+void mouseDown(HWND hwnd, int x, int y, int button = 1);
+void mouseUp(HWND hwnd, int x, int y, int button = 1);
+void click(HWND hwnd, int x, int y, int button = 1);
+void doubleClick(HWND hwnd, int x, int y);
+void drag(HWND hwnd, int x0, int y0, int x1, int y1);
+void closeWindow(HWND topLevel);           // the host's close button
+
+// ---- Finding windows -----------------------------------------------------------------
+HWND findWindow(const char* className, const char* titleCp932);  // null pointers match anything
+std::vector<HWND> topLevelWindows();
+HWND activeWindow();
+std::string windowText(HWND hwnd);         // CP932
+std::string windowTextUtf8(HWND hwnd);
+
+// ---- Message boxes (every MessageBox call is recorded) ------------------------------------
+struct MessageBoxRecord {
+    HWND owner;
+    std::string text;     // CP932
+    std::string caption;  // CP932, as shown (the default caption for a null one)
+    unsigned type;        // MB_ flags
+    int result;
+};
+const std::vector<MessageBoxRecord>& messageBoxes();
+void clearMessageBoxes();
+HWND openMessageBox();                     // the message box waiting for an answer, or null
+void answerMessageBox(int id);             // IDOK, IDYES...: presses that button
+// Answers every later message box at once with `id` (0: leave them to the script).
+void autoAnswerMessageBoxes(int id);
+
+// ---- What the user sees and hears ------------------------------------------------------------
+int beepCount();
+// Pixels of a top-level window's whole surface (menu bar, scroll bars, client)
+// as 0x00RRGGBB, or of a child window's part of it.
+std::vector<uint32_t> windowPixels(HWND hwnd, int* width, int* height);
+uint32_t clientPixel(HWND hwnd, int x, int y);
+bool writeWindowPng(HWND hwnd, const char* pathUtf8);
+// The display's usable desktop (SM_CXSCREEN, SM_CYSCREEN): 1024 x 768 unless set.
+void setDesktopSize(int width, int height);
+std::vector<unsigned> clipboardFormats();
+std::vector<uint8_t> desktopClipboardPng();  // what the host was given last
+
+}  // namespace w16auto

@@ -1,0 +1,3 @@
+# Sources of this module, sorted.
+set(W16_MODULE_SOURCES
+)

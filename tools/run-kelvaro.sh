@@ -11,7 +11,7 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "Run it from a desktop session, or under Xvfb: xvfb-run make run" >&2
   exit 1
 fi
-sample=$(ls "$build"/samples/*.SC5 2>/dev/null | head -n 1)
+sample="$build/samples/SUNSET.SC5"; [ -f "$sample" ] || sample=""
 if [ -n "$sample" ]; then
   exec "$exe" "$sample"
 fi

@@ -64,7 +64,12 @@ void clearMessageBoxes();
 HWND openMessageBox();                     // the message box waiting for an answer, or null
 void answerMessageBox(int id);             // IDOK, IDYES...: presses that button
 // Answers every later message box at once with `id` (0: leave them to the script).
+// An id that is not one of the box's buttons presses its default button.
 void autoAnswerMessageBoxes(int id);
+// Answers every later message box at once with what `answer` returns for it
+// (the record's result is not filled yet); an empty function turns this off.
+// Used by tools that run the program's code without a user (kvrconv).
+void setMessageBoxAnswerer(std::function<int(const MessageBoxRecord&)> answer);
 
 // ---- What the user sees and hears ------------------------------------------------------------
 int beepCount();

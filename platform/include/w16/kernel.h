@@ -27,6 +27,8 @@ HGLOBAL GlobalFree(HGLOBAL mem);  // 0 on success, the handle on failure
 DWORD GlobalSize(HGLOBAL mem);
 DWORD GetFreeSpace(UINT flags);
 void UnlockSegment(UINT segment);
+// Live global blocks (discarded ones included), so tests can prove nothing leaks.
+INT W16GlobalLiveBlocks(void);
 
 // ---- Files -------------------------------------------------------------------
 #define OFS_MAXPATHNAME 128

@@ -1,0 +1,63 @@
+// Code page 932 (Shift-JIS with the Windows extensions): the lead-byte test and
+// conversion to and from Unicode and UTF-8, for the edges of the platform
+// (host file names, titles, clipboard text, glyph lookup).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The structure of the code: lead bytes 0x81-0x9F and 0xE0-0xFC, trail bytes
+// 0x40-0x7E and 0x80-0xFC. Single bytes 0xA1-0xDF are half-width katakana.
+constexpr bool cp932IsLeadByte(uint8_t b) {
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+constexpr bool cp932IsTrailByte(uint8_t b) {
+    return b >= 0x40 && b <= 0xFC && b != 0x7F;
+}
+
+// The user-defined area (lead bytes 0xF0-0xF9, 1,880 codes): code points that
+// CP932 lacks are given codes here, first come first served, for as long as
+// the process runs, so such text survives a round trip through CP932.
+constexpr uint16_t kCp932UserFirst = 0xF040;
+constexpr uint16_t kCp932UserLast = 0xF9FC;
+constexpr bool cp932IsUserDefined(uint16_t code) {
+    return code >= kCp932UserFirst && code <= kCp932UserLast && cp932IsTrailByte((uint8_t)code);
+}
+
+// One character: `code` is a single byte (< 0x100) or lead << 8 | trail.
+// cp932ToUnicode gives 0 for a code that names no character; a user-defined
+// code gives the code point registered for it, else the private-use code
+// point U+E000.. the code page assigns. unicodeToCp932 gives 0 for a code
+// point CP932 lacks (U+0000 itself is code 0 either way).
+uint32_t cp932ToUnicode(uint16_t code);
+uint16_t unicodeToCp932(uint32_t codePoint);
+
+// Decodes the character at s[0..length) into its code and byte count (1 or 2).
+// A lead byte without a valid trail byte is a 1-byte character of its own.
+uint16_t cp932CodeAt(const char* s, size_t length, size_t* bytes);
+
+// Conversion flags.
+//   CP932_RESERVE: code points CP932 lacks get a code in the user-defined
+//     area (instead of '?' for text, or a failure for names).
+//   CP932_HOSTNAME: host file-name mode: CP932_RESERVE, and also a literal
+//     '\\' and bytes that are not valid UTF-8 are reserved, so every host name
+//     maps to a CP932 name and back to the same bytes; CP932 that names no
+//     character fails instead of becoming '?'.
+#define CP932_RESERVE 0x01
+#define CP932_HOSTNAME 0x03
+
+// false (with `out` cleared) when the input cannot be converted under the
+// flags; without CP932_HOSTNAME nothing fails: unconvertible characters
+// become '?' (to CP932) or U+FFFD (to UTF-8).
+bool utf8ToCp932(std::string_view utf8, std::string& out, int flags = 0);
+bool cp932ToUtf8(std::string_view cp932, std::string& out, int flags = 0);
+std::string utf8ToCp932(std::string_view utf8);
+std::string cp932ToUtf8(std::string_view cp932);
+
+// UTF-8 helpers shared by the converters and the hosts.
+void utf8Append(std::string& out, uint32_t codePoint);
+// Decodes one code point at s[0..length); 0xFFFFFFFF for a malformed sequence
+// (then *bytes is 1).
+uint32_t utf8DecodeAt(const char* s, size_t length, size_t* bytes);

@@ -1,0 +1,193 @@
+// wsprintf and wvsprintf with the Win16 argument sizes: %d %u %x %X %c read a
+// 16-bit value, the l forms a 32-bit one.
+#include <cstdint>
+#include <cstring>
+
+#include "w16/kernel.h"
+#include "w16/text/cp932.h"
+
+// Windows never writes more than 1,024 bytes (the zero included).
+static const size_t kMaxOutput = 1024;
+
+namespace {
+struct Output {
+    char* out;
+    size_t used = 0;
+    bool full = false;
+    void put(char c) {
+        if (used + 1 < kMaxOutput) out[used++] = c;
+        else full = true;
+    }
+    void pad(char c, int count) {
+        for (int i = 0; i < count; ++i) put(c);
+    }
+};
+
+struct Spec {
+    bool left = false;    // '-'
+    bool zero = false;    // '0'
+    bool prefix = false;  // '#': 0x before hexadecimal
+    bool isLong = false;  // 'l'
+    int width = 0;
+    int precision = -1;
+    char type = 0;
+};
+}  // namespace
+
+static const char* parseNumber(const char* f, int* value) {
+    *value = 0;
+    while (*f >= '0' && *f <= '9') {
+        if (*value < 10000) *value = *value * 10 + (*f - '0');
+        ++f;
+    }
+    return f;
+}
+
+static const char* parseSpec(const char* f, Spec* spec) {
+    for (;; ++f) {
+        if (*f == '-') spec->left = true;
+        else if (*f == '0') spec->zero = true;
+        else if (*f == '#') spec->prefix = true;
+        else break;
+    }
+    f = parseNumber(f, &spec->width);
+    if (*f == '.') f = parseNumber(f + 1, &spec->precision);
+    if (*f == 'l' || *f == 'L') {
+        spec->isLong = true;
+        ++f;
+    }
+    spec->type = *f;
+    return *f ? f + 1 : f;
+}
+
+// Writes `body` (with an optional sign or 0x in front) padded to the width.
+static void emitField(Output& o, const Spec& spec, const char* sign, const char* body, size_t length) {
+    int signLength = (int)strlen(sign);
+    int fill = spec.width - signLength - (int)length;
+    if (fill < 0) fill = 0;
+    if (!spec.left && !spec.zero) o.pad(' ', fill);
+    for (const char* s = sign; *s; ++s) o.put(*s);
+    if (!spec.left && spec.zero) o.pad('0', fill);
+    for (size_t i = 0; i < length; ++i) o.put(body[i]);
+    if (spec.left) o.pad(' ', fill);
+}
+
+static size_t formatDigits(uint32_t value, unsigned base, bool upper, int precision, char* out) {
+    const char* digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
+    char reversed[16];
+    size_t n = 0;
+    do {
+        reversed[n++] = digits[value % base];
+        value /= base;
+    } while (value != 0);
+    size_t length = 0;
+    for (int i = (int)n; i < precision && length < 16; ++i) out[length++] = '0';
+    while (n > 0) out[length++] = reversed[--n];
+    return length;
+}
+
+static void emitNumber(Output& o, const Spec& spec, va_list& args) {
+    uint32_t raw = (uint32_t)va_arg(args, int);  // LONG and DWORD are int-sized here
+    if (!spec.isLong) raw &= 0xFFFF;
+    bool isSigned = spec.type == 'd' || spec.type == 'i';
+    bool negative = false;
+    if (isSigned) {
+        int32_t v = spec.isLong ? (int32_t)raw : (int32_t)(int16_t)raw;
+        negative = v < 0;
+        raw = negative ? 0u - (uint32_t)v : (uint32_t)v;
+    }
+    bool hex = spec.type == 'x' || spec.type == 'X';
+    char body[32];
+    size_t length = formatDigits(raw, hex ? 16 : 10, spec.type == 'X', spec.precision, body);
+    const char* sign = negative ? "-" : "";
+    if (hex && spec.prefix) sign = spec.type == 'X' ? "0X" : "0x";
+    emitField(o, spec, sign, body, length);
+}
+
+// A precision cuts the string, never inside a double-byte character.
+static size_t stringLength(const char* s, int precision) {
+    size_t n = 0;
+    while (s[n] != 0) {
+        size_t step = cp932IsLeadByte((uint8_t)s[n]) && s[n + 1] != 0 ? 2 : 1;
+        if (precision >= 0 && n + step > (size_t)precision) break;
+        n += step;
+    }
+    return n;
+}
+
+static void emitString(Output& o, const Spec& spec, va_list& args) {
+    const char* s = va_arg(args, const char*);
+    if (!s) s = "(null)";
+    Spec plain = spec;
+    plain.zero = false;
+    emitField(o, plain, "", s, stringLength(s, spec.precision));
+}
+
+static void emitChar(Output& o, const Spec& spec, va_list& args) {
+    char c = (char)(va_arg(args, int) & 0xFF);
+    Spec plain = spec;
+    plain.zero = false;
+    emitField(o, plain, "", &c, 1);
+}
+
+static void emitConversion(Output& o, const Spec& spec, va_list& args) {
+    switch (spec.type) {
+    case 'd':
+    case 'i':
+    case 'u':
+    case 'x':
+    case 'X':
+        emitNumber(o, spec, args);
+        break;
+    case 's':
+        emitString(o, spec, args);
+        break;
+    case 'c':
+        emitChar(o, spec, args);
+        break;
+    case 0:
+        break;
+    default:
+        o.put(spec.type);  // "%%" and unknown types give the character itself
+        break;
+    }
+}
+
+// A cut output keeps whole characters only.
+static size_t completeLength(const char* s, size_t length) {
+    size_t n = 0;
+    while (n < length) {
+        size_t step = cp932IsLeadByte((uint8_t)s[n]) ? 2 : 1;
+        if (n + step > length) break;
+        n += step;
+    }
+    return n;
+}
+
+INT wvsprintf(LPSTR out, LPCSTR format, va_list args) {
+    if (!out) return 0;
+    Output o{out};
+    va_list copy;
+    va_copy(copy, args);
+    for (const char* f = format ? format : ""; *f;) {
+        if (*f != '%') {
+            o.put(*f++);
+            continue;
+        }
+        Spec spec;
+        f = parseSpec(f + 1, &spec);
+        emitConversion(o, spec, copy);
+    }
+    va_end(copy);
+    if (o.full) o.used = completeLength(out, o.used);
+    out[o.used] = 0;
+    return (INT)o.used;
+}
+
+INT wsprintf(LPSTR out, LPCSTR format, ...) {
+    va_list args;
+    va_start(args, format);
+    INT n = wvsprintf(out, format, args);
+    va_end(args);
+    return n;
+}

@@ -1,0 +1,375 @@
+// What the files of the window system share: windows, classes, menus, the
+// input and paint machinery, and the hooks other parts of w16 call.
+// Internal to w16; not part of the program's interface.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "w16/gdi.h"
+#include "w16/user.h"
+
+struct W16Surface;
+struct HostEvent;
+struct W16PictureTemplate;
+
+// ---- Handle tables --------------------------------------------------------------
+// 16-bit handle values from a range of their own per kind, so a handle of one
+// kind never names an object of another. Freed values wait in a FIFO and are
+// reused as late as possible, so a stale handle rarely names a new object.
+template <class T> class UserTable {
+public:
+    UserTable(WORD base, WORD count) : base_(base), slots_(count, nullptr) {}
+    WORD add(T* object) {
+        WORD index;
+        if (next_ < slots_.size()) {
+            index = next_++;
+        } else if (!free_.empty()) {
+            index = free_.front();
+            free_.pop_front();
+        } else {
+            return 0;
+        }
+        slots_[index] = object;
+        live_++;
+        return (WORD)(base_ + index);
+    }
+    T* get(WORD value) const {
+        if (value < base_ || value - base_ >= (int)slots_.size()) return nullptr;
+        return slots_[value - base_];
+    }
+    void remove(WORD value) {
+        if (!get(value)) return;
+        slots_[value - base_] = nullptr;
+        free_.push_back((WORD)(value - base_));
+        live_--;
+    }
+    size_t live() const { return live_; }
+    // Visits live objects in slot order; `visit` may remove the one it is given.
+    template <class F> void forEach(F visit) const {
+        for (size_t i = 0; i < slots_.size() && i < next_; i++)
+            if (slots_[i]) visit(slots_[i]);
+    }
+
+private:
+    WORD base_;
+    std::vector<T*> slots_;
+    std::deque<WORD> free_;
+    size_t next_ = 0;
+    size_t live_ = 0;
+};
+
+// Handle ranges (windows 0x8000-0x9FFF, menus 0xA000-0xAFFF, accelerator
+// tables 0xB000-0xB3FF, cursors 0xB400-0xB7FF, icons 0xB800-0xBBFF).
+#define USER_HWND_BASE 0x8000
+#define USER_HWND_COUNT 0x2000
+#define USER_HMENU_BASE 0xA000
+#define USER_HMENU_COUNT 0x1000
+#define USER_HACCEL_BASE 0xB000
+#define USER_HCURSOR_BASE 0xB400
+#define USER_HICON_BASE 0xB800
+#define USER_SMALL_COUNT 0x400
+
+// ---- Classes ---------------------------------------------------------------------
+struct UserClass {
+    std::string name;      // CP932, or "#n" for an integer atom
+    std::string menuName;  // "" for none, "#n" for an integer resource
+    WNDCLASS wc;           // name pointers point into this record
+    std::vector<BYTE> extra;
+    int windows = 0;       // live windows of the class
+};
+UserClass* userFindClass(LPCSTR name, HINSTANCE instance);
+std::string userAtomName(LPCSTR name);  // "#n" for MAKEINTRESOURCE(n)
+void userDestroyClasses(void);
+
+// ---- Windows -------------------------------------------------------------------------
+struct UserScroll {
+    INT min = 0, max = 0, pos = 0;
+    bool shown = false;   // the bar takes room in the non-client area
+};
+
+struct UserWindow {
+    HWND hwnd;
+    UserClass* cls = nullptr;
+    WNDPROCFN proc = nullptr;
+    DWORD style = 0, exStyle = 0;
+    HINSTANCE instance;
+    HWND parent;                 // WS_CHILD windows only
+    HWND owner;                  // top-level windows only
+    std::vector<HWND> children;  // top of the z-order first
+    RECT rect{};                 // screen (top-level) or parent-client coordinates
+    RECT client{};               // client area in window coordinates
+    WORD id = 0;
+    HMENU menu;                  // top-level windows: the menu bar
+    HMENU sysMenu;               // private copy made by GetSystemMenu(FALSE)
+    std::string text;
+    std::vector<BYTE> extra;
+    UserScroll scroll[2];        // SB_HORZ, SB_VERT
+    int menuLines = 0;           // lines of the menu bar as last laid out
+
+    // Painting: the update rectangle in client coordinates.
+    RECT update{};
+    bool hasUpdate = false;
+    bool updateErase = false;
+    bool ncDirty = false;
+    bool painting = false;
+
+    // Top-level windows: the host window and the backing surface.
+    uint32_t host = 0;
+    W16Surface* surface = nullptr;
+    RECT dirty{};                // surface coordinates, not yet presented
+    bool hasDirty = false;
+    std::vector<uint32_t> rgb;   // presenting buffer
+    RECT restore{};              // before minimizing or maximizing
+    bool menuPopup = false;      // a popup menu's window (never activated)
+
+    int locks = 0;               // procedures of this window running
+    bool destroying = false;
+    bool dead = false;
+};
+
+UserWindow* userWindow(HWND hwnd);      // null for a handle that names no window
+UserWindow* userTopLevel(UserWindow* w);
+UserWindow* userParent(UserWindow* w);
+bool userIsVisible(UserWindow* w);      // it and every ancestor visible
+bool userIsEnabledChain(UserWindow* w); // it and every ancestor enabled
+UserWindow* userWindowOfHost(uint32_t host);
+// Every live window, in tree order (top-level windows in z-order, each
+// followed by its descendants, parents before children).
+std::vector<HWND> userWindowsInOrder(void);
+std::vector<HWND> userTopLevelWindows(void);
+void userLock(UserWindow* w);
+void userUnlock(UserWindow* w);  // frees a window destroyed while locked
+void userDestroyAllWindows(void);
+// Window class name of a window procedure's window, for the internal classes.
+extern const char kUserMenuClass[];
+
+// Coordinates: a window's origin and its client origin in its top-level
+// window's coordinates (= surface coordinates), and in screen coordinates.
+POINT userWindowOrigin(UserWindow* w);
+POINT userClientOrigin(UserWindow* w);
+POINT userScreenOrigin(UserWindow* w);  // the window's (0, 0) on the screen
+RECT userClientInSurface(UserWindow* w);  // clipped to every ancestor's client area
+// Lays out the non-client area (menu bar lines, scroll bars, border) for the
+// window's current rectangle; true when the client rectangle changed.
+bool userLayoutClient(UserWindow* w);
+// Applies a new window rectangle: host, surface, client area, WM_MOVE and
+// WM_SIZE, repainting as the class styles ask.
+void userSetWindowRect(UserWindow* w, const RECT& rect, bool repaint);
+// The client area changed after a non-client change (scroll bar or menu
+// bar shown or hidden): invalidates and sends WM_SIZE.
+void userFrameChanged(UserWindow* w);
+int userHitTest(UserWindow* w, POINT screen);  // the default WM_NCHITTEST
+UserWindow* userWindowFromScreen(POINT screen, int* hit);  // also hit-tests
+
+// ---- Messages ---------------------------------------------------------------------
+LRESULT userSend(UserWindow* w, UINT message, WPARAM wParam, LPARAM lParam);
+// Takes the next queued message; never waits (the heart of PeekMessage).
+bool userPeek(MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove);
+// Waits until there is something to do: a host event, a timer or the
+// headless script. Presents what was drawn first.
+void userWait(void);
+// The next raw host input event for a modal tracker (menus, scroll bars):
+// dispatches posted and paint work while it waits. False when a WM_QUIT was
+// seen (it stays posted) and the tracker must end.
+bool userNextTrackEvent(HostEvent& event);
+// Drops posted messages for a window that is going away.
+void userPurgeQueue(HWND hwnd);
+void userResetQueue(void);
+DWORD userMessageTime(void);
+void userSetMessageTime(DWORD time, POINT pos);
+
+// ---- Input --------------------------------------------------------------------------
+// Host events that are not input (close, focus, resize, expose, move) act at
+// once; input waits in the raw queue until a message is asked for.
+void userTakeHostEvent(const HostEvent& event);
+bool userHasRawInput(void);
+// Converts the oldest raw input event into a message; false when it made
+// none (dropped, or consumed by the layer).
+bool userTranslateRawInput(MSG* msg);
+void userNoteKeyState(const HostEvent& event);
+POINT userEventScreenPoint(const HostEvent& event);
+void userResetInput(void);
+void userSetCursorPos(POINT screen);
+// Mouse capture by the layer's own trackers (not visible to GetCapture).
+POINT userCursorScreen(void);
+
+// ---- Painting -----------------------------------------------------------------------
+void userInvalidate(UserWindow* w, const RECT* clientRect, bool erase);
+void userInvalidateAll(UserWindow* w, bool erase);  // client and non-client
+void userValidate(UserWindow* w, const RECT* clientRect);
+// The next window that needs WM_PAINT (parents first), or null; windows
+// whose non-client area only is dirty get it drawn on the way.
+UserWindow* userNextPaintWindow(HWND filter);
+void userPaintNonClient(UserWindow* w);
+// A DC over a window's surface: client or whole window, clipped to what of
+// the window is visible; `clip` further limits it (surface coordinates).
+HDC userGetDC(UserWindow* w, bool wholeWindow, const RECT* clip, bool clipChildren);
+void userReleaseDC(UserWindow* w, HDC dc);
+// Presenting: drawn areas wait in the top-level's dirty rectangle until the
+// layer is about to wait, then go to the host.
+void userMarkDirty(UserWindow* top, const RECT& surfaceRect);
+void userPresentAll(void);
+void userSurfaceCreate(UserWindow* w);
+void userSurfaceDestroy(UserWindow* w);
+void userForgetDCs(UserWindow* w);
+
+// ---- Non-client area ---------------------------------------------------------------
+#define USER_MENU_LINE 17      // one line of the menu bar; SM_CYMENU adds the rule
+#define USER_SCROLL_SIZE 17    // SM_CXVSCROLL, SM_CYHSCROLL
+struct UserNcLayout {
+    RECT menuBar{};            // window coordinates, empty when none
+    RECT vscroll{}, hscroll{}, corner{};
+    RECT client{};
+    int menuLines = 0;
+};
+UserNcLayout userNcLayout(UserWindow* w, int width, int height);
+bool userHasMenuBar(UserWindow* w);
+
+// ---- Scroll bars (window bars; the drawing and tracking serve the control too) ----
+// Parts of a scroll bar, as hit-tested.
+enum UserScrollPart { SBP_NONE, SBP_ARROW1, SBP_PAGE1, SBP_THUMB, SBP_PAGE2, SBP_ARROW2 };
+struct UserScrollGeometry {
+    bool vertical;
+    RECT bar;          // the whole bar
+    RECT arrow1, arrow2, thumb;
+    bool thumbShown;
+    int trackStart, trackLength, thumbSize;  // along the bar's axis
+};
+UserScrollGeometry userScrollGeometry(const RECT& bar, bool vertical, int min, int max, int pos);
+UserScrollPart userScrollHit(const UserScrollGeometry& g, POINT p);
+// Draws a bar into `dc` (coordinates of `g.bar`); `pressed` is the part
+// held down (drawn sunken), `enabled` false greys the arrows.
+void userDrawScrollBar(HDC dc, const UserScrollGeometry& g, UserScrollPart pressed, bool enabled);
+// Thumb position for a point along the bar while dragging, given where in
+// the thumb the drag grabbed it.
+int userScrollPosFromThumb(const UserScrollGeometry& g, int min, int max, int thumbStart);
+// Runs the mouse tracking of a scroll bar from a button press at `p` (in
+// the coordinates of `bar`). `notify` gets (code, pos) for each WM_HSCROLL or
+// WM_VSCROLL to send; `state` reads min, max and pos afresh. `toBar`
+// converts a screen point into the bar's coordinates. Used by the window
+// bars and by the SCROLLBAR control.
+struct UserScrollTracker {
+    HWND hwnd;                       // the window whose bar it is
+    bool vertical;
+    RECT bar;
+    void (*notify)(void* ctx, int code, int pos);
+    void (*state)(void* ctx, int* min, int* max, int* pos);
+    void (*redraw)(void* ctx, UserScrollPart pressed, int trackPos, bool tracking);
+    POINT (*toBar)(void* ctx, POINT screen);
+    void* ctx;
+};
+void userTrackScrollBar(const UserScrollTracker& tracker, POINT p);
+void userDrawWindowScrollBars(UserWindow* w, HDC windowDC, const UserNcLayout& layout);
+void userTrackWindowScrollBar(UserWindow* w, int bar, POINT screen);
+
+// ---- Menus -----------------------------------------------------------------------------
+struct UserMenuItem {
+    UINT flags = 0;     // MF_ flags (MF_POPUP, MF_SEPARATOR, MF_GRAYED, MF_CHECKED…)
+    UINT id = 0;
+    HMENU popup;
+    std::string text;   // CP932, with '&' and '\t' as given
+    RECT rect{};        // last layout: menu-bar or popup-window coordinates
+};
+struct UserMenu {
+    HMENU handle;
+    bool isPopup = false;
+    bool isSystem = false;
+    std::vector<UserMenuItem> items;
+};
+UserMenu* userMenu(HMENU menu);
+HMENU userCreateMenu(bool popup);
+// Finds an item by command (searching popups) or position; the menu that
+// holds it and its index.
+UserMenuItem* userFindMenuItem(HMENU menu, UINT item, UINT flags, UserMenu** holder, int* index);
+void userDestroyMenus(void);
+HMENU userLoadMenuTemplate(HINSTANCE instance, LPCSTR name);
+// Menu bar layout (lines of items wrapped to the width) and drawing.
+int userLayoutMenuBar(HMENU menu, HDC dc, int width);  // number of lines
+void userDrawMenuBar(UserWindow* w, HDC windowDC, const RECT& bar, int hilite);
+int userMenuBarHit(UserWindow* w, POINT windowPoint);  // item index or -1
+// Text helpers: the shown text of an item without '&', split at '\t'.
+void userSplitMenuText(const std::string& text, std::string* label, std::string* hint,
+                       int* mnemonicIndex);
+BYTE userMenuMnemonic(const std::string& text);  // upper-cased, 0 for none
+// Tracking: the menu bar with the mouse or the keyboard, and popups.
+void userTrackMenuBar(UserWindow* w, POINT screen, bool byMouse, BYTE key);
+BOOL userTrackPopup(HMENU menu, HWND owner, POINT screen);
+HMENU userDefaultSystemMenu(void);  // the shared template (not for changing)
+UINT userSystemMenuState(UserWindow* w, UINT command);  // MF_ flags of an item
+bool userInMenuMode(void);
+
+// ---- Focus, activation, capture --------------------------------------------------------
+void userActivate(UserWindow* top, bool byMouse);
+void userWindowGone(UserWindow* w);  // focus, activation and capture leave it
+HWND userFocus(void);
+HWND userActive(void);
+void userResetFocus(void);
+
+// ---- Cursors, icons, carets --------------------------------------------------------------
+struct UserCursor {
+    int system = 0;                          // IDC_ number, or 0
+    const W16PictureTemplate* picture = nullptr;
+};
+UserCursor* userCursor(HCURSOR cursor);
+void userApplyCursor(void);       // tells the host the current cursor
+void userDestroyCursors(void);
+const W16PictureTemplate* userIconPicture(HICON icon);
+const W16PictureTemplate* userSystemIconPicture(int idi);  // IDI_ numbers
+void userCaretWindowGone(UserWindow* w);
+void userCaretHide(UserWindow* w);    // around painting and scrolling
+void userCaretRestore(UserWindow* w);
+void userResetCaret(void);
+
+// ---- Timers ------------------------------------------------------------------------------
+// Internal timers: callbacks of the layer's own (caret blink, scroll repeat).
+typedef void (*UserTimerFn)(void* ctx);
+UINT userStartTimer(DWORD delayMs, DWORD periodMs, UserTimerFn fn, void* ctx);
+void userStopTimer(UINT id);
+// Runs internal timers that are due; makes program WM_TIMER messages.
+void userRunTimers(void);
+bool userNextProgramTimer(MSG* msg, HWND filter, bool remove);
+int userTimerTimeout(void);  // ms until the next timer, -1 for none
+void userKillWindowTimers(HWND hwnd);
+void userResetTimers(void);
+DWORD userNow(void);
+
+// ---- Clipboard -----------------------------------------------------------------------------
+void userClipboardWindowGone(HWND hwnd);
+void userResetClipboard(void);
+// A bitmap (with an optional palette) as PNG and BMP file bytes.
+bool userRenderBitmap(HBITMAP bitmap, HPALETTE palette, std::vector<uint8_t>* png,
+                      std::vector<uint8_t>* bmp);
+
+// ---- Look ----------------------------------------------------------------------------------
+void userFill(HDC dc, const RECT& r, COLORREF colour);
+void userFillSys(HDC dc, const RECT& r, int colourIndex);
+void userFrame(HDC dc, const RECT& r, COLORREF colour);
+// A raised (or sunken) 3-D box in Windows 3.1 style: face, white highlight
+// top-left, grey shadow bottom-right, one or two pixels deep.
+void userDraw3dBox(HDC dc, const RECT& r, bool sunken, int depth);
+// Text in the System font with '&' prefixes: the character after '&' is
+// underlined. Returns the width drawn.
+int userDrawPrefixedText(HDC dc, int x, int y, const std::string& text, COLORREF colour);
+int userTextWidth(HDC dc, const std::string& textWithoutPrefix);
+void userDrawArrow(HDC dc, const RECT& box, int direction, COLORREF colour);  // 0 up 1 down 2 left 3 right
+void userCreateSysBrushes(void);
+void userDeleteSysBrushes(void);
+
+// ---- Text at the edges ---------------------------------------------------------------------
+std::string userUtf8(const std::string& cp932);
+
+// ---- Message boxes (the dialog manager's MessageBox reports here) --------------------------
+// The box is up and about to wait for an answer: returns its record index.
+// A non-zero automatic answer (set by automation) should be used at once
+// instead of waiting; userMessageBoxAnswerFor gives it.
+size_t userMessageBoxOpened(HWND box, HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+int userMessageBoxAnswerFor(size_t record);  // 0: wait for the user
+void userMessageBoxClosed(size_t record, int result);
+
+// ---- Session ---------------------------------------------------------------------------------
+void userStartSession(void);
+void userEndSession(void);

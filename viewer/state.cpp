@@ -1,12 +1,10 @@
 // The program's one state record.
-#include <cstring>
-
 #include "viewer.h"
 
 ViewerState vs;
 
 void resetViewerState(void) {
-    std::memset(&vs, 0, sizeof vs);
+    vs = ViewerState{};  // value-initialised: every field zero
     vs.dibWidth = 512;
     vs.dibHeight = 424;
 }

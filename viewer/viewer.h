@@ -90,6 +90,9 @@ void readSettings(void);
 void writeSettings(void);
 void setTitle(HWND hwnd, LPCSTR name);
 void centreDialog(HWND dialog, INT offset);
+// The main window's size for a client area of exactly dibWidth x dibHeight
+// below a one-line menu bar.
+void mainWindowSize(INT* width, INT* height);
 extern const char* const fileTypeDescriptions[4];
 
 // ---- Main window (mainwnd.cpp) -----------------------------------------------------
@@ -112,6 +115,9 @@ LPSTR findLastChar(LPCSTR string, char ch);
 LPSTR findFirstChar(LPCSTR string, char ch);
 INT compareNoCase(LPCSTR a, LPCSTR b);
 extern const WORD defaultPalette[16];
+// The loader's "file not found" message, owned by hwnd; a long name is cut at
+// a character boundary.
+void showNotFoundMessage(HWND hwnd, LPCSTR name);
 
 // ---- BMP export (picture/bmpexport.cpp) ----------------------------------------------
 INT writeBmpFile(LPCSTR name, OFSTRUCT* fileRecord);
@@ -135,6 +141,15 @@ BOOL SIZEDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL PALETTEDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL KELVADLGENVPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL KELVADLGMSGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// Runs dialog `number` modally through a procedure instance and returns the
+// DialogBox result, with a dialog that could not be created (-1) as 0, Cancel.
+INT runDialog(HINSTANCE instance, HWND owner, INT number, DLGPROC procedure);
+// Makes the drive and directory of a full path current.
+void changeDirectory(LPCSTR path);
+// The save command's proposed name: `pictureName` with everything from its last
+// dot replaced by ".BMP" (appended when there is no dot), the base cut at a
+// character boundary so the whole fits 128 bytes.
+void makeBmpName(LPCSTR pictureName, LPSTR bmpName);
 
 // ---- Resources (resources/) ----------------------------------------------------------------
 extern const W16Resources kelvaroResources;

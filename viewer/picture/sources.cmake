@@ -1,4 +1,6 @@
 # Sources of picture loading and BMP export, sorted.
 set(KELVARO_FOLDER_SOURCES
   bmpexport.cpp
+  loader.cpp
+  strings.cpp
 )

@@ -1,0 +1,80 @@
+// The program's entry: class registration, settings, the main window, the
+// message loop with the accelerators, and the clean-up at the end.
+#include "viewer.h"
+
+#define EXIT_NO_CLASS (-1)
+#define EXIT_NO_WINDOW 2
+
+INT registerMainClass(void) {
+    WNDCLASS wc = {};
+    wc.style = CS_BYTEALIGNWINDOW | CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = WNDPROC;
+    wc.hInstance = vs.hInstance;
+    wc.hIcon = LoadIcon(vs.hInstance, "KELVARO");
+    wc.hCursor = LoadCursor(vs.hInstance, "KELVARO");
+    wc.hbrBackground = HBRUSH(COLOR_WINDOW + 1);
+    wc.lpszMenuName = vs.appName;
+    wc.lpszClassName = vs.appName;
+    return RegisterClass(&wc) ? 0 : -1;
+}
+
+// The two start-up failures have neither owner nor caption of their own.
+static void startupFailure(UINT stringId) {
+    LoadString(vs.hInstance, stringId, vs.messageBuffer, sizeof vs.messageBuffer);
+    MessageBox(NULL, vs.messageBuffer, NULL, MB_OK | MB_ICONEXCLAMATION);
+}
+
+static HWND createMainWindow(LPSTR commandLine) {
+    INT width, height;
+    mainWindowSize(&width, &height);
+    return CreateWindow(vs.appName, "Kelvaro", WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_VSCROLL | WS_CLIPCHILDREN,
+                        CW_USEDEFAULT, 0, width, height, NULL, NULL, vs.hInstance, commandLine);
+}
+
+static INT runMessageLoop(void) {
+    MSG msg = {};
+    while (GetMessage(&msg, NULL, 0, 0)) {
+        if (!TranslateAccelerator(vs.hwndMain, vs.hAccel, &msg)) {
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+        }
+    }
+    return (INT)msg.wParam;
+}
+
+static void releaseEverything(void) {
+    if (vs.buffersAllocated) {
+        GlobalFree(vs.hVram);
+        GlobalFree(vs.hBrushBits);
+    }
+    if (vs.pictureLoaded) {
+        DeleteObject(vs.hBitmap);
+        GlobalFree(vs.hDibBits);
+    }
+    if (vs.hPalette) {
+        DeleteObject(vs.hPalette);
+    }
+}
+
+INT WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, INT show) {
+    resetViewerState();
+    lstrcpy(vs.appName, "KELVARO");
+    vs.hInstance = instance;
+    if (!previous && registerMainClass() == -1) {
+        startupFailure(1);
+        return EXIT_NO_CLASS;
+    }
+    readSettings();
+    vs.hwndMain = createMainWindow(commandLine);
+    if (!vs.hwndMain) {
+        startupFailure(2);
+        return EXIT_NO_WINDOW;
+    }
+    ShowWindow(vs.hwndMain, show);
+    vs.hAccel = LoadAccelerators(vs.hInstance, vs.appName);
+    INT exitCode = runMessageLoop();
+    releaseEverything();
+    writeSettings();
+    UnregisterClass(vs.appName, vs.hInstance);
+    return exitCode;
+}

@@ -146,10 +146,6 @@ BOOL KELVADLGMSGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT runDialog(HINSTANCE instance, HWND owner, INT number, DLGPROC procedure);
 // Makes the drive and directory of a full path current.
 void changeDirectory(LPCSTR path);
-// The save command's proposed name: `pictureName` with everything from its last
-// dot replaced by ".BMP" (appended when there is no dot), the base cut at a
-// character boundary so the whole fits 128 bytes.
-void makeBmpName(LPCSTR pictureName, LPSTR bmpName);
 
 // ---- Resources (resources/) ----------------------------------------------------------------
 extern const W16Resources kelvaroResources;

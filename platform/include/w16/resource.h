@@ -43,8 +43,16 @@ struct W16DialogTemplate {
 };
 
 // Icons and cursors are text pictures of 32 rows of 32 characters.
-// Icon pixels: '0'-'9', 'A'-'F' the 16 standard VGA colours, '.' transparent.
+// Icon pixels: '0'-'9', 'A'-'F' the 16 standard colours of W16IconColours
+// (in the VGA order), '.' transparent.
 // Cursor pixels: '.' transparent, 'X' black, 'O' white, 'I' inverts the screen.
+// 0x00RRGGBB of icon digits '0'-'F': black, navy, green, teal, maroon, purple,
+// olive, light grey, dark grey, blue, lime, cyan, red, magenta, yellow, white.
+inline constexpr DWORD W16IconColours[16] = {
+    0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000, 0xC0C0C0,
+    0x808080, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF,
+};
+
 struct W16PictureTemplate {
     INT hotX, hotY;           // cursors only
     const char* const* rows;  // 32 rows

@@ -1,6 +1,11 @@
 # Sources of this module, sorted.
 set(W16_MODULE_SOURCES
+  dosdir.cpp
+  dospath.cpp
+  drives.cpp
+  files.cpp
   globalmem.cpp
+  openfile.cpp
   strings.cpp
   wsprintf.cpp
 )

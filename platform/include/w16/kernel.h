@@ -81,6 +81,13 @@ INT dosSetDrive(INT drive);                           // 0 on success, -1 when t
 LPSTR dosGetCwd(LPSTR buffer, INT size);              // "C:\DIR", null on failure
 INT dosChdir(LPCSTR path);                            // 0 on success, -1 on failure
 DWORD dosDriveMask(void);                             // bit 0 for A: each existing drive
+// Renames a file, replacing an existing target; 0 on success, -1 on failure.
+INT dosRename(LPCSTR from, LPCSTR to);
+// Drive C: is the host's "/"; W16_DRIVES="A=/some/dir,D=/mnt/x" adds or
+// replaces drives (A: and B: removable, the others fixed). At start the drive
+// holding the host's current directory is current, with that directory.
+// Reloading re-reads both and forgets every drive's current directory (tests).
+void W16ReloadDrives(void);
 
 // Directory listing for the DlgDir functions: calls `visit` for every entry of
 // a DOS directory (null or "" for the current one) with its CP932 name and

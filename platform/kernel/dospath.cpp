@@ -1,0 +1,163 @@
+// Qualifying DOS paths and finding their host files: separators, "." and "..",
+// and the case-insensitive lookup of names that do not exist as written.
+#include <cerrno>
+#include <cstring>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include "kernel/dospath.h"
+#include "w16/text/cp932.h"
+
+static bool isSeparator(char c) {
+    return c == '\\' || c == '/';
+}
+
+static void addComponent(std::vector<std::string>& parts, const std::string& name) {
+    if (name.empty() || name == ".") return;
+    if (name == "..") {
+        if (!parts.empty()) parts.pop_back();  // ".." of a root is the root
+        return;
+    }
+    parts.push_back(name);
+}
+
+// Splits at \ and /, never at the trail byte of a double-byte character.
+static void appendComponents(const char* s, std::vector<std::string>& parts) {
+    std::string name;
+    size_t length = strlen(s);
+    for (size_t i = 0; i < length;) {
+        size_t bytes;
+        cp932CodeAt(s + i, length - i, &bytes);
+        if (bytes == 1 && isSeparator(s[i])) {
+            addComponent(parts, name);
+            name.clear();
+        } else {
+            name.append(s + i, bytes);
+        }
+        i += bytes;
+    }
+    addComponent(parts, name);
+}
+
+static size_t formattedLength(const DosPath& path) {
+    size_t length = 2;  // "C:"
+    for (const std::string& part : path.parts) length += 1 + part.size();
+    return path.parts.empty() ? length + 1 : length;
+}
+
+static bool isLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+bool dosQualify(const char* path, DosPath& out, size_t limit) {
+    if (!path || !*path) return false;
+    int drive = dosCurrentDrive();
+    const char* rest = path;
+    if (isLetter(path[0]) && path[1] == ':') {
+        drive = (path[0] & ~0x20) - 'A';
+        rest = path + 2;
+    }
+    if (!dosDriveExists(drive)) return false;
+    DosPath result;
+    result.drive = drive;
+    if (!isSeparator(*rest)) result.parts = dosDriveCwd(drive).parts;
+    appendComponents(rest, result.parts);
+    if (formattedLength(result) + 1 > limit) return false;
+    out = result;
+    return true;
+}
+
+std::string dosFormat(const DosPath& path) {
+    std::string s(1, (char)('A' + path.drive));
+    s += ':';
+    for (const std::string& part : path.parts) s += '\\' + part;
+    if (path.parts.empty()) s += '\\';
+    return s;
+}
+
+bool dosFormat(const DosPath& path, char* out, size_t size) {
+    if (size == 0) return false;
+    std::string s = dosFormat(path);
+    if (s.size() + 1 > size) {
+        out[0] = 0;
+        return false;
+    }
+    memcpy(out, s.c_str(), s.size() + 1);
+    return true;
+}
+
+static std::string joinHost(const std::string& directory, const std::string& name) {
+    return directory == "/" ? "/" + name : directory + "/" + name;
+}
+
+static bool sameNoCase(const char* a, const std::string& b) {
+    if (strlen(a) != b.size()) return false;
+    for (size_t i = 0; i < b.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'a' && x <= 'z') x = (char)(x - 32);
+        if (y >= 'a' && y <= 'z') y = (char)(y - 32);
+        if (x != y) return false;
+    }
+    return true;
+}
+
+// The entry of `directory` that equals `name` but for ASCII case; of several,
+// the first in byte order, so the choice never depends on the directory order.
+static bool findNoCase(const std::string& directory, const std::string& name, std::string& found) {
+    DIR* dir = opendir(directory.c_str());
+    if (!dir) return false;
+    found.clear();
+    while (struct dirent* entry = readdir(dir))
+        if (sameNoCase(entry->d_name, name) && (found.empty() || found > entry->d_name)) found = entry->d_name;
+    closedir(dir);
+    return !found.empty();
+}
+
+static bool hostExists(const std::string& host) {
+    struct stat st;
+    return lstat(host.c_str(), &st) == 0;
+}
+
+bool dosToHost(DosPath& path, std::string& host) {
+    if (!dosDriveExists(path.drive)) return false;
+    host = dosDriveRoot(path.drive);
+    bool searching = true;  // until a directory is missing
+    for (std::string& part : path.parts) {
+        std::string name, found, cp932;
+        if (!cp932ToUtf8(part, name, CP932_HOSTNAME) || name.empty()) return false;
+        std::string candidate = joinHost(host, name);
+        if (searching && !hostExists(candidate)) {
+            searching = findNoCase(host, name, found);
+            if (searching) {
+                candidate = joinHost(host, found);
+                if (utf8ToCp932(found, cp932, CP932_HOSTNAME)) part = cp932;
+            }
+        }
+        host = candidate;
+    }
+    return true;
+}
+
+static std::string parentOf(const std::string& host) {
+    size_t slash = host.rfind('/');
+    return slash == 0 || slash == std::string::npos ? "/" : host.substr(0, slash);
+}
+
+WORD dosErrorFromErrno(int error, const std::string& host) {
+    struct stat st;
+    switch (error) {
+    case ENOENT:
+        return stat(parentOf(host).c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? DOS_ERROR_FILE_NOT_FOUND
+                                                                            : DOS_ERROR_PATH_NOT_FOUND;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+        return DOS_ERROR_PATH_NOT_FOUND;
+    case EMFILE:
+    case ENFILE:
+        return DOS_ERROR_TOO_MANY_OPEN_FILES;
+    default:
+        return DOS_ERROR_ACCESS_DENIED;
+    }
+}

@@ -1,0 +1,55 @@
+// DOS paths over the host file system, shared by the KERNEL's file, drive and
+// profile code: drives, per-drive current directories, qualification and the
+// mapping of DOS names (CP932) to host names (UTF-8).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "w16/types.h"
+
+#define DOS_DRIVES 26
+
+// A fully qualified DOS path: drive 0 for A, components in CP932 without
+// separators ("." and ".." resolved). No components is the drive's root.
+struct DosPath {
+    int drive = 2;
+    std::vector<std::string> parts;
+};
+
+// The drives: C: is the host root unless W16_DRIVES says otherwise
+// ("A=/some/dir,D=/mnt/x"); A: and B: count as removable.
+bool dosDriveExists(int drive);
+const std::string& dosDriveRoot(int drive);   // host path, "/" or without a trailing slash
+int dosCurrentDrive(void);                     // 0 for A
+const DosPath& dosDriveCwd(int drive);
+void dosSetDriveCwd(const DosPath& path);
+
+// Applies the drive and current directory to a CP932 path (\ or / separate);
+// false for an empty path, a drive that does not exist or a result that does
+// not fit `limit` bytes with its terminating zero. Touches no disk.
+bool dosQualify(const char* path, DosPath& out, size_t limit = 128);
+// "C:\DIR\NAME" into out[size]; false (out empty) when it does not fit.
+bool dosFormat(const DosPath& path, char* out, size_t size);
+std::string dosFormat(const DosPath& path);
+
+// The host path of a DOS path. Components that do not exist as written are
+// looked up case-insensitively and replaced in `path` by the names found.
+// false when a component has no host name (CP932 that names no character).
+bool dosToHost(DosPath& path, std::string& host);
+
+// DOS error numbers of OFSTRUCT.nErrCode.
+#define DOS_ERROR_FILE_NOT_FOUND 2
+#define DOS_ERROR_PATH_NOT_FOUND 3
+#define DOS_ERROR_TOO_MANY_OPEN_FILES 4
+#define DOS_ERROR_ACCESS_DENIED 5
+// The DOS error for the current errno after a failed open of `host`.
+WORD dosErrorFromErrno(int error, const std::string& host);
+
+// Opens a host file for _lopen/_lcreat/OpenFile: regular files only (a FIFO
+// never blocks, a directory never opens). Returns a host descriptor or -1
+// with errno set. access: OF_READ, OF_WRITE, OF_READWRITE; create truncates.
+int dosOpenHost(const std::string& host, int access, bool create, int dosAttributes);
+// The HFILE table: a DOS handle for a host descriptor (HFILE_ERROR when the
+// table is full; the descriptor is then closed).
+HFILE dosAdoptHandle(int fd);

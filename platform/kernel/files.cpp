@@ -1,0 +1,149 @@
+// DOS file handles over host descriptors: _lopen, _lcreat, _lread, _lwrite,
+// _llseek and _lclose.
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "kernel/dospath.h"
+#include "w16/kernel.h"
+
+// DOS numbers handles from 5 (0-4 are the standard devices) and hands out
+// the lowest free one.
+static const int kFirstHandle = 5;
+static const int kHandleCount = 255;
+
+static int (&descriptors())[kHandleCount] {
+    static int table[kHandleCount];
+    static bool filled = false;
+    if (!filled) {
+        for (int& fd : table) fd = -1;
+        filled = true;
+    }
+    return table;
+}
+
+static int descriptorOf(HFILE file) {
+    int index = file - kFirstHandle;
+    if (index < 0 || index >= kHandleCount) return -1;
+    return descriptors()[index];
+}
+
+HFILE dosAdoptHandle(int fd) {
+    for (int index = 0; index < kHandleCount; ++index) {
+        if (descriptors()[index] == -1) {
+            descriptors()[index] = fd;
+            return (HFILE)(index + kFirstHandle);
+        }
+    }
+    close(fd);
+    errno = EMFILE;
+    return HFILE_ERROR;
+}
+
+static int accessFlags(int access) {
+    switch (access & 3) {
+    case OF_WRITE:
+        return O_WRONLY;
+    case OF_READWRITE:
+        return O_RDWR;
+    default:
+        return O_RDONLY;
+    }
+}
+
+// Opened without blocking (a FIFO would wait for a writer) and checked to be
+// a regular file before anything is truncated.
+int dosOpenHost(const std::string& host, int access, bool create, int dosAttributes) {
+    int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (create ? O_RDWR | O_CREAT : accessFlags(access));
+    mode_t mode = (dosAttributes & 1) ? 0444 : 0666;
+    int fd = open(host.c_str(), flags, mode);
+    if (fd < 0) return -1;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        errno = EACCES;
+        return -1;
+    }
+    if ((create && ftruncate(fd, 0) != 0) || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        int error = errno;
+        close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+static HFILE openPath(LPCSTR path, int access, bool create, int attributes) {
+    DosPath dos;
+    std::string host;
+    if (!path || !dosQualify(path, dos) || !dosToHost(dos, host)) return HFILE_ERROR;
+    int fd = dosOpenHost(host, access, create, attributes);
+    return fd < 0 ? HFILE_ERROR : dosAdoptHandle(fd);
+}
+
+HFILE _lopen(LPCSTR path, INT mode) {
+    return openPath(path, mode, false, 0);
+}
+
+// attribute 1 creates a read-only file (it is still opened for writing).
+HFILE _lcreat(LPCSTR path, INT attribute) {
+    return openPath(path, OF_READWRITE, true, attribute);
+}
+
+UINT _lread(HFILE file, void* buffer, UINT count) {
+    int fd = descriptorOf(file);
+    if (fd < 0 || (!buffer && count != 0)) return HFILE_READ_ERROR;
+    size_t done = 0;
+    while (done < count) {
+        ssize_t n = read(fd, (char*)buffer + done, count - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return HFILE_READ_ERROR;
+        if (n == 0) break;
+        done += (size_t)n;
+    }
+    return (UINT)done;
+}
+
+// A count of 0 sets the file's end at the current position, as in DOS.
+UINT _lwrite(HFILE file, const void* buffer, UINT count) {
+    int fd = descriptorOf(file);
+    if (fd < 0 || (!buffer && count != 0)) return HFILE_READ_ERROR;
+    if (count == 0) {
+        off_t position = lseek(fd, 0, SEEK_CUR);
+        return position >= 0 && ftruncate(fd, position) == 0 ? 0 : HFILE_READ_ERROR;
+    }
+    size_t done = 0;
+    while (done < count) {
+        ssize_t n = write(fd, (const char*)buffer + done, count - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return done > 0 ? (UINT)done : HFILE_READ_ERROR;  // a full disk writes less
+        done += (size_t)n;
+    }
+    return (UINT)done;
+}
+
+// Positions beyond the 32-bit signed range fail (and the position stays):
+// a LONG cannot hold them.
+LONG _llseek(HFILE file, LONG offset, INT origin) {
+    int fd = descriptorOf(file);
+    static const int whence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
+    if (fd < 0 || origin < 0 || origin > 2) return -1;
+    off_t before = lseek(fd, 0, SEEK_CUR);
+    off_t position = lseek(fd, offset, whence[origin]);
+    if (position < 0) return -1;
+    if (position > 0x7FFFFFFF) {
+        lseek(fd, before, SEEK_SET);
+        return -1;
+    }
+    return (LONG)position;
+}
+
+// A failed close (a write the host could not complete) is reported.
+HFILE _lclose(HFILE file) {
+    int fd = descriptorOf(file);
+    if (fd < 0) return HFILE_ERROR;
+    descriptors()[file - kFirstHandle] = -1;
+    return close(fd) == 0 ? 0 : HFILE_ERROR;
+}

@@ -1,0 +1,194 @@
+// The viewer tests' session, fixtures and conversion spy.
+#include "harness.h"
+
+#include <dlfcn.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "kvrlib.h"
+
+namespace fs = std::filesystem;
+
+namespace vt {
+
+Bytes bsave(const Bytes& body, uint16_t start, uint16_t end, uint16_t exec) {
+    Bytes file = {0xFE, (uint8_t)start, (uint8_t)(start >> 8), (uint8_t)end, (uint8_t)(end >> 8),
+                  (uint8_t)exec, (uint8_t)(exec >> 8)};
+    file.insert(file.end(), body.begin(), body.end());
+    return file;
+}
+
+Bytes patternBody(size_t size) {
+    Bytes body(size);
+    for (size_t n = 0; n < size; n++) {
+        body[n] = (uint8_t)((n * 7 + 3) & 0xFF);
+    }
+    return body;
+}
+
+Bytes paletteEntries(const std::vector<WORD>& paletteWords) {
+    Bytes bytes;
+    for (WORD word : paletteWords) {
+        uint8_t green = (word >> 6) & 7, red = (word >> 3) & 7, blue = word & 7;
+        bytes.push_back((uint8_t)(red << 4 | blue));
+        bytes.push_back(green);
+    }
+    return bytes;
+}
+
+// ---- The conversion spy ----------------------------------------------------------------
+
+void ConversionSpy::reset() {
+    indices.clear();
+    captions.clear();
+    onCall = nullptr;
+}
+
+std::vector<std::string> ConversionSpy::progressCaptions() const {
+    std::vector<std::string> shown;
+    for (const std::string& caption : captions) {
+        bool progress = caption.find('%') != std::string::npos;
+        if (progress && (shown.empty() || shown.back() != caption)) {
+            shown.push_back(caption);
+        }
+    }
+    return shown;
+}
+
+ConversionSpy& conversionSpy() {
+    static ConversionSpy spy;
+    return spy;
+}
+
+std::string mainTitle() {
+    HWND main = w16auto::findWindow("KELVARO", nullptr);
+    return main ? w16auto::windowText(main) : std::string();
+}
+
+}  // namespace vt
+
+// The program's calls bind to this definition; the library's own follows
+// it in the search order.
+extern "C" DWORD KVRLIBCONVDIB(HDC hdc, const BYTE* vram, BITMAPINFO* bmi, BYTE* bits, const WORD* palette,
+                               UINT width, UINT height, INT screenMode, INT convMode, UINT callIndex,
+                               DWORD state, HBITMAP bitmap, HPALETTE hPalette) {
+    using Convert = DWORD (*)(HDC, const BYTE*, BITMAPINFO*, BYTE*, const WORD*, UINT, UINT, INT, INT, UINT,
+                              DWORD, HBITMAP, HPALETTE);
+    static Convert library = (Convert)dlsym(RTLD_NEXT, "KVRLIBCONVDIB");
+    vt::ConversionSpy& spy = vt::conversionSpy();
+    spy.indices.push_back(callIndex);
+    spy.captions.push_back(vt::mainTitle());
+    if (spy.onCall) {
+        spy.onCall(callIndex);
+    }
+    return library(hdc, vram, bmi, bits, palette, width, height, screenMode, convMode, callIndex, state, bitmap,
+                   hPalette);
+}
+
+namespace vt {
+
+// ---- The session ------------------------------------------------------------------------
+
+void ViewerTest::SetUp() {
+    char pattern[] = "/tmp/kelvarotestXXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    fs::create_directories(dir_ + "/windows");
+    setenv("W16_WINDIR", (dir_ + "/windows").c_str(), 1);
+    conversionSpy().reset();
+    ASSERT_EQ(W16StartSession(W16_HOST_HEADLESS), 0);
+    instance_ = W16CreateInstance(&kelvaroResources, "KELVARO");
+}
+
+void ViewerTest::TearDown() {
+    W16EndSession();
+    conversionSpy().reset();
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+}
+
+std::string ViewerTest::path(const std::string& name) const {
+    return dir_ + "/" + name;
+}
+
+void ViewerTest::writeFile(const std::string& name, const Bytes& bytes) const {
+    std::ofstream out(path(name), std::ios::binary);
+    out.write((const char*)bytes.data(), (std::streamsize)bytes.size());
+}
+
+void ViewerTest::writeSettings(const std::string& text) const {
+    std::ofstream out(dir_ + "/windows/KELVARO.INI", std::ios::binary);
+    out << text;
+}
+
+bool ViewerTest::settingsExist() const {
+    return fs::exists(dir_ + "/windows/KELVARO.INI");
+}
+
+std::string ViewerTest::settingsText() const {
+    std::ifstream in(dir_ + "/windows/KELVARO.INI", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string lines;
+    for (char c : text) {
+        if (c != '\r') {
+            lines += c;
+        }
+    }
+    return lines;
+}
+
+static std::string win16CommandLine(const std::string& utf8) {
+    char program[] = "kelvaro";
+    std::string argument = utf8;
+    char* argv[] = {program, argument.data(), nullptr};
+    char line[512] = {};
+    W16BuildCommandLine(utf8.empty() ? 1 : 2, argv, line, sizeof line);
+    return line;
+}
+
+INT ViewerTest::runViewer(const std::string& commandLine, std::vector<w16auto::Step> steps) {
+    w16auto::setScript(std::move(steps));
+    std::string line = win16CommandLine(commandLine);
+    INT result = WinMain(instance_, HINSTANCE(), line.data(), SW_SHOWNORMAL);
+    EXPECT_FALSE(w16auto::scriptExhausted()) << "the program waited with no step left";
+    return result;
+}
+
+INT ViewerTest::runOn(const std::string& name, std::vector<w16auto::Step> steps) {
+    return runViewer(path(name), std::move(steps));
+}
+
+INT ViewerTest::openPicture(const std::string& name) {
+    std::string line = win16CommandLine(path(name));
+    OpenFile(line.c_str(), &vs.pictureOf, OF_PARSE);
+    LPCSTR backslash = findLastChar(vs.pictureOf.szPathName, '\\');
+    lstrcpy(vs.pictureName, backslash ? AnsiNext(backslash) : vs.pictureOf.szPathName);
+    if (loadPicture(vs.hwndMain, vs.pictureName, &vs.pictureOf) == -1) {
+        return -1;
+    }
+    return runConversion(vs.hwndMain, vs.pictureName);
+}
+
+w16auto::Step closeMain() {
+    return [] { w16auto::closeWindow(vs.hwndMain); };
+}
+
+SIZE clientSize(HWND hwnd) {
+    RECT client;
+    GetClientRect(hwnd, &client);
+    return {(INT)(client.right - client.left), (INT)(client.bottom - client.top)};
+}
+
+std::string settingsFor(UINT width, UINT height, INT mode) {
+    std::ostringstream text;
+    text << "[KELVARO]\nWidthOfDIB=" << width << "pixels\nHeightOfDIB=" << height
+         << "pixels\nModeOfConversion=" << mode << "\n";
+    return text.str();
+}
+
+}  // namespace vt

@@ -1,0 +1,328 @@
+// Picture loading end to end: the BSAVE header, the bytes that reach the
+// VramImage, the screen mode from the extension and the palette sources.
+#include "harness.h"
+
+#include <cstring>
+
+namespace vt {
+namespace {
+
+const size_t kVramSize = 0xFFFE;
+
+Bytes vramNow() {
+    const BYTE* vram = (const BYTE*)GlobalLock(vs.hVram);
+    Bytes copy(vram, vram + kVramSize);
+    GlobalUnlock(vs.hVram);
+    return copy;
+}
+
+std::vector<WORD> paletteNow() {
+    return std::vector<WORD>(vs.palette, vs.palette + 16);
+}
+
+std::vector<WORD> defaults() {
+    return std::vector<WORD>(defaultPalette, defaultPalette + 16);
+}
+
+std::vector<WORD> words(WORD multiplier, WORD offset) {
+    std::vector<WORD> result;
+    for (WORD i = 0; i < 16; i++) {
+        result.push_back((WORD)((i * multiplier + offset) & 511));
+    }
+    return result;
+}
+
+const std::vector<WORD> kTable = words(37, 5);
+const std::vector<WORD> kFile = words(53, 11);
+
+// A body of `size` zero bytes with the palette table `table` at `address`.
+Bytes bodyWithTable(size_t size, size_t address, const std::vector<WORD>& table) {
+    Bytes body(size, 0);
+    Bytes entries = paletteEntries(table);
+    std::memcpy(body.data() + address, entries.data(), entries.size());
+    return body;
+}
+
+Bytes firstBytes(const Bytes& bytes, size_t count) {
+    return Bytes(bytes.begin(), bytes.begin() + (long)count);
+}
+
+class ViewerLoader : public ViewerTest {};
+
+TEST_F(ViewerLoader, SevenByteFileLeavesItsHeaderInVram) {
+    const Bytes file = {0xFE, 0x00, 0x00, 0xFF, 0xD3, 0x00, 0x00};
+    writeFile("SEVEN.SC8", file);
+    Bytes vram;
+    BOOL loaded = 0;
+    EXPECT_EQ(runOn("SEVEN.SC8", {[&] {
+                                      vram = vramNow();
+                                      loaded = vs.pictureLoaded;
+                                  },
+                                  closeMain()}),
+              0);
+    EXPECT_TRUE(loaded);
+    ASSERT_EQ(vram.size(), kVramSize);
+    EXPECT_EQ(firstBytes(vram, 7), file);
+    EXPECT_EQ(Bytes(vram.begin() + 7, vram.end()), Bytes(kVramSize - 7, 0));
+    EXPECT_TRUE(w16auto::messageBoxes().empty());
+}
+
+TEST_F(ViewerLoader, LongFileFillsTheImageAndTheRestIsIgnored) {
+    const Bytes body = patternBody(70000 - 7);
+    writeFile("LONG.SC8", bsave(body));
+    Bytes vram;
+    EXPECT_EQ(runOn("LONG.SC8", {[&] { vram = vramNow(); }, closeMain()}), 0);
+    EXPECT_EQ(vram, firstBytes(body, kVramSize));
+}
+
+TEST_F(ViewerLoader, ShortBodyOverwritesTheHeaderOnlyAsFarAsItReaches) {
+    writeFile("TEN.SC8", bsave({0x11, 0x22, 0x33}));
+    Bytes vram;
+    EXPECT_EQ(runOn("TEN.SC8", {[&] { vram = vramNow(); }, closeMain()}), 0);
+    EXPECT_EQ(firstBytes(vram, 8), (Bytes{0x11, 0x22, 0x33, 0xFF, 0xD3, 0x00, 0x00, 0x00}));
+}
+
+TEST_F(ViewerLoader, AnyEndAddressIsAcceptedWithoutAQuestion) {
+    writeFile("END.SC8", bsave(patternBody(100), 0, 0xFFD3));
+    BOOL loaded = 0;
+    EXPECT_EQ(runOn("END.SC8", {[&] { loaded = vs.pictureLoaded; }, closeMain()}), 0);
+    EXPECT_TRUE(loaded);
+    EXPECT_TRUE(w16auto::messageBoxes().empty());
+}
+
+struct ForcedCase {
+    int answer;
+    bool loaded;
+};
+
+class ViewerForcedLoad : public ViewerTest, public ::testing::WithParamInterface<ForcedCase> {};
+
+// A wrong start address asks, with No as the default; Yes loads the data at
+// VRAM address 0 all the same, No leaves no picture and no other message.
+TEST_P(ViewerForcedLoad, WrongStartAddressAsks) {
+    const ForcedCase& c = GetParam();
+    const Bytes body = patternBody(300);
+    writeFile("ODD.SC8", bsave(body, 0x8000));
+    w16auto::autoAnswerMessageBoxes(c.answer);
+    Bytes vram;
+    BOOL loaded = 0;
+    std::string title;
+    EXPECT_EQ(runOn("ODD.SC8", {[&] {
+                                    vram = vramNow();
+                                    loaded = vs.pictureLoaded;
+                                    title = mainTitle();
+                                },
+                                closeMain()}),
+              0);
+    ASSERT_EQ(w16auto::messageBoxes().size(), 1u);
+    const w16auto::MessageBoxRecord& box = w16auto::messageBoxes()[0];
+    EXPECT_EQ(box.text,
+              std::string(SJ("正しいBLOAD/BSAVE形式画像データではありません。読み込みを強行しますか?")));
+    EXPECT_EQ(box.caption, "Kelvaro");
+    EXPECT_EQ(box.type, (unsigned)(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
+    EXPECT_EQ(loaded, c.loaded);
+    if (c.loaded) {
+        EXPECT_EQ(firstBytes(vram, body.size()), body);
+        EXPECT_EQ(title, "Kelvaro - ODD.SC8");
+    } else {
+        EXPECT_EQ(title, std::string(SJ("Kelvaro - (無題)")));
+        EXPECT_TRUE(conversionSpy().indices.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ViewerForcedLoad,
+                         ::testing::Values(ForcedCase{IDYES, true}, ForcedCase{IDNO, false}));
+
+TEST_F(ViewerLoader, MissingFileIsReportedAndLeavesAnEmptyWindow) {
+    w16auto::autoAnswerMessageBoxes(IDOK);
+    BOOL loaded = 1;
+    std::string title;
+    EXPECT_EQ(runOn("MISSING.SC5", {[&] {
+                                        loaded = vs.pictureLoaded;
+                                        title = mainTitle();
+                                    },
+                                    closeMain()}),
+              0);
+    ASSERT_EQ(w16auto::messageBoxes().size(), 1u);
+    const w16auto::MessageBoxRecord& box = w16auto::messageBoxes()[0];
+    EXPECT_EQ(box.text, std::string(SJ("ファイル MISSING.SC5 が見つかりません。")));
+    EXPECT_EQ(box.caption, "Kelvaro");
+    EXPECT_EQ(box.type, (unsigned)(MB_OK | MB_ICONEXCLAMATION));
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(title, std::string(SJ("Kelvaro - (無題)")));
+    EXPECT_TRUE(conversionSpy().indices.empty());
+}
+
+// A command line that cannot become a path gets the loader's message with
+// its last component, and the window stays empty.
+TEST_F(ViewerLoader, UnparsableCommandLineIsReportedByItsLastComponent) {
+    const std::string name = std::string(150, 'X') + ".SC5";
+    w16auto::autoAnswerMessageBoxes(IDOK);
+    BOOL loaded = 1;
+    EXPECT_EQ(runViewer(path(name), {[&] { loaded = vs.pictureLoaded; }, closeMain()}), 0);
+    ASSERT_EQ(w16auto::messageBoxes().size(), 1u);
+    EXPECT_EQ(w16auto::messageBoxes()[0].text, std::string(SJ("ファイル ")) + name + SJ(" が見つかりません。"));
+    EXPECT_FALSE(loaded);
+}
+
+TEST_F(ViewerLoader, CommandLineWithSpacesIsOneName) {
+    writeFile("MY PIC.SC8", bsave(patternBody(100)));
+    std::string title;
+    EXPECT_EQ(runOn("MY PIC.SC8", {[&] { title = mainTitle(); }, closeMain()}), 0);
+    EXPECT_EQ(title, "Kelvaro - MY PIC.SC8");
+}
+
+TEST_F(ViewerLoader, FailedLoadRemovesTheShownPicture) {
+    writeFile("GOOD.SC8", bsave(patternBody(0xD400)));
+    w16auto::autoAnswerMessageBoxes(IDOK);
+    INT result = 0;
+    BOOL loaded = 1;
+    std::string title;
+    int bitmaps = -1;
+    uint32_t pixel = 0;
+    EXPECT_EQ(runOn("GOOD.SC8", {[&] {
+                                     result = openPicture("GONE.SC8");
+                                     loaded = vs.pictureLoaded;
+                                     title = mainTitle();
+                                     bitmaps = W16GdiLiveObjects(W16_OBJ_BITMAP);
+                                 },
+                                 [&] { pixel = w16auto::clientPixel(vs.hwndMain, 10, 10); }, closeMain()}),
+              0);
+    EXPECT_EQ(result, -1);
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(title, std::string(SJ("Kelvaro - (無題)")));
+    EXPECT_EQ(bitmaps, 0);
+    EXPECT_EQ(pixel, 0xFFFFFFu);  // the class background, the system window colour
+}
+
+// ---- The screen mode from the extension --------------------------------------------------
+
+struct ExtensionCase {
+    const char* name;
+    const char* paletteFile;  // written beside the picture when not null
+    INT screenMode;
+    bool treatedAsScreen8;  // the information message is shown
+};
+
+const ExtensionCase extensionCases[] = {
+    {"PIC.SC5", "PIC.PL5", 5, false},   {"PIC.Sc5", "PIC.PL5", 5, false},   {"pic.sc5", "pic.pl5", 5, false},
+    {"PIC.SR5", "PIC.PL5", 5, false},   {"PIC.SC6", "PIC.PL6", 6, false},   {"PIC.SR6", "PIC.PL6", 6, false},
+    {"PIC.SC7", "PIC.PL7", 7, false},   {"PIC.SR7", "PIC.PL7", 7, false},   {"PIC.PIC", nullptr, 8, false},
+    {"PIC.SC8", nullptr, 8, false},     {"PIC.SR8", nullptr, 8, false},     {"PIC.SCC", nullptr, 12, false},
+    {"PIC.SRS", nullptr, 12, false},    {"A.SC5.BAK", nullptr, 8, true},    {"NODOT", nullptr, 8, true},
+    {".SC5", nullptr, 8, true},  // the first character never counts as the dot
+};
+
+class ViewerExtension : public ViewerTest, public ::testing::WithParamInterface<ExtensionCase> {};
+
+TEST_P(ViewerExtension, ChoosesScreenModeAndPaletteFile) {
+    const ExtensionCase& c = GetParam();
+    writeFile(c.name, bsave(Bytes(16, 0)));
+    if (c.paletteFile) {
+        writeFile(c.paletteFile, paletteEntries(kFile));
+    }
+    w16auto::autoAnswerMessageBoxes(IDOK);
+    INT screenMode = 0;
+    std::vector<WORD> palette;
+    EXPECT_EQ(runOn(c.name, {[&] {
+                                 screenMode = vs.screenMode;
+                                 palette = paletteNow();
+                             },
+                             closeMain()}),
+              0);
+    EXPECT_EQ(screenMode, c.screenMode);
+    if (c.paletteFile) {
+        EXPECT_EQ(palette, kFile);
+    }
+    if (c.treatedAsScreen8) {
+        ASSERT_EQ(w16auto::messageBoxes().size(), 1u);
+        const w16auto::MessageBoxRecord& box = w16auto::messageBoxes()[0];
+        EXPECT_EQ(box.text, std::string(SJ("SCREEN 8の画像データとして扱います。")));
+        EXPECT_EQ(box.caption, "Kelvaro");
+        EXPECT_EQ(box.type, (unsigned)(MB_OK | MB_ICONINFORMATION));
+    } else {
+        EXPECT_TRUE(w16auto::messageBoxes().empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ViewerExtension, ::testing::ValuesIn(extensionCases));
+
+// ---- Where the 16 colours come from ---------------------------------------------------------
+
+struct PaletteCase {
+    const char* label;
+    const char* picture;
+    Bytes body;
+    Bytes paletteFile;  // empty: none
+    std::vector<WORD> expected;
+};
+
+std::vector<WORD> mixed(size_t fromFile) {
+    std::vector<WORD> result = kTable;
+    std::copy(kFile.begin(), kFile.begin() + (long)fromFile, result.begin());
+    return result;
+}
+
+Bytes fileEntries(size_t bytes) {
+    Bytes entries = paletteEntries(words(53, 11));
+    Bytes extra = paletteEntries({7, 7, 7, 7});
+    entries.insert(entries.end(), extra.begin(), extra.end());
+    return firstBytes(entries, bytes);
+}
+
+std::vector<PaletteCase> paletteCases() {
+    return {
+        {"OwnTable", "P.SC5", bodyWithTable(0x7700, 0x7680, kTable), {}, kTable},
+        {"TenBytePaletteFile", "P.SC5", bodyWithTable(0x7700, 0x7680, kTable), fileEntries(10), mixed(5)},
+        {"FortyBytePaletteFile", "P.SC5", bodyWithTable(0x7700, 0x7680, kTable), fileEntries(40), kFile},
+        {"AllZeroTable", "P.SC5", Bytes(0x7700, 0), {}, defaults()},
+        {"FileEndsBeforeTable", "P.SC5", bodyWithTable(0x7600, 0x7500, kTable), {}, defaults()},
+        {"ScreenSixTable", "P.SC6", bodyWithTable(0x7700, 0x7680, kTable), {}, kTable},
+        {"ScreenSevenTable", "P.SC7", bodyWithTable(0xFAA0, 0xFA80, kTable), fileEntries(10), mixed(5)},
+    };
+}
+
+class ViewerPalette : public ViewerTest, public ::testing::WithParamInterface<PaletteCase> {};
+
+TEST_P(ViewerPalette, TakesFileThenTableThenDefault) {
+    const PaletteCase& c = GetParam();
+    writeFile(c.picture, bsave(c.body));
+    if (!c.paletteFile.empty()) {
+        std::string paletteName = std::string(c.picture).substr(0, 2) + "PL" + c.picture[4];
+        writeFile(paletteName, c.paletteFile);
+    }
+    std::vector<WORD> palette;
+    Bytes vram;
+    EXPECT_EQ(runOn(c.picture, {[&] {
+                                    palette = paletteNow();
+                                    vram = vramNow();
+                                },
+                                closeMain()}),
+              0);
+    EXPECT_EQ(palette, c.expected);
+    // Only the first 32 bytes of a palette file reach the table.
+    size_t table = c.picture[4] == '7' ? 0xFA80 : 0x7680;
+    EXPECT_EQ(Bytes(vram.begin() + (long)table + 32, vram.begin() + (long)table + 40), Bytes(8, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, ViewerPalette, ::testing::ValuesIn(paletteCases()),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(ViewerLoader, ScreenEightPictureKeepsThePalette) {
+    writeFile("P.SC5", bsave(bodyWithTable(0x7700, 0x7680, kTable)));
+    writeFile("Q.SC8", bsave(patternBody(0x7700)));
+    std::vector<WORD> palette;
+    INT screenMode = 0;
+    EXPECT_EQ(runOn("P.SC5", {[&] {
+                                  openPicture("Q.SC8");
+                                  palette = paletteNow();
+                                  screenMode = vs.screenMode;
+                              },
+                              closeMain()}),
+              0);
+    EXPECT_EQ(screenMode, 8);
+    EXPECT_EQ(palette, kTable);
+}
+
+}  // namespace
+}  // namespace vt

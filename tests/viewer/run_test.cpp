@@ -1,0 +1,273 @@
+// The conversion run end to end: its library calls and progress captions,
+// the menus it shuts, the window it fits, what it keeps alive, and a close
+// or quit that reaches it half way.
+#include "harness.h"
+
+namespace vt {
+namespace {
+
+// A SCREEN 5 picture with some colour in it.
+Bytes screen5Picture() {
+    return bsave(patternBody(0x6A00));
+}
+
+struct CallCase {
+    UINT width, height;
+    INT mode;
+    size_t calls;
+    std::vector<int> percents;
+};
+
+const CallCase callCases[] = {
+    {512, 424, 4, 212, {0, 9, 19, 28, 38, 47, 57, 66, 75, 85, 94}},
+    {512, 424, 8, 424, {0, 4, 9, 14, 19, 23, 28, 33, 37, 42, 47, 52, 56, 61, 66, 70, 75, 80, 85, 89, 94, 99}},
+    {256, 212, 4, 106, {0, 19, 38, 57, 76, 95}},
+    {256, 212, 8, 212, {0, 9, 19, 28, 38, 47, 57, 66, 75, 85, 94}},
+};
+
+class ViewerRunCalls : public ViewerTest, public ::testing::WithParamInterface<CallCase> {};
+
+TEST_P(ViewerRunCalls, OneCallPerSliceAndACaptionEveryTwenty) {
+    const CallCase& c = GetParam();
+    writeSettings(settingsFor(c.width, c.height, c.mode));
+    writeFile("PIC.SC5", screen5Picture());
+    std::string title;
+    EXPECT_EQ(runOn("PIC.SC5", {[&] { title = mainTitle(); }, closeMain()}), 0);
+    const ConversionSpy& spy = conversionSpy();
+    ASSERT_EQ(spy.indices.size(), c.calls);
+    for (size_t i = 0; i < spy.indices.size(); i++) {
+        ASSERT_EQ(spy.indices[i], i);
+    }
+    std::vector<std::string> expected;
+    for (int percent : c.percents) {
+        expected.push_back(std::to_string(percent) + "% - PIC.SC5" + SJ("を変換中..."));
+    }
+    EXPECT_EQ(spy.progressCaptions(), expected);
+    EXPECT_EQ(title, "Kelvaro - PIC.SC5");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ViewerRunCalls, ::testing::ValuesIn(callCases));
+
+class ViewerRun : public ViewerTest {};
+
+TEST_F(ViewerRun, FitsTheWindowToTheBitmap) {
+    writeSettings(settingsFor(640, 400, 0));
+    writeFile("PIC.SC5", screen5Picture());
+    SIZE client = {};
+    INT scrollMax[2] = {-1, -1};
+    INT scroll[2] = {-1, -1};
+    EXPECT_EQ(runOn("PIC.SC5", {[&] {
+                                    client = clientSize(vs.hwndMain);
+                                    INT low;
+                                    GetScrollRange(vs.hwndMain, SB_HORZ, &low, &scrollMax[0]);
+                                    GetScrollRange(vs.hwndMain, SB_VERT, &low, &scrollMax[1]);
+                                    scroll[0] = vs.scrollX;
+                                    scroll[1] = vs.scrollY;
+                                },
+                                closeMain()}),
+              0);
+    EXPECT_EQ(client.cx, 640);
+    EXPECT_EQ(client.cy, 400);
+    EXPECT_EQ(scrollMax[0], 0);
+    EXPECT_EQ(scrollMax[1], 0);
+    EXPECT_EQ(scroll[0], 0);
+    EXPECT_EQ(scroll[1], 0);
+}
+
+// A bitmap wider than the screen: the window runs to the screen's right edge
+// and the horizontal bar covers the rest.
+TEST_F(ViewerRun, StopsTheWindowAtTheScreenEdge) {
+    w16auto::setDesktopSize(800, 600);
+    writeSettings(settingsFor(1024, 424, 0));
+    writeFile("PIC.SC5", screen5Picture());
+    RECT window = {};
+    SIZE client = {};
+    INT horizontalMax = -1;
+    EXPECT_EQ(runOn("PIC.SC5", {[&] {
+                                    GetWindowRect(vs.hwndMain, &window);
+                                    client = clientSize(vs.hwndMain);
+                                    INT low;
+                                    GetScrollRange(vs.hwndMain, SB_HORZ, &low, &horizontalMax);
+                                },
+                                closeMain()}),
+              0);
+    EXPECT_EQ(window.right, 800);
+    EXPECT_GE(client.cy, 424);
+    EXPECT_EQ(horizontalMax, 1024 - client.cx);
+}
+
+// A window left beyond the screen's edge keeps a usable size.
+TEST_F(ViewerRun, KeepsAMinimumSizeAtTheScreenEdge) {
+    w16auto::setDesktopSize(800, 600);
+    writeFile("PIC.SC5", screen5Picture());
+    RECT window = {};
+    EXPECT_EQ(runOn("PIC.SC5", {[&] {
+                                    MoveWindow(vs.hwndMain, 790, 590, 200, 200, TRUE);
+                                    runConversion(vs.hwndMain, vs.pictureName);
+                                    GetWindowRect(vs.hwndMain, &window);
+                                },
+                                closeMain()}),
+              0);
+    EXPECT_GE(window.right - window.left, 100);
+    EXPECT_GE(window.bottom - window.top, 100);
+}
+
+TEST_F(ViewerRun, MaximizedWindowBecomesNormal) {
+    writeFile("PIC.SC5", screen5Picture());
+    BOOL zoomed = 1;
+    SIZE client = {};
+    EXPECT_EQ(runOn("PIC.SC5", {[&] {
+                                    ShowWindow(vs.hwndMain, SW_MAXIMIZE);
+                                    runConversion(vs.hwndMain, vs.pictureName);
+                                    zoomed = IsZoomed(vs.hwndMain);
+                                    client = clientSize(vs.hwndMain);
+                                },
+                                closeMain()}),
+              0);
+    EXPECT_FALSE(zoomed);
+    EXPECT_EQ(client.cx, 512);
+    EXPECT_EQ(client.cy, 424);
+}
+
+// Converting twice leaves one bitmap and one palette: the older ones are
+// deleted when the new ones take their place.
+TEST_F(ViewerRun, TwoRunsKeepOnePaletteAndOneBitmap) {
+    writeSettings(settingsFor(512, 424, 8));
+    writeFile("PIC.SC5", screen5Picture());
+    int palettes[2] = {-1, -1}, bitmaps[2] = {-1, -1};
+    EXPECT_EQ(runOn("PIC.SC5", {[&] {
+                                    palettes[0] = W16GdiLiveObjects(W16_OBJ_PALETTE);
+                                    bitmaps[0] = W16GdiLiveObjects(W16_OBJ_BITMAP);
+                                    runConversion(vs.hwndMain, vs.pictureName);
+                                    palettes[1] = W16GdiLiveObjects(W16_OBJ_PALETTE);
+                                    bitmaps[1] = W16GdiLiveObjects(W16_OBJ_BITMAP);
+                                },
+                                closeMain()}),
+              0);
+    EXPECT_EQ(palettes[0], 1);
+    EXPECT_EQ(bitmaps[0], 1);
+    EXPECT_EQ(palettes[1], 1);
+    EXPECT_EQ(bitmaps[1], 1);
+    EXPECT_EQ(W16GdiLiveObjects(W16_OBJ_PALETTE), 0);
+    EXPECT_EQ(W16GdiLiveObjects(W16_OBJ_BITMAP), 0);
+}
+
+// During the run the menu bar and Close are gray, the accelerators do
+// nothing, a click starts no selection, and the window still repaints.
+TEST_F(ViewerRun, ShutsTheUserOutWhileItRuns) {
+    writeFile("PIC.SC5", screen5Picture());
+    writeFile("NEXT.SC5", screen5Picture());
+    std::vector<UINT> barStates;
+    UINT closeState = 0;
+    BOOL converting = 0;
+    EXPECT_EQ(runOn("PIC.SC5", {[&] {
+                                    conversionSpy().onCall = [&](UINT index) {
+                                        if (index == 3) {
+                                            HMENU bar = GetMenu(vs.hwndMain);
+                                            for (INT p = 0; p < GetMenuItemCount(bar); p++) {
+                                                barStates.push_back(GetMenuState(bar, p, MF_BYPOSITION));
+                                            }
+                                            closeState = GetMenuState(GetSystemMenu(vs.hwndMain, FALSE), SC_CLOSE,
+                                                                      MF_BYCOMMAND);
+                                            converting = vs.converting;
+                                            w16auto::key(VK_F12);
+                                            w16auto::key(VK_F12, kModCtrl);
+                                            w16auto::key(VK_F4, kModAlt);
+                                            w16auto::click(vs.hwndMain, 20, 20);
+                                            w16auto::closeWindow(vs.hwndMain);
+                                        }
+                                    };
+                                    runConversion(vs.hwndMain, vs.pictureName);
+                                    conversionSpy().onCall = nullptr;
+                                },
+                                closeMain()}),
+              0);
+    EXPECT_TRUE(converting);
+    ASSERT_EQ(barStates.size(), 4u);
+    for (UINT state : barStates) {
+        EXPECT_TRUE(state & MF_GRAYED);
+    }
+    EXPECT_TRUE(closeState & MF_GRAYED);
+    EXPECT_TRUE(w16auto::messageBoxes().empty());  // no command reached a dialog
+    EXPECT_EQ(conversionSpy().indices.size(), 2u * 212u);
+}
+
+TEST_F(ViewerRun, GivesTheMenusBackAfterwards) {
+    writeFile("PIC.SC5", screen5Picture());
+    std::vector<UINT> barStates;
+    UINT closeState = MF_GRAYED;
+    EXPECT_EQ(runOn("PIC.SC5", {[&] {
+                                    HMENU bar = GetMenu(vs.hwndMain);
+                                    for (INT p = 0; p < GetMenuItemCount(bar); p++) {
+                                        barStates.push_back(GetMenuState(bar, p, MF_BYPOSITION));
+                                    }
+                                    closeState =
+                                        GetMenuState(GetSystemMenu(vs.hwndMain, FALSE), SC_CLOSE, MF_BYCOMMAND);
+                                },
+                                closeMain()}),
+              0);
+    ASSERT_EQ(barStates.size(), 4u);
+    for (UINT state : barStates) {
+        EXPECT_FALSE(state & MF_GRAYED);
+    }
+    EXPECT_FALSE(closeState & MF_GRAYED);
+}
+
+// A close request from outside during the run ends the run, releases what
+// it made, and closes the window normally: exit 0, settings written.
+TEST_F(ViewerRun, CloseDuringTheFirstRunEndsCleanly) {
+    writeFile("PIC.SC5", screen5Picture());
+    conversionSpy().onCall = [](UINT index) {
+        if (index == 10) {
+            PostMessage(w16auto::findWindow("KELVARO", nullptr), WM_CLOSE, 0, 0);
+        }
+    };
+    EXPECT_EQ(runOn("PIC.SC5", {}), 0);
+    EXPECT_EQ(conversionSpy().indices.size(), 11u);
+    EXPECT_EQ(W16GdiLiveObjects(W16_OBJ_BITMAP), 0);
+    EXPECT_EQ(W16GdiLiveObjects(W16_OBJ_PALETTE), 0);
+    EXPECT_TRUE(settingsExist());
+    EXPECT_TRUE(w16auto::messageBoxes().empty());
+}
+
+TEST_F(ViewerRun, CloseDuringALaterRunEndsCleanly) {
+    writeSettings(settingsFor(512, 424, 8));
+    writeFile("PIC.SC5", screen5Picture());
+    INT result = 0;
+    BOOL loaded = 1;
+    EXPECT_EQ(runOn("PIC.SC5", {[&] {
+                                    conversionSpy().onCall = [](UINT index) {
+                                        if (index == 500) {
+                                            PostMessage(vs.hwndMain, WM_CLOSE, 0, 0);
+                                        }
+                                    };
+                                    result = runConversion(vs.hwndMain, vs.pictureName);
+                                    loaded = vs.pictureLoaded;
+                                    EXPECT_TRUE(IsWindow(vs.hwndMain));  // closed only after the command
+                                }}),
+              0);
+    EXPECT_EQ(result, -1);
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(conversionSpy().indices.size(), 424u + 501u);
+    EXPECT_EQ(W16GdiLiveObjects(W16_OBJ_BITMAP), 0);
+    EXPECT_EQ(W16GdiLiveObjects(W16_OBJ_PALETTE), 0);
+    EXPECT_TRUE(settingsExist());
+}
+
+// A quit taken from the queue by the run's pump is posted again for the
+// message loop, with its exit code.
+TEST_F(ViewerRun, QuitDuringARunReachesTheMessageLoop) {
+    writeFile("PIC.SC5", screen5Picture());
+    conversionSpy().onCall = [](UINT index) {
+        if (index == 10) {
+            PostQuitMessage(7);
+        }
+    };
+    EXPECT_EQ(runOn("PIC.SC5", {}), 7);
+    EXPECT_EQ(conversionSpy().indices.size(), 11u);
+    EXPECT_EQ(W16GdiLiveObjects(W16_OBJ_BITMAP), 0);
+    EXPECT_TRUE(settingsExist());
+}
+
+}  // namespace
+}  // namespace vt

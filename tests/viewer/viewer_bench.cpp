@@ -1,0 +1,141 @@
+// Start-up to the first painted picture, and the conversion run against the
+// library's own conversion time for the same picture.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "kvrlib.h"
+#include "viewer.h"
+#include "w16/automation.h"
+#include "w16/session.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Picture {
+    const char* name;
+    UINT width, height;
+};
+
+// A session with its own Windows directory, and the picture's files.
+class BenchSession {
+public:
+    explicit BenchSession(const Picture& picture) {
+        char pattern[] = "/tmp/kelvarobenchXXXXXX";
+        dir_ = mkdtemp(pattern);
+        std::filesystem::create_directories(dir_ + "/windows");
+        setenv("W16_WINDIR", (dir_ + "/windows").c_str(), 1);
+        std::ofstream(dir_ + "/windows/KELVARO.INI")
+            << "[KELVARO]\nWidthOfDIB=" << picture.width << "pixels\nHeightOfDIB=" << picture.height
+            << "pixels\nModeOfConversion=0\n";
+        writePicture(picture.name);
+        W16StartSession(W16_HOST_HEADLESS);
+        instance_ = W16CreateInstance(&kelvaroResources, "KELVARO");
+        char program[] = "kelvaro";
+        std::string file = dir_ + "/" + picture.name;
+        char* argv[] = {program, file.data(), nullptr};
+        W16BuildCommandLine(2, argv, commandLine_, sizeof commandLine_);
+    }
+    ~BenchSession() {
+        W16EndSession();
+        std::filesystem::remove_all(dir_);
+    }
+    // Runs WinMain on the picture; `atIdle` runs once the picture is painted.
+    INT run(std::function<void()> atIdle) {
+        w16auto::setScript({std::move(atIdle), [] { PostMessage(vs.hwndMain, WM_CLOSE, 0, 0); }});
+        char line[sizeof commandLine_];
+        std::copy(commandLine_, commandLine_ + sizeof line, line);
+        return WinMain(instance_, HINSTANCE(), line, SW_SHOWNORMAL);
+    }
+
+private:
+    void writePicture(const char* name) {
+        std::vector<char> file(7 + 0xD400);
+        file[0] = (char)0xFE;
+        for (size_t n = 7; n < file.size(); n++) {
+            file[n] = (char)((n * 131 + (n >> 8) * 7) & 0xFF);
+        }
+        std::ofstream(dir_ + "/" + name, std::ios::binary).write(file.data(), (std::streamsize)file.size());
+    }
+    std::string dir_;
+    HINSTANCE instance_;
+    char commandLine_[512] = {};
+};
+
+const Picture kPictures[] = {{"PIC.SC5", 512, 424}, {"PIC.SCC", 2048, 1280}};
+
+void firstPaint(benchmark::State& state) {
+    BenchSession session(kPictures[state.range(0)]);
+    for (auto _ : state) {
+        Clock::time_point start = Clock::now();
+        double seconds = 0;
+        session.run([&] { seconds = std::chrono::duration<double>(Clock::now() - start).count(); });
+        state.SetIterationTime(seconds);
+    }
+}
+BENCHMARK(firstPaint)->Arg(0)->Arg(1)->ArgName("picture")->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The library alone: the palette, then every slice with the blocks locked
+// once and no messages in between.
+double libraryConversion() {
+    HDC dc = GetDC(vs.hwndMain);
+    Clock::time_point start = Clock::now();
+    HPALETTE palette = KVRLIBMAKEPALETTE(dc, vs.palette, vs.convMode, vs.screenMode, vs.dibWidth, vs.dibHeight,
+                                         &vs.logPalette, &vs.bmiWork);
+    HBITMAP bitmap = CreateDIBitmap(dc, &vs.bmiWork.bmiHeader, 0, NULL, NULL, 0);
+    const BITMAPINFOHEADER& header = vs.bmiWork.bmiHeader;
+    HGLOBAL bits = GlobalAlloc(GHND, (DWORD)header.biWidth * header.biHeight * header.biBitCount / 8);
+    const BYTE* vram = (const BYTE*)GlobalLock(vs.hVram);
+    BYTE* out = (BYTE*)GlobalLock(bits);
+    UINT n = KVRLIBGETCONVCALLS(vs.dibWidth, vs.dibHeight, vs.convMode, vs.screenMode);
+    DWORD convState = 0;
+    for (UINT i = 0; i < n; i++) {
+        convState = KVRLIBCONVDIB(dc, vram, &vs.bmiWork, out, vs.palette, vs.dibWidth, vs.dibHeight, vs.screenMode,
+                                  vs.convMode, i, convState, bitmap, palette);
+    }
+    double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    GlobalUnlock(bits);
+    GlobalUnlock(vs.hVram);
+    GlobalFree(bits);
+    DeleteObject(bitmap);
+    if (palette) {
+        DeleteObject(palette);
+    }
+    ReleaseDC(vs.hwndMain, dc);
+    return seconds;
+}
+
+double timedRun() {
+    Clock::time_point start = Clock::now();
+    runConversion(vs.hwndMain, vs.pictureName);
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The run's time with its pumping, captions, window fitting and repaint;
+// `library_share` is the library's own conversion time in it, so the
+// overhead is 1 / library_share - 1.
+void conversionRun(benchmark::State& state) {
+    BenchSession session(kPictures[state.range(0)]);
+    session.run([&] {
+        double library = 0, run = 0;
+        for (auto _ : state) {
+            library += libraryConversion();
+            double seconds = timedRun();
+            run += seconds;
+            state.SetIterationTime(seconds);
+        }
+        state.counters["library_share"] = library / run;
+        state.counters["overhead_pct"] = (run / library - 1) * 100;
+    });
+}
+BENCHMARK(conversionRun)->Arg(0)->Arg(1)->ArgName("picture")->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

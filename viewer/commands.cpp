@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "commands.h"
+#include "dialogs/kelvadlg.h"
 #include "kvrlib.h"
 #include "mainwnd.h"
 
@@ -90,7 +91,7 @@ static INT runOwnDialog(HWND hwnd, WORD templateId, DLGPROC procedure) {
 // The display is measured again whatever the dialog's result; a dialog that
 // could not be made (-1) counts as Cancel.
 static void environmentCommand(HWND hwnd) {
-    if (runOwnDialog(hwnd, IDD_ENVIRONMENT, KELVADLGENVPROC) > 0) {
+    if (runOwnDialog(hwnd, DLG_ENVIRONMENT, KELVADLGENVPROC) > 0) {
         vs.modeSetting = vs.modeChoice;
     }
     INT mode = effectiveConvMode();
@@ -130,7 +131,7 @@ LRESULT runCommand(HWND hwnd, WPARAM command, LPARAM lParam) {
     case IDM_PALETTE: paletteCommand(hwnd); break;
     case IDM_SIZE: sizeCommand(hwnd); break;
     case IDM_ENVIRONMENT: environmentCommand(hwnd); break;
-    case IDM_VERSION: runOwnDialog(hwnd, IDD_VERSION, KELVADLGMSGPROC); break;
+    case IDM_VERSION: runOwnDialog(hwnd, DLG_VERSION, KELVADLGMSGPROC); break;
     default: break;  // contents: nothing
     }
     return 0;

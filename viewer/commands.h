@@ -11,7 +11,3 @@
 #define IDM_ENVIRONMENT 3150
 #define IDM_CONTENTS 4050
 #define IDM_VERSION 4150
-
-// Dialog templates the main window opens itself.
-#define IDD_VERSION 100
-#define IDD_ENVIRONMENT 500

@@ -1,3 +1,14 @@
-# Sources of this module, sorted.
+# Sources of this module, sorted. Xlib (from libx11-dev, which libsdl2-dev
+# depends on) serves the CLIPBOARD selection and the bell.
 set(W16_MODULE_SOURCES
+  blit.cpp
+  clipformats.cpp
+  keymap.cpp
+  sdlcursor.cpp
+  sdlevents.cpp
+  sdlhost.cpp
+  sdlwindow.cpp
+  x11link.cpp
 )
+find_package(X11 REQUIRED)
+list(APPEND W16_SDL_LIBS X11::X11)

@@ -1,0 +1,161 @@
+// The SDL host: opening the display, scale, desktop, bell and clipboard offers.
+#include "host/sdl/sdlhost.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "host/sdl/x11link.h"
+
+#define MAX_SCALE 3
+#define HAND_OVER_MS 3000
+
+// SDL defaults that suit a 1990s desktop program: closing one window is not
+// the end, Ctrl+C in a terminal still stops it, the screen saver may run, and
+// the click that activates a window also counts. Window surfaces stay plain
+// X images: the accelerated kind would re-create each X window on first use
+// and lose what the window manager was told (a dialog's owner).
+static void setHints() {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+    SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS, "2");
+    SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_TIME, "500");
+}
+
+// A user's SDL_VIDEODRIVER is respected; otherwise only real desktops are
+// tried, so that a console never gets a full-screen DRM surprise.
+static bool initVideo() {
+    if (getenv("SDL_VIDEODRIVER"))
+        return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    static const char* const drivers[] = {"x11", "wayland"};
+    for (const char* driver : drivers) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+            return true;
+    }
+    return false;
+}
+
+static int clampScale(int s) {
+    return s < 1 ? 1 : s > MAX_SCALE ? MAX_SCALE : s;
+}
+
+// W16_SCALE decides; otherwise the desktop's DPI, a 96-DPI pixel being one
+// program pixel. Rounding leans down: 1.5x desktops stay at 1.
+static int detectScale() {
+    const char* env = getenv("W16_SCALE");
+    if (env && *env)
+        return clampScale(atoi(env));
+    float ddpi = 0, hdpi = 0, vdpi = 0;
+    if (SDL_GetDisplayDPI(0, &ddpi, &hdpi, &vdpi) != 0 || hdpi <= 0)
+        return 1;
+    return clampScale((int)floor(hdpi / 96.0f + 0.25f));
+}
+
+bool SdlHost::open(char* error, size_t errorSize) {
+    setHints();
+    if (SDL_Init(SDL_INIT_EVENTS) != 0 || !initVideo()) {
+        const char* display = getenv("DISPLAY");
+        const char* wayland = getenv("WAYLAND_DISPLAY");
+        snprintf(error, errorSize, "cannot open a display (%s): %s",
+                 (display && *display) || (wayland && *wayland)
+                     ? "DISPLAY or WAYLAND_DISPLAY is set but could not be used"
+                     : "neither DISPLAY nor WAYLAND_DISPLAY is set",
+                 SDL_GetError());
+        return false;
+    }
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    scale_ = detectScale();
+    return true;
+}
+
+// Serves the clipboard manager's requests until it has our data, so a
+// picture copied just before quitting can still be pasted.
+static void handOverClipboard(X11Link* link) {
+    if (!x11HandOverStart(link))
+        return;
+    uint32_t deadline = SDL_GetTicks() + HAND_OVER_MS;
+    SDL_Event e;
+    while (!x11HandOverFinished(link) && (int32_t)(deadline - SDL_GetTicks()) > 0) {
+        if (SDL_WaitEventTimeout(&e, 20) && e.type == SDL_SYSWMEVENT)
+            x11HandleEvent(link, *e.syswm.msg);
+    }
+}
+
+SdlHost::~SdlHost() {
+    if (x11_) {
+        handOverClipboard(x11_);
+        x11LinkDestroy(x11_);
+    }
+    for (auto& [id, w] : windows_)
+        SDL_DestroyWindow(w.window);
+    for (auto& [idc, c] : systemCursors_)
+        SDL_FreeCursor(c);
+    for (auto& [key, c] : colorCursors_)
+        SDL_FreeCursor(c);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_Quit();
+}
+
+void SdlHost::ensureX11(SDL_Window* window) {
+    if (!x11_)
+        x11_ = x11LinkCreate(window);
+}
+
+HostRect SdlHost::desktopArea() {
+    SDL_Rect r{0, 0, 640 * scale_, 480 * scale_};
+    SDL_GetDisplayUsableBounds(0, &r);
+    return HostRect{r.x / scale_, r.y / scale_, r.w / scale_, r.h / scale_};
+}
+
+// XBell reaches the desktop's sound theme; without X the taskbar entry flashes.
+void SdlHost::beep() {
+    if (x11_) {
+        x11Bell(x11_);
+        return;
+    }
+    SDL_Window* focus = SDL_GetKeyboardFocus();
+    if (focus)
+        SDL_FlashWindow(focus, SDL_FLASH_BRIEFLY);
+}
+
+void SdlHost::offerClipboard() {
+    if (x11_) {
+        x11ClipboardOffer(x11_, clipPng_, clipText_);
+        return;
+    }
+    // Without X (Wayland alone) SDL can carry text but no image.
+    if (!clipText_.empty())
+        SDL_SetClipboardText(clipText_.c_str());
+}
+
+// Offers made in one turn of the program (between two waits for events)
+// together replace whatever the desktop clipboard held before.
+void SdlHost::setClipboardImage(const uint8_t* png, size_t size) {
+    if (clipGeneration_ != waitGeneration_)
+        clipText_.clear();
+    clipGeneration_ = waitGeneration_;
+    clipPng_.assign(png, png + (png ? size : 0));
+    offerClipboard();
+}
+
+void SdlHost::setClipboardText(const char* utf8) {
+    if (clipGeneration_ != waitGeneration_)
+        clipPng_.clear();
+    clipGeneration_ = waitGeneration_;
+    clipText_ = utf8 ? utf8 : "";
+    offerClipboard();
+}
+
+Host* hostCreateSdl(char* error, size_t errorSize) {
+    SdlHost* host = new SdlHost;
+    if (!host->open(error, errorSize)) {
+        delete host;
+        return nullptr;
+    }
+    return host;
+}

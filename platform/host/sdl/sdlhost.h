@@ -1,0 +1,100 @@
+// What the files of the SDL host share: the host object and its windows.
+// Every coordinate crossing the Host interface is in program pixels; SDL
+// sees them multiplied by the display scale.
+#pragma once
+
+#include <SDL.h>
+
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+#include "host/sdl/blit.h"
+
+struct X11Link;
+
+struct SdlWindow {
+    SDL_Window* window = nullptr;
+    uint32_t id = 0;
+    int width = 0, height = 0;    // program pixels
+    std::vector<uint32_t> frame;  // what the window shows, without the cursor
+    // Sizes asked of the window manager and not yet confirmed: their echoes
+    // are not the user's doing and must not come back as Resize.
+    std::vector<SDL_Point> requestedSizes;
+    std::vector<SDL_Rect> dirty;  // SDL pixels written but not yet shown
+};
+
+class SdlHost : public Host {
+public:
+    SdlHost() = default;
+    ~SdlHost() override;
+    bool open(char* error, size_t errorSize);
+
+    uint32_t createWindow(const HostWindowDesc& desc) override;
+    void destroyWindow(uint32_t window) override;
+    void showWindow(uint32_t window, bool show) override;
+    void moveWindow(uint32_t window, int x, int y, int width, int height) override;
+    void setTitle(uint32_t window, const char* utf8) override;
+    void setIcon(uint32_t window, const uint32_t* argb32x32) override;
+    void present(uint32_t window, const uint32_t* pixels, int stride, int x, int y, int width,
+                 int height) override;
+    void setCursor(const HostCursor& cursor) override;
+    void beep() override;
+    void setClipboardImage(const uint8_t* png, size_t size) override;
+    void setClipboardText(const char* utf8) override;
+    HostRect desktopArea() override;
+    int scale() override { return scale_; }
+    bool waitEvent(HostEvent& event, int timeoutMs) override;
+    uint32_t now() override { return SDL_GetTicks(); }
+
+private:
+    SdlWindow* find(uint32_t id);
+    void resizeFrame(SdlWindow& w, int width, int height);
+    // Shows a rectangle of the frame (program pixels), with the software
+    // cursor over it where it lies; the update reaches the screen at flush().
+    void refresh(SdlWindow& w, SDL_Rect rect);
+    void refreshAll(SdlWindow& w);
+    void flush(SdlWindow& w);
+
+    // Cursors (sdlcursor.cpp).
+    SDL_Cursor* systemCursor(int idc);
+    SDL_Cursor* colorCursor(const CursorShape& shape);
+    SDL_Rect cursorRect() const;  // program pixels in the cursor's window
+    void moveSoftCursor(uint32_t window, int x, int y);
+    void applyCursorVisibility();
+
+    // Events (sdlevents.cpp).
+    void translate(const SDL_Event& e);
+    void translateWindowEvent(const SDL_WindowEvent& e);
+    void windowResized(SdlWindow& w, int sdlWidth, int sdlHeight);
+    void push(HostEvent::Kind kind, uint32_t window, int x = 0, int y = 0);
+    int toProgram(int sdlPixels) const;
+
+    void ensureX11(SDL_Window* window);
+    void offerClipboard();
+
+    int scale_ = 1;
+    std::map<uint32_t, SdlWindow> windows_;
+    std::deque<HostEvent> pending_;
+
+    // The cursor: a system or colour cursor, or the software one (a shape
+    // with inverted pixels) drawn over the frame of the window under the mouse.
+    std::map<int, SDL_Cursor*> systemCursors_;
+    std::map<std::string, SDL_Cursor*> colorCursors_;
+    bool cursorHidden_ = false;
+    bool systemShown_ = true;
+    bool softCursor_ = false;
+    CursorShape softShape_;
+    uint32_t mouseWindow_ = 0;  // window the mouse is over
+    int mouseX_ = 0, mouseY_ = 0;
+    bool softDrawn_ = false;    // softShape_ is shown in mouseWindow_
+
+    // The desktop clipboard: what was offered last. Offers made between two
+    // waits for events belong together (one OpenClipboard..CloseClipboard).
+    std::vector<uint8_t> clipPng_;
+    std::string clipText_;
+    unsigned waitGeneration_ = 0, clipGeneration_ = ~0u;
+    X11Link* x11_ = nullptr;
+};

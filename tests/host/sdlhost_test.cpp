@@ -1,0 +1,500 @@
+// The SDL host on a real X server (a private Xvfb): windows and their pixels,
+// input from xdotool, cursors, and the desktop clipboard as xclip sees it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "host/host.h"
+#include "w16/user.h"
+#include "xdisplay.h"
+
+#define SCREEN_W 1280
+#define SCREEN_H 1024
+
+static std::unique_ptr<Xvfb> server;
+
+static uint32_t patternPixel(int x, int y) {
+    return (uint32_t)((x * 7) & 0xFF) << 16 | (uint32_t)((y * 5) & 0xFF) << 8 | 0x40;
+}
+
+class SdlHostTest : public ::testing::Test {
+protected:
+    static void TearDownTestSuite() { server.reset(); }
+
+    void SetUp() override {
+        if (!haveProgram("Xvfb"))
+            GTEST_SKIP() << "Xvfb is not installed; the SDL host tests need it";
+        if (!server) {
+            server = std::make_unique<Xvfb>();
+            std::string error;
+            ASSERT_TRUE(server->start(SCREEN_W, SCREEN_H, &error)) << error;
+        }
+        openHost(1);
+    }
+
+    void openHost(int scale) {
+        host.reset();
+        setenv("W16_SCALE", std::to_string(scale).c_str(), 1);
+        char error[256] = "";
+        host.reset(hostCreateSdl(error, sizeof error));
+        ASSERT_TRUE(host) << error;
+    }
+
+    void needProgram(const char* name) {
+        if (!haveProgram(name))
+            GTEST_SKIP() << name << " is not installed; this test needs it";
+    }
+
+    // Handles events for a while, keeping them for inspection.
+    void pump(int ms) {
+        uint32_t end = host->now() + ms;
+        HostEvent e;
+        while ((int32_t)(end - host->now()) > 0)
+            if (host->waitEvent(e, 5))
+                events.push_back(e);
+    }
+
+    // Waits for an event that `match` accepts (earlier kept events count).
+    bool waitFor(const std::function<bool(const HostEvent&)>& match, HostEvent* found = nullptr,
+                 int timeoutMs = 3000) {
+        uint32_t end = host->now() + timeoutMs;
+        for (size_t seen = 0;; ) {
+            for (; seen < events.size(); ++seen)
+                if (match(events[seen])) {
+                    if (found)
+                        *found = events[seen];
+                    events.erase(events.begin(), events.begin() + seen + 1);
+                    return true;
+                }
+            if ((int32_t)(end - host->now()) <= 0)
+                return false;
+            pump(10);
+        }
+    }
+
+    bool waitForKind(HostEvent::Kind kind, HostEvent* found = nullptr) {
+        return waitFor([kind](const HostEvent& e) { return e.kind == kind; }, found);
+    }
+
+    uint32_t openWindow(const char* title, int x, int y, int w, int h, bool popup = false) {
+        HostWindowDesc desc;
+        desc.x = x, desc.y = y, desc.width = w, desc.height = h;
+        desc.titleUtf8 = title;
+        desc.popup = popup;
+        uint32_t id = host->createWindow(desc);
+        EXPECT_NE(id, 0u);
+        std::vector<uint32_t> pixels((size_t)w * h);
+        for (int py = 0; py < h; ++py)
+            for (int px = 0; px < w; ++px)
+                pixels[(size_t)py * w + px] = patternPixel(px, py);
+        host->present(id, pixels.data(), w, 0, 0, w, h);
+        host->showWindow(id, true);
+        pump(150);
+        return id;
+    }
+
+    // The X window of a host window, found by its title.
+    std::string xwindow(const char* title) {
+        std::string out;
+        runCommand({"xdotool", "search", "--name", std::string("^") + title + "$"}, 5000, &out);
+        return out.substr(0, out.find('\n'));
+    }
+
+    void xdotool(std::vector<std::string> args) {
+        args.insert(args.begin(), "xdotool");
+        ASSERT_EQ(runCommand(args, 5000), 0) << args[1];
+    }
+
+    // Runs xclip (reading the clipboard) while the host answers it.
+    std::vector<uint8_t> xclipOut(const char* target) {
+        Child child;
+        EXPECT_TRUE(startChild(child, {"xclip", "-selection", "clipboard", "-t", target, "-o"}));
+        HostEvent e;
+        EXPECT_TRUE(finishChild(child, 10000, [&] { host->waitEvent(e, 5); })) << "xclip hung";
+        return child.status == 0 ? child.output : std::vector<uint8_t>{};
+    }
+
+    std::unique_ptr<Host> host;
+    std::vector<HostEvent> events;
+};
+
+// ---- Opening -----------------------------------------------------------------------
+
+TEST(SdlHostOpen, NoDisplayIsReportedNotFatal) {
+    std::string saved = getenv("DISPLAY") ? getenv("DISPLAY") : "";
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    char error[256] = "";
+    Host* host = hostCreateSdl(error, sizeof error);
+    EXPECT_EQ(host, nullptr);
+    EXPECT_NE(strstr(error, "DISPLAY"), nullptr) << error;
+    delete host;
+    if (!saved.empty())
+        setenv("DISPLAY", saved.c_str(), 1);
+}
+
+// ---- Windows and scale -----------------------------------------------------------------
+
+class SdlHostScale : public SdlHostTest, public ::testing::WithParamInterface<int> {};
+
+// Window rectangles, pixels, mouse positions and the desktop are all in
+// program pixels; the screen shows each as a scale x scale block.
+TEST_P(SdlHostScale, ProgramPixelsAreScaledOnScreenOnly) {
+    int s = GetParam();
+    openHost(s);
+    EXPECT_EQ(host->scale(), s);
+    HostRect desk = host->desktopArea();
+    EXPECT_EQ(desk.width, SCREEN_W / s);
+    EXPECT_EQ(desk.height, SCREEN_H / s);
+
+    openWindow("Scaled", 30, 20, 120, 90);
+    Screenshot shot;
+    ASSERT_TRUE(captureScreen(shot));
+    const int points[][2] = {{0, 0}, {1, 0}, {0, 1}, {57, 33}, {119, 89}};
+    for (const auto& p : points)
+        for (int dy = 0; dy < s; ++dy)
+            for (int dx = 0; dx < s; ++dx)
+                ASSERT_EQ(shot.at((30 + p[0]) * s + dx, (20 + p[1]) * s + dy),
+                          patternPixel(p[0], p[1]))
+                    << p[0] << "," << p[1] << " +" << dx << "," << dy;
+    if (s == 2)
+        writePng("sdlhost-scale2.png", shot.pixels.data(), 400, 300, shot.width);
+
+    if (!haveProgram("xdotool"))
+        return;
+    xdotool({"mousemove", std::to_string((30 + 40) * s + s - 1), std::to_string((20 + 25) * s)});
+    HostEvent move;
+    ASSERT_TRUE(waitFor([](const HostEvent& e) { return e.kind == HostEvent::MouseMove && e.x == 40; },
+                        &move));
+    EXPECT_EQ(move.y, 25);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, SdlHostScale, ::testing::Values(1, 2, 3));
+
+TEST_F(SdlHostTest, PresentUpdatesOnlyItsRectangle) {
+    uint32_t id = openWindow("Partial", 10, 10, 64, 48);
+    std::vector<uint32_t> red(64 * 48, 0xFF0000);
+    host->present(id, red.data(), 64, 8, 4, 16, 8);
+    pump(50);
+    Screenshot shot;
+    ASSERT_TRUE(captureScreen(shot));
+    EXPECT_EQ(shot.at(10 + 8, 10 + 4), 0xFF0000u);
+    EXPECT_EQ(shot.at(10 + 23, 10 + 11), 0xFF0000u);
+    EXPECT_EQ(shot.at(10 + 24, 10 + 11), patternPixel(24, 11));
+    EXPECT_EQ(shot.at(10 + 8, 10 + 12), patternPixel(8, 12));
+    // A rectangle reaching past the window is cut, not read beyond.
+    host->present(id, red.data(), 64, 60, 40, 100, 100);
+    pump(50);
+    ASSERT_TRUE(captureScreen(shot));
+    EXPECT_EQ(shot.at(10 + 63, 10 + 47), 0xFF0000u);
+}
+
+// The window manager's echo of our own resize is not news; the user's is.
+TEST_F(SdlHostTest, OnlyResizesByOthersAreReported) {
+    needProgram("xdotool");
+    uint32_t id = openWindow("Resizable", 50, 50, 200, 150);
+    host->moveWindow(id, 60, 40, 220, 160);
+    pump(200);
+    for (const HostEvent& e : events)
+        EXPECT_NE(e.kind, HostEvent::Resize) << e.x << "x" << e.y;
+    xdotool({"windowsize", xwindow("Resizable"), "300", "210"});
+    HostEvent resize;
+    ASSERT_TRUE(waitForKind(HostEvent::Resize, &resize));
+    EXPECT_EQ(resize.window, id);
+    EXPECT_EQ(resize.x, 300);
+    EXPECT_EQ(resize.y, 210);
+}
+
+TEST_F(SdlHostTest, CloseButtonIsARequestNotAnEnd) {
+    uint32_t main = openWindow("Main", 20, 20, 100, 80);
+    uint32_t other = openWindow("Other", 200, 20, 100, 80);
+    std::string xid = xwindow("Other");
+    ASSERT_FALSE(xid.empty());
+    sendCloseRequest(strtoul(xid.c_str(), nullptr, 10));
+    HostEvent close;
+    ASSERT_TRUE(waitForKind(HostEvent::Close, &close));
+    EXPECT_EQ(close.window, other);
+    // Closing is the program's decision: the window stays until destroyed.
+    EXPECT_FALSE(xwindow("Other").empty());
+    host->destroyWindow(other);
+    pump(50);
+    EXPECT_TRUE(xwindow("Other").empty());
+    EXPECT_FALSE(xwindow("Main").empty());
+    (void)main;
+}
+
+// What the window manager is told: popups go unmanaged, dialogs are fixed
+// and belong to their owner, titles are UTF-8, icons are ARGB.
+TEST_F(SdlHostTest, WindowKindsTitleAndIcon) {
+    needProgram("xdotool");
+    uint32_t main = openWindow("Main", 20, 20, 160, 120);
+    HostWindowDesc dialog;
+    dialog.x = 40, dialog.y = 40, dialog.width = 120, dialog.height = 80;
+    dialog.titleUtf8 = "Dialog";
+    dialog.dialog = true;
+    dialog.owner = main;
+    uint32_t dlg = host->createWindow(dialog);
+    host->showWindow(dlg, true);
+    openWindow("menu", 30, 30, 60, 90, true);
+    std::vector<uint32_t> icon(32 * 32, 0xFF00FF00);
+    icon[0] = 0x80FF0000;
+    host->setIcon(main, icon.data());
+    pump(100);
+
+    unsigned long mainX = strtoul(xwindow("Main").c_str(), nullptr, 10);
+    unsigned long dlgX = strtoul(xwindow("Dialog").c_str(), nullptr, 10);
+    unsigned long popupX = strtoul(xwindow("menu").c_str(), nullptr, 10);
+    ASSERT_TRUE(mainX && dlgX && popupX) << mainX << " " << dlgX << " " << popupX;
+    host->setTitle(main, "Kelvaro - ピクチャ.SC5");
+    pump(50);
+    WindowFacts popupFacts, mainFacts, dlgFacts;
+    ASSERT_TRUE(readWindowFacts(popupX, popupFacts));
+    ASSERT_TRUE(readWindowFacts(mainX, mainFacts));
+    ASSERT_TRUE(readWindowFacts(dlgX, dlgFacts));
+    EXPECT_TRUE(popupFacts.overrideRedirect);
+    EXPECT_FALSE(mainFacts.overrideRedirect);
+    EXPECT_EQ(dlgFacts.transientFor, mainX) << std::hex << dlgFacts.transientFor << " " << mainX;
+    EXPECT_TRUE(dlgFacts.fixedSize);
+    EXPECT_EQ(dlgFacts.minWidth, 120);
+    EXPECT_EQ(dlgFacts.maxWidth, 120);
+    EXPECT_FALSE(mainFacts.fixedSize);
+    EXPECT_EQ(mainFacts.title, "Kelvaro - ピクチャ.SC5");
+    ASSERT_EQ(mainFacts.icon.size(), 4u);
+    EXPECT_EQ(mainFacts.icon[0], 32u);
+    EXPECT_EQ(mainFacts.icon[1], 32u);
+    EXPECT_EQ(mainFacts.icon[2] & 0xFFFFFFFF, 0x80FF0000u);  // 32-bit values in longs
+    EXPECT_EQ(mainFacts.icon[3] & 0xFFFFFFFF, 0xFF00FF00u);
+}
+
+// ---- Input -----------------------------------------------------------------------------
+
+TEST_F(SdlHostTest, MouseButtonsDoubleClicksAndWheel) {
+    needProgram("xdotool");
+    uint32_t id = openWindow("Mouse", 100, 100, 200, 150);
+    xdotool({"mousemove", "150", "130", "click", "1"});
+    HostEvent e;
+    ASSERT_TRUE(waitForKind(HostEvent::MouseDown, &e));
+    EXPECT_EQ(e.window, id);
+    EXPECT_EQ(e.button, 1);
+    EXPECT_EQ(e.clicks, 1);
+    EXPECT_EQ(e.x, 50);
+    EXPECT_EQ(e.y, 30);
+    ASSERT_TRUE(waitForKind(HostEvent::MouseUp, &e));
+
+    pump(600);  // past the double-click time
+    xdotool({"click", "--repeat", "2", "--delay", "60", "1"});
+    ASSERT_TRUE(waitForKind(HostEvent::MouseDown, &e));
+    EXPECT_EQ(e.clicks, 1);
+    ASSERT_TRUE(waitForKind(HostEvent::MouseDown, &e));
+    EXPECT_EQ(e.clicks, 2);
+
+    pump(600);  // past the double-click time
+    events.clear();
+    xdotool({"click", "3"});
+    ASSERT_TRUE(waitForKind(HostEvent::MouseDown, &e));
+    EXPECT_EQ(e.button, 2) << "right button";
+    EXPECT_EQ(e.clicks, 1);
+
+    xdotool({"click", "4"});  // wheel away from the user
+    ASSERT_TRUE(waitForKind(HostEvent::MouseWheel, &e));
+    EXPECT_GT(e.wheel, 0);
+    EXPECT_EQ(e.x, 50);
+}
+
+TEST_F(SdlHostTest, KeysAndTypedText) {
+    needProgram("xdotool");
+    openWindow("Keys", 100, 100, 200, 150);
+    xdotool({"mousemove", "150", "150"});
+    xdotool({"windowfocus", xwindow("Keys")});
+    ASSERT_TRUE(waitForKind(HostEvent::FocusIn));
+
+    struct Case {
+        const char* key;
+        int vk;
+        unsigned mods;
+    };
+    const Case cases[] = {
+        {"a", 'A', 0},          {"F12", VK_F12, 0},        {"ctrl+Insert", VK_INSERT, HOST_MOD_CTRL},
+        {"alt+F4", VK_F4, HOST_MOD_ALT}, {"Escape", VK_ESCAPE, 0}, {"Next", VK_NEXT, 0},
+        {"shift+Tab", VK_TAB, HOST_MOD_SHIFT}, {"KP_Add", VK_ADD, 0}, {"Return", VK_RETURN, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        xdotool({"key", c.key});
+        HostEvent e;
+        ASSERT_TRUE(waitFor([&](const HostEvent& e) { return e.kind == HostEvent::KeyDown && e.vk == c.vk; },
+                            &e));
+        EXPECT_EQ(e.mods, c.mods);
+        ASSERT_TRUE(waitFor([&](const HostEvent& e) { return e.kind == HostEvent::KeyUp && e.vk == c.vk; }));
+    }
+    events.clear();
+    xdotool({"key", "shift"});
+    HostEvent e;
+    ASSERT_TRUE(waitForKind(HostEvent::KeyDown, &e));
+    EXPECT_EQ(e.vk, VK_SHIFT);
+
+    events.clear();
+    xdotool({"type", "aZ1 "});
+    std::string typed;
+    while (typed.size() < 4 && waitForKind(HostEvent::Text, &e))
+        typed += e.text;
+    EXPECT_EQ(typed, "aZ1 ");
+}
+
+// ---- Cursors ----------------------------------------------------------------------------
+
+static const char* const blockRows[32] = {
+    "XXXXXXXX", "XOOOOOOX", "XOIIIIOX", "XOIIIIOX", "XOIIIIOX", "XOIIIIOX", "XOOOOOOX",
+    "XXXXXXXX",
+};
+
+// No X cursor can invert, so the host draws this one into the frame.
+TEST_F(SdlHostTest, InvertingCursorIsDrawnOverTheFrame) {
+    needProgram("xdotool");
+    openWindow("Cursor", 100, 100, 200, 150);
+    HostCursor cursor;
+    cursor.rows = blockRows;
+    cursor.hotX = 1, cursor.hotY = 1;
+    host->setCursor(cursor);
+    xdotool({"mousemove", "150", "140"});  // (50, 40) in the window
+    ASSERT_TRUE(waitForKind(HostEvent::MouseMove));
+    pump(50);
+    Screenshot shot;
+    ASSERT_TRUE(captureScreen(shot));
+    writePng("sdlhost-cursor.png", shot.pixels.data(), 400, 300, shot.width);
+    int left = 50 - 1, top = 40 - 1;  // the cursor's corner in the window
+    EXPECT_EQ(shot.at(100 + left, 100 + top), 0x000000u);
+    EXPECT_EQ(shot.at(100 + left + 1, 100 + top + 1), 0xFFFFFFu);
+    EXPECT_EQ(shot.at(100 + left + 3, 100 + top + 4),
+              ~patternPixel(left + 3, top + 4) & 0xFFFFFF);
+    EXPECT_EQ(shot.at(100 + left + 9, 100 + top + 4), patternPixel(left + 9, top + 4));
+
+    // Moved on, the old place shows the frame again; a system cursor takes
+    // the drawn one away.
+    xdotool({"mousemove", "200", "200"});
+    pump(100);
+    ASSERT_TRUE(captureScreen(shot));
+    EXPECT_EQ(shot.at(100 + left, 100 + top), patternPixel(left, top));
+    EXPECT_EQ(shot.at(200 - 1, 200 - 1), 0x000000u);
+    HostCursor arrow;
+    arrow.system = 32512;
+    host->setCursor(arrow);
+    pump(50);
+    ASSERT_TRUE(captureScreen(shot));
+    EXPECT_EQ(shot.at(200 - 1, 200 - 1), patternPixel(99, 99));
+}
+
+// ---- Clipboard --------------------------------------------------------------------------
+
+static std::vector<uint8_t> patternPng(int w, int h, bool noisy) {
+    std::vector<uint32_t> pixels((size_t)w * h);
+    uint32_t state = 12345;
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        state = state * 1103515245 + 12345;
+        pixels[i] = noisy ? state >> 8 : patternPixel((int)(i % w), (int)(i / w));
+    }
+    return encodePng(pixels.data(), w, h);
+}
+
+static bool contains(const std::vector<uint8_t>& text, const char* line) {
+    std::string s(text.begin(), text.end());
+    return s.find(std::string(line) + "\n") != std::string::npos;
+}
+
+TEST_F(SdlHostTest, ImageIsOfferedAsPngAndBmp) {
+    needProgram("xclip");
+    openWindow("Clip", 10, 10, 50, 50);
+    std::vector<uint8_t> png = patternPng(64, 48, false);
+    host->setClipboardImage(png.data(), png.size());
+
+    std::vector<uint8_t> targets = xclipOut("TARGETS");
+    for (const char* t : {"TARGETS", "TIMESTAMP", "MULTIPLE", "image/png", "image/bmp"})
+        EXPECT_TRUE(contains(targets, t)) << t;
+    EXPECT_FALSE(contains(targets, "UTF8_STRING"));
+    EXPECT_EQ(xclipOut("image/png"), png);
+
+    std::vector<uint8_t> bmp = xclipOut("image/bmp");
+    ASSERT_GE(bmp.size(), 54u + 64 * 3 * 48);
+    EXPECT_EQ(bmp[0], 'B');
+    EXPECT_EQ(bmp[18], 64);
+    EXPECT_EQ(bmp[22], 48);
+    // Bottom row first, blue-green-red.
+    uint32_t p = patternPixel(5, 47);
+    EXPECT_EQ(bmp[54 + 5 * 3], p & 0xFF);
+    EXPECT_EQ(bmp[54 + 5 * 3 + 1], (p >> 8) & 0xFF);
+    EXPECT_EQ(bmp[54 + 5 * 3 + 2], p >> 16);
+}
+
+// Larger than one chunk: goes by INCR, piece by piece.
+TEST_F(SdlHostTest, LargeImageGoesIncrementally) {
+    needProgram("xclip");
+    openWindow("Big", 10, 10, 50, 50);
+    std::vector<uint8_t> png = patternPng(700, 500, true);
+    ASSERT_GT(png.size(), 1000000u);
+    host->setClipboardImage(png.data(), png.size());
+    EXPECT_EQ(xclipOut("image/png"), png);
+    std::vector<uint8_t> bmp = xclipOut("image/bmp");
+    EXPECT_EQ(bmp.size(), 54u + 2100u * 500);
+}
+
+TEST_F(SdlHostTest, TextIsOfferedAsUtf8AndLatin1) {
+    needProgram("xclip");
+    openWindow("Text", 10, 10, 50, 50);
+    host->setClipboardText("SCREEN5 caf\xC3\xA9 ピクチャ");
+    const std::string utf8 = "SCREEN5 caf\xC3\xA9 ピクチャ";
+    EXPECT_EQ(xclipOut("UTF8_STRING"), std::vector<uint8_t>(utf8.begin(), utf8.end()));
+    EXPECT_EQ(xclipOut("text/plain;charset=utf-8"), std::vector<uint8_t>(utf8.begin(), utf8.end()));
+    const std::string latin1 = "SCREEN5 caf\xE9 ????";
+    EXPECT_EQ(xclipOut("STRING"), std::vector<uint8_t>(latin1.begin(), latin1.end()));
+    EXPECT_FALSE(contains(xclipOut("TARGETS"), "image/png"));
+}
+
+// Offers in one turn of the program go together; a later one replaces them.
+TEST_F(SdlHostTest, OffersOfOneTurnGoTogether) {
+    needProgram("xclip");
+    openWindow("Turns", 10, 10, 50, 50);
+    std::vector<uint8_t> png = patternPng(8, 8, false);
+    host->setClipboardImage(png.data(), png.size());
+    host->setClipboardText("both");
+    std::vector<uint8_t> targets = xclipOut("TARGETS");
+    EXPECT_TRUE(contains(targets, "image/png"));
+    EXPECT_TRUE(contains(targets, "UTF8_STRING"));
+    pump(20);
+    host->setClipboardText("alone");
+    targets = xclipOut("TARGETS");
+    EXPECT_FALSE(contains(targets, "image/png"));
+    EXPECT_TRUE(contains(targets, "UTF8_STRING"));
+}
+
+// Another program taking the clipboard ends our offer.
+TEST_F(SdlHostTest, AnotherOwnerTakesOver) {
+    needProgram("xclip");
+    openWindow("Owner", 10, 10, 50, 50);
+    host->setClipboardText("ours");
+    Child writer;
+    ASSERT_TRUE(startChild(writer, {"sh", "-c", "printf theirs | xclip -selection clipboard -i -loops 1"}));
+    pump(300);
+    EXPECT_EQ(xclipOut("UTF8_STRING"), (std::vector<uint8_t>{'t', 'h', 'e', 'i', 'r', 's'}));
+    finishChild(writer, 3000, nullptr);
+}
+
+TEST_F(SdlHostTest, ClipboardManagerKeepsTheImageAtExit) {
+    std::atomic<bool> ready{false};
+    std::vector<uint8_t> saved;
+    std::thread manager(runFakeClipboardManager, &ready, &saved);
+    while (!ready)
+        usleep(1000);
+    openWindow("Exit", 10, 10, 50, 50);
+    std::vector<uint8_t> png = patternPng(32, 32, false);
+    host->setClipboardImage(png.data(), png.size());
+    pump(20);
+    host.reset();  // the hand-over happens here
+    manager.join();
+    EXPECT_EQ(saved, png);
+}

@@ -1,0 +1,75 @@
+// Test helpers for the SDL host: a private Xvfb server, child processes with
+// time limits, and reading the screen back.
+#pragma once
+
+#include <sys/types.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Whether a program can be found on PATH.
+bool haveProgram(const char* name);
+
+// An Xvfb on a display number it picks itself (-displayfd); DISPLAY points
+// at it while it runs.
+class Xvfb {
+public:
+    ~Xvfb();
+    bool start(int width, int height, std::string* error);
+    void stop();
+    const std::string& display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+// A child process with its standard output captured.
+struct Child {
+    pid_t pid = -1;
+    int out = -1;
+    std::vector<uint8_t> output;
+    int status = -1;  // exit code once finished, -1 when killed or failed
+};
+
+bool startChild(Child& child, const std::vector<std::string>& argv);
+// Reads output without blocking; true once the child has ended (and been reaped).
+bool pollChild(Child& child);
+// Runs `pump` until the child ends or timeoutMs passes (then the child is
+// killed); true when it ended by itself.
+bool finishChild(Child& child, int timeoutMs, const std::function<void()>& pump);
+// Runs a short command to the end (at most timeoutMs); its exit code or -1.
+int runCommand(const std::vector<std::string>& argv, int timeoutMs, std::string* output = nullptr);
+
+// The root window's pixels as 0x00RRGGBB.
+struct Screenshot {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    uint32_t at(int x, int y) const { return pixels[(size_t)y * width + x]; }
+};
+bool captureScreen(Screenshot& shot);
+bool writePng(const char* path, const uint32_t* pixels, int width, int height, int stride);
+std::vector<uint8_t> encodePng(const uint32_t* pixels, int width, int height);
+// Decodes a PNG to 0x00RRGGBB; false when it cannot be read.
+bool decodePng(const std::vector<uint8_t>& png, std::vector<uint32_t>& pixels, int* width,
+               int* height);
+
+// What a window manager would read off a window (by its X id).
+struct WindowFacts {
+    bool overrideRedirect = false;
+    unsigned long transientFor = 0;
+    bool fixedSize = false;
+    int minWidth = 0, maxWidth = 0;
+    std::vector<unsigned long> icon;  // the first longs of _NET_WM_ICON
+    std::string title;                // _NET_WM_NAME, UTF-8
+};
+bool readWindowFacts(unsigned long window, WindowFacts& facts);
+// What a window manager sends when the close button is pressed.
+bool sendCloseRequest(unsigned long window);
+// A clipboard manager's side of the hand-over at exit, run on a thread with
+// its own connection: it owns CLIPBOARD_MANAGER and, asked to SAVE_TARGETS,
+// fetches image/png from the clipboard's owner into `saved` (gives up after 8 s).
+void runFakeClipboardManager(std::atomic<bool>* ready, std::vector<uint8_t>* saved);

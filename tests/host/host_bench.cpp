@@ -1,10 +1,15 @@
-// How fast the SDL host puts frames together: scaling a 2048 x 1280 frame
-// and drawing the software cursor.
+// How fast the SDL host shows frames: scaling a 2048 x 1280 frame, drawing
+// the software cursor, and presenting on an X server.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
+#include "host/host.h"
 #include "host/sdl/blit.h"
+#include "xdisplay.h"
 
 #define FRAME_W 2048
 #define FRAME_H 1280
@@ -32,3 +37,40 @@ static void BM_ComposeCursor(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ComposeCursor);
+
+// The whole path of a full-window present on a real X server (a private Xvfb):
+// copy into the host's frame, into the window surface, and out to the server.
+static void BM_PresentFrame(benchmark::State& state) {
+    if (!haveProgram("Xvfb")) {
+        state.SkipWithError("Xvfb is not installed");
+        return;
+    }
+    Xvfb server;
+    std::string error;
+    if (!server.start(2560, 1600, &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    setenv("W16_SCALE", "1", 1);
+    char reason[256] = "";
+    std::unique_ptr<Host> host(hostCreateSdl(reason, sizeof reason));
+    if (!host) {
+        state.SkipWithError(reason);
+        return;
+    }
+    HostWindowDesc desc;
+    desc.width = FRAME_W, desc.height = FRAME_H;
+    uint32_t id = host->createWindow(desc);
+    host->showWindow(id, true);
+    std::vector<uint32_t> frame((size_t)FRAME_W * FRAME_H);
+    uint32_t colour = 0;
+    for (auto _ : state) {
+        std::fill(frame.begin(), frame.end(), colour += 0x010203);
+        host->present(id, frame.data(), FRAME_W, 0, 0, FRAME_W, FRAME_H);
+        HostEvent e;
+        while (host->waitEvent(e, 0)) {
+        }
+    }
+    host.reset();
+}
+BENCHMARK(BM_PresentFrame)->Unit(benchmark::kMillisecond)->UseRealTime();

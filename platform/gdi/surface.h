@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "w16/types.h"
 
@@ -39,7 +40,32 @@ W16Surface* gdiSurfaceOfDC(HDC dc);
 // WM_PALETTECHANGED and presents every surface again.
 typedef void (*GdiPaletteChangedHook)(WORD owner);
 void gdiSetPaletteChangedHook(GdiPaletteChangedHook hook);
+// Whether a palette selected without forcing the background is realized in
+// the foreground for the DC of window `owner` (0 for memory DCs and
+// information contexts): the window system answers true for the active
+// window and its children. Without a query every such realization is in the
+// foreground.
+typedef bool (*GdiForegroundQuery)(WORD owner);
+void gdiSetForegroundQuery(GdiForegroundQuery query);
+
+// The surface behind a device-dependent bitmap (clipboard, caret), or null.
+W16Surface* gdiSurfaceOfBitmap(HBITMAP bitmap);
+// A rectangle of a surface as an RGB PNG (clipboard images, test pictures);
+// false when the rectangle is empty or encoding failed.
+bool surfaceEncodePng(const W16Surface* surface, const RECT& rect, std::vector<uint8_t>& png);
+bool surfaceWritePng(const W16Surface* surface, const RECT& rect, const char* pathUtf8);
+
+// The desktop's size in pixels, reported as HORZRES and VERTRES (1024 x 768
+// until the window system sets it).
+void gdiSetScreenSize(int width, int height);
+
+// Tests: switch the display to 24, 8 or 4 bits and reset the system palette.
+// Only while no surface, bitmap or DC of the old depth is alive.
+void gdiResetDisplay(int bits);
 
 // Monochrome cursors and icons drawn in software (hosts that cannot invert).
-// Pixels of a 32 x 32 picture; see w16/resource.h for the text form.
+// Pixels of a 32 x 32 picture; see w16/resource.h for the text form. Icon
+// digits are the 16 colours in the IBM VGA order: 0 black, 1 navy, 2 green,
+// 3 teal, 4 maroon, 5 purple, 6 olive, 7 silver, 8 grey, 9 blue, A lime,
+// B aqua, C red, D fuchsia, E yellow, F white (Windows' values, 128 and 255).
 void gdiDrawPicture(HDC dc, int x, int y, const char* const* rows, bool cursor);

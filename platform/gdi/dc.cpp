@@ -1,0 +1,400 @@
+// Device contexts: memory DCs, window DCs over surfaces, information
+// contexts; their selected objects, saved states and clipping.
+#include <cassert>
+#include <cstring>
+
+#include "gdi/gdi_private.h"
+
+static void selectDefaults(DcState& state) {
+    selectInto(state.pen, HPEN(stockObject(BLACK_PEN)));
+    selectInto(state.brush, HBRUSH(stockObject(WHITE_BRUSH)));
+    selectInto(state.font, HFONT(stockObject(SYSTEM_FONT)));
+    selectInto(state.palette, HPALETTE(stockObject(DEFAULT_PALETTE)));
+}
+
+static void releaseState(DcState& state) {
+    selectInto(state.pen, HPEN());
+    selectInto(state.brush, HBRUSH());
+    selectInto(state.font, HFONT());
+    selectInto(state.palette, HPALETTE());
+}
+
+// A saved state holds its objects too, so none of them can be deleted while
+// RestoreDC could bring it back.
+static DcState copyState(const DcState& state) {
+    DcState copy = state;
+    copy.pen = 0;
+    copy.brush = 0;
+    copy.font = 0;
+    copy.palette = 0;
+    selectInto(copy.pen, state.pen);
+    selectInto(copy.brush, state.brush);
+    selectInto(copy.font, state.font);
+    selectInto(copy.palette, state.palette);
+    return copy;
+}
+
+void DcObject::updateClip() {
+    clip.clear();
+    if (!surface) return;
+    RECT bounds{0, 0, (INT)surface->width, (INT)surface->height};
+    if (type == DcType::Window) {
+        bounds.left = std::max(bounds.left, area.left);
+        bounds.top = std::max(bounds.top, area.top);
+        bounds.right = std::min(bounds.right, area.right);
+        bounds.bottom = std::min(bounds.bottom, area.bottom);
+    }
+    if (bounds.left >= bounds.right || bounds.top >= bounds.bottom) return;
+    if (!state.userClip) {
+        clip.push_back(bounds);
+        return;
+    }
+    clip = state.clip;
+    regionOffset(clip, origin.x, origin.y);
+    regionIntersect(clip, bounds);
+}
+
+bool targetOf(DcObject* dc, Target* target) {
+    if (!dc->surface) return false;
+    target->surface = dc->surface;
+    target->dx = dc->origin.x - dc->state.windowOrg.x + dc->state.viewportOrg.x;
+    target->dy = dc->origin.y - dc->state.windowOrg.y + dc->state.viewportOrg.y;
+    target->clip = &dc->clip;
+    target->patternOrigin = POINT{(INT)(dc->origin.x + dc->state.brushOrg.x),
+                                  (INT)(dc->origin.y + dc->state.brushOrg.y)};
+    return true;
+}
+
+static HDC newDc(DcType type, W16Surface* surface) {
+    DcObject* dc = new DcObject;
+    dc->type = type;
+    dc->surface = surface;
+    selectDefaults(dc->state);
+    WORD handle = gdiAddObject(dc, W16_OBJ_DC);
+    if (!handle) return 0;
+    dc->updateClip();
+    return HDC(handle);
+}
+
+HDC gdiCreateSurfaceDC(W16Surface* surface, POINT origin, const RECT& clip, WORD owner) {
+    assert(surface);
+    HDC handle = newDc(DcType::Window, surface);
+    if (DcObject* dc = dcOf(handle)) {
+        dc->owner = owner;
+        gdiSetSurfaceDCArea(handle, origin, clip);
+    }
+    return handle;
+}
+
+void gdiSetSurfaceDCArea(HDC handle, POINT origin, const RECT& clip) {
+    DcObject* dc = dcOf(handle);
+    if (!dc || dc->type != DcType::Window) return;
+    dc->origin = origin;
+    dc->area = clip;
+    dc->updateClip();
+}
+
+static void destroyDc(DcObject* dc, HDC handle) {
+    releaseState(dc->state);
+    for (DcState& saved : dc->saved) releaseState(saved);
+    selectInto(dc->bitmap, HBITMAP());
+    gdiRemoveObject(handle.value());
+}
+
+void gdiReleaseSurfaceDC(HDC handle) {
+    DcObject* dc = dcOf(handle);
+    if (dc && dc->type == DcType::Window) destroyDc(dc, handle);
+}
+
+W16Surface* gdiSurfaceOfDC(HDC handle) {
+    DcObject* dc = dcOf(handle);
+    return dc ? dc->surface : nullptr;
+}
+
+HDC CreateCompatibleDC(HDC source) {
+    if (source && !dcOf(source)) return 0;
+    HDC handle = newDc(DcType::Memory, nullptr);
+    DcObject* dc = dcOf(handle);
+    if (!dc) return 0;
+    HBITMAP mono = stockBitmap();
+    selectInto(dc->bitmap, mono);
+    dc->surface = gdiSurfaceOfBitmap(mono);
+    dc->updateClip();
+    return handle;
+}
+
+static bool isDisplayName(LPCSTR driver) {
+    if (!driver) return false;
+    static const char kDisplay[] = "DISPLAY";
+    for (int i = 0; i < 8; i++) {
+        char c = driver[i];
+        if (c >= 'a' && c <= 'z') c = (char)(c - 'a' + 'A');
+        if (c != kDisplay[i]) return false;
+    }
+    return true;
+}
+
+// The display as a whole has no surface of its own here (every window has
+// one); a display DC answers questions and draws nothing.
+HDC CreateDC(LPCSTR driver, LPCSTR, LPCSTR, const void*) {
+    return isDisplayName(driver) ? newDc(DcType::Display, nullptr) : HDC();
+}
+
+HDC CreateIC(LPCSTR driver, LPCSTR, LPCSTR, const void*) {
+    return isDisplayName(driver) ? newDc(DcType::Info, nullptr) : HDC();
+}
+
+BOOL DeleteDC(HDC handle) {
+    DcObject* dc = dcOf(handle);
+    if (!dc || dc->type == DcType::Window) return FALSE;  // window DCs go back with ReleaseDC
+    destroyDc(dc, handle);
+    return TRUE;
+}
+
+INT SaveDC(HDC handle) {
+    DcObject* dc = dcOf(handle);
+    if (!dc) return 0;
+    dc->saved.push_back(copyState(dc->state));
+    return (INT)dc->saved.size();
+}
+
+BOOL RestoreDC(HDC handle, INT level) {
+    DcObject* dc = dcOf(handle);
+    if (!dc) return FALSE;
+    int count = (int)dc->saved.size();
+    int target = level < 0 ? count + level + 1 : level;
+    if (target < 1 || target > count) return FALSE;
+    while ((int)dc->saved.size() > target) {
+        releaseState(dc->saved.back());
+        dc->saved.pop_back();
+    }
+    releaseState(dc->state);
+    dc->state = dc->saved.back();  // the counts move over with the handles
+    dc->saved.pop_back();
+    dc->updateClip();
+    return TRUE;
+}
+
+// ---- Selecting objects ------------------------------------------------------------------
+static HGDIOBJ selectBitmap(DcObject* dc, HBITMAP bitmap) {
+    BitmapObject* object = gdiGet<BitmapObject>(bitmap.value(), W16_OBJ_BITMAP);
+    if (dc->type != DcType::Memory) return 0;
+    // A bitmap lives in one memory DC at a time (the stock one in any number).
+    if (object->selected > 0 && !object->stock && dc->bitmap != bitmap) return 0;
+    HGDIOBJ old = dc->bitmap;
+    selectInto(dc->bitmap, bitmap);
+    dc->surface = object->surface;
+    dc->updateClip();
+    return old;
+}
+
+static INT selectClip(DcObject* dc, RegionObject* region) {
+    if (!region) {
+        dc->state.userClip = false;
+        dc->state.clip.clear();
+    } else {
+        dc->state.userClip = true;
+        dc->state.clip = region->rects;
+    }
+    dc->updateClip();
+    return (INT)regionType(dc->clip);
+}
+
+HGDIOBJ SelectObject(HDC handle, HGDIOBJ object) {
+    DcObject* dc = dcOf(handle);
+    GdiObject* target = gdiObject(object.value(), 0);
+    if (!dc || !target) return 0;
+    HGDIOBJ old;
+    switch (target->kind) {
+    case W16_OBJ_PEN:
+        old = dc->state.pen;
+        selectInto(dc->state.pen, HPEN(object));
+        return old;
+    case W16_OBJ_BRUSH:
+        old = dc->state.brush;
+        selectInto(dc->state.brush, HBRUSH(object));
+        return old;
+    case W16_OBJ_FONT:
+        old = dc->state.font;
+        selectInto(dc->state.font, HFONT(object));
+        return old;
+    case W16_OBJ_BITMAP:
+        return selectBitmap(dc, HBITMAP(object));
+    case W16_OBJ_REGION:
+        // Win16 returns the region's type in place of a handle.
+        return HGDIOBJ((WORD)selectClip(dc, static_cast<RegionObject*>(target)));
+    default:
+        return 0;  // palettes go through SelectPalette
+    }
+}
+
+INT SelectClipRgn(HDC handle, HRGN region) {
+    DcObject* dc = dcOf(handle);
+    if (!dc) return ERROR;
+    RegionObject* object = gdiGet<RegionObject>(region.value(), W16_OBJ_REGION);
+    if (region && !object) return ERROR;
+    return selectClip(dc, object);
+}
+
+// ---- Clipping -----------------------------------------------------------------------------
+static RECT deviceRect(DcObject* dc, INT left, INT top, INT right, INT bottom) {
+    int ox = dc->state.viewportOrg.x - dc->state.windowOrg.x;
+    int oy = dc->state.viewportOrg.y - dc->state.windowOrg.y;
+    return RECT{(INT)(std::min(left, right) + ox), (INT)(std::min(top, bottom) + oy),
+                (INT)(std::max(left, right) + ox), (INT)(std::max(top, bottom) + oy)};
+}
+
+// The user clip starts as the whole area the DC can draw in.
+static void startUserClip(DcObject* dc) {
+    if (dc->state.userClip) return;
+    dc->state.userClip = true;
+    dc->state.clip = dc->clip;
+    regionOffset(dc->state.clip, -dc->origin.x, -dc->origin.y);
+}
+
+INT IntersectClipRect(HDC handle, INT left, INT top, INT right, INT bottom) {
+    DcObject* dc = dcOf(handle);
+    if (!dc) return ERROR;
+    startUserClip(dc);
+    regionIntersect(dc->state.clip, deviceRect(dc, left, top, right, bottom));
+    dc->updateClip();
+    return (INT)regionType(dc->clip);
+}
+
+INT ExcludeClipRect(HDC handle, INT left, INT top, INT right, INT bottom) {
+    DcObject* dc = dcOf(handle);
+    if (!dc) return ERROR;
+    startUserClip(dc);
+    regionSubtract(dc->state.clip, deviceRect(dc, left, top, right, bottom));
+    dc->updateClip();
+    return (INT)regionType(dc->clip);
+}
+
+INT GetClipBox(HDC handle, RECT* rect) {
+    DcObject* dc = dcOf(handle);
+    if (!dc || !rect) return ERROR;
+    Target target;
+    RECT box = regionBounds(dc->clip);
+    if (targetOf(dc, &target) && !dc->clip.empty()) OffsetRect(&box, (INT)-target.dx, (INT)-target.dy);
+    *rect = box;
+    return (INT)regionType(dc->clip);
+}
+
+// ---- Attributes ---------------------------------------------------------------------------
+#define DC_OR(value)              \
+    DcObject* dc = dcOf(handle);  \
+    if (!dc) return value
+
+INT SetROP2(HDC handle, INT mode) {
+    DC_OR(0);
+    if (mode < R2_BLACK || mode > R2_WHITE) return 0;
+    INT old = (INT)dc->state.rop2;
+    dc->state.rop2 = mode;
+    return old;
+}
+INT GetROP2(HDC handle) {
+    DC_OR(0);
+    return (INT)dc->state.rop2;
+}
+INT SetBkMode(HDC handle, INT mode) {
+    DC_OR(0);
+    if (mode != TRANSPARENT && mode != OPAQUE) return 0;
+    INT old = (INT)dc->state.bkMode;
+    dc->state.bkMode = mode;
+    return old;
+}
+INT GetBkMode(HDC handle) {
+    DC_OR(0);
+    return (INT)dc->state.bkMode;
+}
+COLORREF SetBkColor(HDC handle, COLORREF colour) {
+    DC_OR(0x80000000u);
+    COLORREF old = dc->state.bkColor;
+    dc->state.bkColor = colour;
+    return old;
+}
+COLORREF GetBkColor(HDC handle) {
+    DC_OR(0);
+    return dc->state.bkColor;
+}
+COLORREF SetTextColor(HDC handle, COLORREF colour) {
+    DC_OR(0x80000000u);
+    COLORREF old = dc->state.textColor;
+    dc->state.textColor = colour;
+    return old;
+}
+COLORREF GetTextColor(HDC handle) {
+    DC_OR(0);
+    return dc->state.textColor;
+}
+
+// Only MM_TEXT: logical units are pixels, as everything here draws.
+INT SetMapMode(HDC handle, INT mode) {
+    DC_OR(0);
+    if (mode != MM_TEXT) return 0;
+    return (INT)dc->state.mapMode;
+}
+INT GetMapMode(HDC handle) {
+    DC_OR(0);
+    return (INT)dc->state.mapMode;
+}
+
+static DWORD packPoint(POINT p) { return MAKELONG((WORD)p.x, (WORD)p.y); }
+
+static DWORD setPoint(POINT& slot, INT x, INT y) {
+    DWORD old = packPoint(slot);
+    slot = POINT{x, y};
+    return old;
+}
+
+DWORD SetWindowOrg(HDC handle, INT x, INT y) {
+    DC_OR(0);
+    DWORD old = setPoint(dc->state.windowOrg, x, y);
+    dc->updateClip();
+    return old;
+}
+DWORD GetWindowOrg(HDC handle) {
+    DC_OR(0);
+    return packPoint(dc->state.windowOrg);
+}
+DWORD SetViewportOrg(HDC handle, INT x, INT y) {
+    DC_OR(0);
+    DWORD old = setPoint(dc->state.viewportOrg, x, y);
+    dc->updateClip();
+    return old;
+}
+DWORD GetViewportOrg(HDC handle) {
+    DC_OR(0);
+    return packPoint(dc->state.viewportOrg);
+}
+DWORD SetBrushOrg(HDC handle, INT x, INT y) {
+    DC_OR(0);
+    return setPoint(dc->state.brushOrg, x, y);
+}
+DWORD GetBrushOrg(HDC handle) {
+    DC_OR(0);
+    return packPoint(dc->state.brushOrg);
+}
+DWORD MoveTo(HDC handle, INT x, INT y) {
+    DC_OR(0);
+    return setPoint(dc->state.position, x, y);
+}
+DWORD GetCurrentPosition(HDC handle) {
+    DC_OR(0);
+    return packPoint(dc->state.position);
+}
+
+static BOOL convertPoints(HDC handle, POINT* points, INT count, int sign) {
+    DC_OR(FALSE);
+    if (!points || count < 0) return FALSE;
+    int ox = dc->state.windowOrg.x - dc->state.viewportOrg.x;
+    int oy = dc->state.windowOrg.y - dc->state.viewportOrg.y;
+    for (int i = 0; i < count; i++) {
+        points[i].x = (INT)(points[i].x + sign * ox);
+        points[i].y = (INT)(points[i].y + sign * oy);
+    }
+    return TRUE;
+}
+
+BOOL DPtoLP(HDC handle, POINT* points, INT count) { return convertPoints(handle, points, count, 1); }
+BOOL LPtoDP(HDC handle, POINT* points, INT count) { return convertPoints(handle, points, count, -1); }

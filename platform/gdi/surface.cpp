@@ -1,0 +1,134 @@
+// Surfaces: pixel buffers in one of the device formats, and what the window
+// system does with them (create, resize, scroll, read back as RGB).
+#include <cstring>
+
+#include "gdi/gdi_private.h"
+
+int pelBytes(PixelFormat format) { return format == PixelFormat::Rgb32 ? 4 : 1; }
+
+uint32_t pelMask(PixelFormat format) {
+    switch (format) {
+    case PixelFormat::Mono: return 0x1;
+    case PixelFormat::Index4: return 0xF;
+    case PixelFormat::Index8: return 0xFF;
+    case PixelFormat::Rgb32: return 0xFFFFFF;
+    }
+    return 0;
+}
+
+// All bits set is white on every format (the static colour 255 on the
+// 8-bit device, 15 on the 4-bit one).
+uint32_t whitePel(PixelFormat format) { return pelMask(format); }
+
+W16Surface* surfaceAllocate(PixelFormat format, int width, int height) {
+    if (width <= 0 || height <= 0 || width > kMaxSurfaceSide || height > kMaxSurfaceSide)
+        return nullptr;
+    int stride = (width * pelBytes(format) + 3) & ~3;
+    uint8_t* pixels = (uint8_t*)std::calloc((size_t)stride * (size_t)height, 1);
+    if (!pixels) return nullptr;
+    W16Surface* surface = new W16Surface;
+    surface->format = format;
+    surface->width = width;
+    surface->height = height;
+    surface->stride = stride;
+    surface->pixels.reset(pixels);
+    return surface;
+}
+
+static bool clipToSurface(const W16Surface* surface, RECT* rect) {
+    if (rect->left < 0) rect->left = 0;
+    if (rect->top < 0) rect->top = 0;
+    if (rect->right > surface->width) rect->right = (INT)surface->width;
+    if (rect->bottom > surface->height) rect->bottom = (INT)surface->height;
+    return rect->left < rect->right && rect->top < rect->bottom;
+}
+
+void surfaceFillRect(W16Surface* surface, const RECT& area, uint32_t pel) {
+    RECT rect = area;
+    if (!clipToSurface(surface, &rect)) return;
+    int n = rect.right - rect.left;
+    for (int y = rect.top; y < rect.bottom; y++) {
+        if (surface->format == PixelFormat::Rgb32) {
+            uint32_t* p = (uint32_t*)surface->row(y) + rect.left;
+            for (int i = 0; i < n; i++) p[i] = pel;
+        } else {
+            std::memset(surface->row(y) + rect.left, (int)pel, (size_t)n);
+        }
+    }
+}
+
+void surfaceLoadRow(const W16Surface* surface, int x, int y, int n, uint32_t* out) {
+    if (surface->format == PixelFormat::Rgb32) {
+        std::memcpy(out, (const uint32_t*)surface->row(y) + x, (size_t)n * 4);
+        return;
+    }
+    const uint8_t* p = surface->row(y) + x;
+    for (int i = 0; i < n; i++) out[i] = p[i];
+}
+
+void surfaceStoreRow(W16Surface* surface, int x, int y, int n, const uint32_t* in) {
+    if (surface->format == PixelFormat::Rgb32) {
+        std::memcpy((uint32_t*)surface->row(y) + x, in, (size_t)n * 4);
+        return;
+    }
+    uint8_t* p = surface->row(y) + x;
+    for (int i = 0; i < n; i++) p[i] = (uint8_t)in[i];
+}
+
+W16Surface* surfaceCreate(int width, int height) {
+    W16Surface* surface = surfaceAllocate(displayFormat(), width, height);
+    if (surface) surfaceFillRect(surface, RECT{0, 0, (INT)width, (INT)height}, whitePel(surface->format));
+    return surface;
+}
+
+void surfaceDestroy(W16Surface* surface) { delete surface; }
+
+void surfaceResize(W16Surface* surface, int width, int height) {
+    if (width == surface->width && height == surface->height) return;
+    W16Surface* grown = surfaceCreate(width, height);
+    if (!grown) return;  // keeps the old size; the window system shows what it has
+    int w = std::min(width, surface->width), h = std::min(height, surface->height);
+    size_t bytes = (size_t)w * (size_t)pelBytes(surface->format);
+    for (int y = 0; y < h; y++) std::memcpy(grown->row(y), surface->row(y), bytes);
+    surface->width = width;
+    surface->height = height;
+    surface->stride = grown->stride;
+    surface->pixels = std::move(grown->pixels);
+    delete grown;
+}
+
+int surfaceWidth(const W16Surface* surface) { return surface->width; }
+int surfaceHeight(const W16Surface* surface) { return surface->height; }
+
+void surfaceReadRgb(const W16Surface* surface, const RECT& area, uint32_t* out, int outStride) {
+    RECT rect = area;
+    if (!clipToSurface(surface, &rect)) return;
+    int n = rect.right - rect.left;
+    for (int y = rect.top; y < rect.bottom; y++) {
+        uint32_t* o = out + (size_t)(y - rect.top) * (size_t)outStride;
+        if (surface->format == PixelFormat::Rgb32) {
+            std::memcpy(o, (const uint32_t*)surface->row(y) + rect.left, (size_t)n * 4);
+            continue;
+        }
+        const uint8_t* p = surface->row(y) + rect.left;
+        for (int i = 0; i < n; i++) o[i] = pelToRgb(surface->format, p[i]);
+    }
+}
+
+void surfaceScroll(W16Surface* surface, const RECT& area, int dx, int dy) {
+    RECT clip = area;
+    if (!clipToSurface(surface, &clip)) return;
+    // The destination of the move, inside the area; rows are copied in the
+    // order that never overwrites a row still to be read.
+    RECT dst{(INT)std::max<int>(clip.left, clip.left + dx), (INT)std::max<int>(clip.top, clip.top + dy),
+             (INT)std::min<int>(clip.right, clip.right + dx), (INT)std::min<int>(clip.bottom, clip.bottom + dy)};
+    if (dst.left >= dst.right || dst.top >= dst.bottom) return;
+    int bpp = pelBytes(surface->format);
+    size_t bytes = (size_t)(dst.right - dst.left) * (size_t)bpp;
+    int rows = dst.bottom - dst.top;
+    for (int i = 0; i < rows; i++) {
+        int y = dy > 0 ? dst.bottom - 1 - i : dst.top + i;
+        std::memmove(surface->row(y) + (size_t)dst.left * bpp,
+                     surface->row(y - dy) + (size_t)(dst.left - dx) * bpp, bytes);
+    }
+}

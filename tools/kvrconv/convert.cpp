@@ -68,7 +68,7 @@ static bool forceLoad = false;
 // Messages the viewer would show in a message box go to standard error,
 // one line each; the forced-load question is answered by --force.
 static int answerMessageBox(const w16auto::MessageBoxRecord& box) {
-    std::string text = cp932ToUtf8String(box.text.c_str());
+    std::string text = cp932ToUtf8(box.text);
     for (char& c : text)
         if (c == '\n' || c == '\r') c = ' ';
     std::fprintf(stderr, "%s: %s\n", currentPicture.c_str(), text.c_str());

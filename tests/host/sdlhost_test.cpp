@@ -38,9 +38,13 @@ protected:
         openHost(1);
     }
 
+    // Scale 0: the host finds the scale itself.
     void openHost(int scale) {
         host.reset();
-        setenv("W16_SCALE", std::to_string(scale).c_str(), 1);
+        if (scale)
+            setenv("W16_SCALE", std::to_string(scale).c_str(), 1);
+        else
+            unsetenv("W16_SCALE");
         char error[256] = "";
         host.reset(hostCreateSdl(error, sizeof error));
         ASSERT_TRUE(host) << error;
@@ -176,6 +180,27 @@ TEST_P(SdlHostScale, ProgramPixelsAreScaledOnScreenOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, SdlHostScale, ::testing::Values(1, 2, 3));
+
+// Without W16_SCALE the desktop's font DPI decides, leaning toward 1.
+TEST_F(SdlHostTest, DesktopDpiGivesTheDefaultScale) {
+    const struct {
+        const char* resources;
+        int scale;
+    } cases[] = {
+        {"Xft.antialias:\t1\nXft.dpi:\t192\n", 2},
+        {"Xft.dpi: 144\n", 1},
+        {"Xft.dpi: 168\n", 2},
+        {"Xft.dpi: 288\n", 3},
+        {"Xft.dpi: 480\n", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.resources);
+        ASSERT_TRUE(setDesktopResources(c.resources));
+        openHost(0);
+        EXPECT_EQ(host->scale(), c.scale);
+    }
+    setDesktopResources("");
+}
 
 TEST_F(SdlHostTest, PresentUpdatesOnlyItsRectangle) {
     uint32_t id = openWindow("Partial", 10, 10, 64, 48);

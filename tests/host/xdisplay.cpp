@@ -354,6 +354,16 @@ bool readWindowFacts(unsigned long window, WindowFacts& facts) {
     return ok;
 }
 
+bool setDesktopResources(const char* resources) {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d)
+        return false;
+    XChangeProperty(d, DefaultRootWindow(d), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                    (const unsigned char*)resources, (int)strlen(resources));
+    XCloseDisplay(d);
+    return true;
+}
+
 // ---- A clipboard manager --------------------------------------------------------
 
 // A clipboard manager's side of the hand-over: it owns CLIPBOARD_MANAGER and,

@@ -73,3 +73,5 @@ bool sendCloseRequest(unsigned long window);
 // its own connection: it owns CLIPBOARD_MANAGER and, asked to SAVE_TARGETS,
 // fetches image/png from the clipboard's owner into `saved` (gives up after 8 s).
 void runFakeClipboardManager(std::atomic<bool>* ready, std::vector<uint8_t>* saved);
+// Replaces the root window's resources (what xrdb would load).
+bool setDesktopResources(const char* resources);

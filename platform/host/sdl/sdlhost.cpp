@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "host/sdl/x11link.h"
 
@@ -44,16 +45,26 @@ static int clampScale(int s) {
     return s < 1 ? 1 : s > MAX_SCALE ? MAX_SCALE : s;
 }
 
-// W16_SCALE decides; otherwise the desktop's DPI, a 96-DPI pixel being one
-// program pixel. Rounding leans down: 1.5x desktops stay at 1.
+static int scaleOfDpi(float dpi) {
+    // Rounding leans down: a 1.5x desktop stays at 1, a 1.75x one goes to 2.
+    return clampScale((int)floor(dpi / 96.0f + 0.25f));
+}
+
+// W16_SCALE decides; otherwise the desktop's own scale: its font DPI on X
+// (what GNOME, KDE and Xfce set when scaling), else the DPI SDL reports for
+// the screen, a 96-DPI pixel being one program pixel.
 static int detectScale() {
     const char* env = getenv("W16_SCALE");
     if (env && *env)
         return clampScale(atoi(env));
+    const char* driver = SDL_GetCurrentVideoDriver();
+    int xftDpi = driver && strcmp(driver, "x11") == 0 ? x11DesktopDpi() : 0;
+    if (xftDpi > 0)
+        return scaleOfDpi((float)xftDpi);
     float ddpi = 0, hdpi = 0, vdpi = 0;
     if (SDL_GetDisplayDPI(0, &ddpi, &hdpi, &vdpi) != 0 || hdpi <= 0)
         return 1;
-    return clampScale((int)floor(hdpi / 96.0f + 0.25f));
+    return scaleOfDpi(hdpi);
 }
 
 bool SdlHost::open(char* error, size_t errorSize) {

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "host/sdl/clipformats.h"
@@ -106,6 +108,19 @@ void x11LinkDestroy(X11Link* link) {
 void x11Bell(X11Link* link) {
     XBell(link->display, 0);
     XFlush(link->display);
+}
+
+// Read from the root window's resources on a short connection of our own:
+// it is needed before SDL has a window to tell us its display.
+int x11DesktopDpi() {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d)
+        return 0;
+    const char* resources = XResourceManagerString(d);
+    const char* at = resources ? strstr(resources, "Xft.dpi:") : nullptr;
+    int dpi = at ? atoi(at + strlen("Xft.dpi:")) : 0;
+    XCloseDisplay(d);
+    return dpi > 0 ? dpi : 0;
 }
 
 // The server's time, from the PropertyNotify of a zero-length append: the

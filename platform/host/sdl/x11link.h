@@ -14,6 +14,9 @@ struct X11Link;
 X11Link* x11LinkCreate(SDL_Window* window);
 void x11LinkDestroy(X11Link* link);
 void x11Bell(X11Link* link);
+// The desktop's font DPI (the Xft.dpi resource that desktops scale with),
+// 0 when the X server has none.
+int x11DesktopDpi();
 
 // Owns CLIPBOARD with this data (image/png and image/bmp for the image,
 // UTF8_STRING and friends for the text), or gives it up when both are empty.

@@ -7,6 +7,5 @@ set(KELVARO_FOLDER_SOURCES
   rundialog.cpp
   savedlg.cpp
   sizedlg.cpp
-  stubs.cpp
   versiondlg.cpp
 )

@@ -1,0 +1,155 @@
+// The BMP export end to end: the bytes of the file for each kind of bitmap,
+// and a disk that fills up during the write.
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+#include "harness.h"
+#include "viewer.h"
+
+using namespace dlgtest;
+namespace fs = std::filesystem;
+
+namespace {
+
+uint32_t dword(const std::vector<uint8_t>& b, size_t at) {
+    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | (uint32_t)b[at + 3] << 24;
+}
+uint16_t word(const std::vector<uint8_t>& b, size_t at) {
+    return (uint16_t)(b[at] | b[at + 1] << 8);
+}
+
+class BmpExport : public ViewerTest {
+protected:
+    // Saves the shown picture as OUT.BMP by F12, then compares the file with
+    // the bitmap info and DIB bits the window shows.
+    std::vector<w16auto::Step> saveAndCompare() {
+        return {
+            [] { w16auto::key(VK_F12); },
+            [] {
+                retype("OUT.BMP");
+                w16auto::key(VK_RETURN);
+            },
+            [this] { compareWithShown(readFile(work + "/OUT.BMP")); },
+        };
+    }
+    void compareWithShown(const std::vector<uint8_t>& file) {
+        ASSERT_GE(file.size(), 14u);
+        size_t infoSize = vs.bmiShown.bmiHeader.biBitCount == 4 ? 104 : 1064;
+        bitsSize = vs.bmiShown.bmiHeader.biBitCount == 4 ? (size_t)vs.dibWidth * vs.dibHeight / 2
+                                                         : (size_t)vs.dibWidth * vs.dibHeight;
+        ASSERT_EQ(file.size(), 14 + infoSize + bitsSize);
+        EXPECT_EQ(std::memcmp(file.data() + 14, vs.bmiShownBytes, infoSize), 0) << "BITMAPINFO";
+        const uint8_t* bits = static_cast<const uint8_t*>(GlobalLock(vs.hDibBits));
+        EXPECT_EQ(std::memcmp(file.data() + 14 + infoSize, bits, bitsSize), 0) << "pixel rows";
+        GlobalUnlock(vs.hDibBits);
+        header = file;
+        header.resize(14 + 40);
+    }
+    std::vector<uint8_t> header;
+    size_t bitsSize = 0;
+};
+
+struct SizeCase {
+    const char* name;
+    const char* settings;
+    bool screen8;
+    uint32_t width, height, bitCount, offBits, fileSize;
+};
+class BmpExportSizes : public BmpExport, public ::testing::WithParamInterface<SizeCase> {};
+
+TEST_P(BmpExportSizes, FileIsHeaderInfoAndRows) {
+    const SizeCase& c = GetParam();
+    writeSettings(c.settings);
+    std::string picture = work + (c.screen8 ? "/PIC.SC8" : "/PIC.SC5");
+    c.screen8 ? writeScreen8(picture) : writeScreen5(picture);
+    runViewer(picture, saveAndCompare());
+    ASSERT_EQ(header.size(), 54u);
+    EXPECT_EQ(header[0], 'B');
+    EXPECT_EQ(header[1], 'M');
+    EXPECT_EQ(dword(header, 2), c.fileSize);
+    EXPECT_EQ(word(header, 6), 0);
+    EXPECT_EQ(word(header, 8), 0);
+    EXPECT_EQ(dword(header, 10), c.offBits);
+    EXPECT_EQ(dword(header, 14), 40u);
+    EXPECT_EQ(dword(header, 18), c.width);
+    EXPECT_EQ(dword(header, 22), c.height);
+    EXPECT_EQ(word(header, 26), 1);
+    EXPECT_EQ(word(header, 28), c.bitCount);
+    for (size_t at : {30, 34, 38, 42, 46, 50}) EXPECT_EQ(dword(header, at), 0u) << "offset " << at;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, BmpExportSizes,
+    ::testing::Values(
+        SizeCase{"Sixteen512", "ModeOfConversion=4\n", false, 512, 424, 4, 118, 108662},
+        SizeCase{"Screen8At512", "", true, 512, 424, 8, 1078, 218166},
+        SizeCase{"Smallest", "WidthOfDIB=256pixels\nHeightOfDIB=212pixels\n", false, 256, 212, 4, 118, 27254},
+        SizeCase{"Largest", "WidthOfDIB=2048pixels\nHeightOfDIB=1280pixels\n", true, 2048, 1280, 8, 1078,
+                 2622518}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A SCREEN 5 picture in 256-colour mode is a 4-bit file with the picture's own colours.
+TEST_F(BmpExport, PictureColoursInTheColourTable) {
+    std::string picture = work + "/PIC.SC5";
+    writeScreen5(picture, {0, 7, 56, 448, 63, 511, 73, 146, 219, 292, 365, 438, 1, 8, 64, 100});
+    runViewer(picture, saveAndCompare());
+    std::vector<uint8_t> file = readFile(work + "/OUT.BMP");
+    ASSERT_GE(file.size(), 118u);
+    EXPECT_EQ(word(file, 28), 4);
+    // colour 1: blue 7; colour 2: red 7; colour 3: green 7 (blue, green, red, 0)
+    EXPECT_EQ(dword(file, 54 + 4 * 1), 0x000000FFu);
+    EXPECT_EQ(dword(file, 54 + 4 * 2), 0x00FF0000u);
+    EXPECT_EQ(dword(file, 54 + 4 * 3), 0x0000FF00u);
+}
+
+// Saving over a longer file leaves nothing of it behind.
+TEST_F(BmpExport, ReplacesALongerFileCompletely) {
+    std::string picture = work + "/PIC.SC5";
+    writeScreen5(picture);
+    writeFile(work + "/OUT.BMP", std::vector<uint8_t>(300000, 0xAA));
+    w16auto::autoAnswerMessageBoxes(IDOK);
+    runViewer(picture, saveAndCompare());
+    w16auto::autoAnswerMessageBoxes(0);
+    EXPECT_EQ(readFile(work + "/OUT.BMP").size(), 14 + 104 + bitsSize);
+}
+
+// A disk that fills up during the pixel rows: the message, the existing file
+// as it was, and no temporary file left behind.
+TEST_F(BmpExport, FullDiskKeepsTheExistingFile) {
+    std::string picture = work + "/PIC.SC5";
+    writeScreen5(picture);
+    std::vector<uint8_t> old(1000, 0x55);
+    writeFile(work + "/OUT.BMP", old);
+    w16auto::autoAnswerMessageBoxes(IDOK);
+    struct rlimit saved;
+    getrlimit(RLIMIT_FSIZE, &saved);
+    void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+    runViewer(picture, {
+        [&] {
+            struct rlimit small = {50000, saved.rlim_max};
+            setrlimit(RLIMIT_FSIZE, &small);
+            w16auto::key(VK_F12);
+        },
+        [] {
+            retype("OUT.BMP");
+            w16auto::key(VK_RETURN);
+        },
+        [&] { setrlimit(RLIMIT_FSIZE, &saved); },
+    });
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, oldHandler);
+    w16auto::autoAnswerMessageBoxes(0);
+    ASSERT_EQ(w16auto::messageBoxes().size(), 2u);  // the overwrite question, then the failure
+    EXPECT_EQ(w16auto::messageBoxes()[1].text, SJ("BMPファイルを作成することができませんでした。"));
+    EXPECT_EQ(readFile(work + "/OUT.BMP"), old);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(work)) left.push_back(entry.path().filename());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"OUT.BMP", "PIC.SC5"}));
+}
+
+}  // namespace

@@ -1,0 +1,266 @@
+// The open-picture dialog end to end: the home directory, file types,
+// navigation, the name field's beeps and the chosen picture.
+#include <algorithm>
+#include <filesystem>
+
+#include "dialogs/kelvadlg.h"
+#include "harness.h"
+#include "viewer.h"
+
+using namespace dlgtest;
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* openCaption() { return SJ("MSXの画像ファイルを開く"); }
+
+class OpenDialog : public ViewerTest {
+protected:
+    HWND dialog() { return dialogWindow(openCaption()); }
+    void openIt() { w16auto::key(VK_F12, kCtrl); }
+    bool sameDir(const std::string& shown, const std::string& host) {
+        return lstrcmpi(shown.c_str(), dosPath(host).c_str()) == 0;
+    }
+};
+
+// Where the dialog opens and what HomeDirectory holds after a Cancel.
+struct HomeCase {
+    const char* name;
+    const char* setting;  // "" for no key; "@SUB" for the SUB directory of the work directory
+    bool opensInSub;
+};
+class OpenDialogHome : public OpenDialog, public ::testing::WithParamInterface<HomeCase> {};
+
+TEST_P(OpenDialogHome, OpensAndRemembers) {
+    const HomeCase& c = GetParam();
+    fs::create_directories(work + "/SUB");
+    std::string setting = c.setting;
+    if (setting == "@SUB") setting = dosPath(work + "/SUB");
+    if (!setting.empty()) writeSettings("HomeDirectory=" + setting + "\n");
+    std::string shown;
+    runViewer("", {
+        [&] { openIt(); },
+        [&] {
+            ASSERT_TRUE(dialog());
+            shown = controlText(dialog(), IDC_CURRENTDIR);
+            w16auto::key(VK_ESCAPE);
+        },
+    });
+    std::string expected = c.opensInSub ? work + "/SUB" : work;
+    EXPECT_TRUE(sameDir(shown, expected)) << shown;
+    EXPECT_TRUE(lstrcmpi(settingValue("HomeDirectory").c_str(), dosPath(expected).c_str()) == 0)
+        << settingValue("HomeDirectory");
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, OpenDialogHome,
+                         ::testing::Values(HomeCase{"Missing", "", false}, HomeCase{"Present", "@SUB", true},
+                                           HomeCase{"MissingDirectory", "C:\\NO\\SUCH\\DIRECTORY", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(OpenDialog, CancelAfterMovingStillMovesHome) {
+    fs::create_directories(work + "/SUB");
+    runViewer("", {
+        [&] { openIt(); },
+        [&] {
+            std::vector<std::string> dirs = listItems(dialog(), IDC_DIRLIST);
+            auto sub = std::find(dirs.begin(), dirs.end(), "[sub]");
+            ASSERT_NE(sub, dirs.end());
+            clickListItem(dialog(), IDC_DIRLIST, (int)(sub - dirs.begin()), true);
+        },
+        [&] {
+            EXPECT_TRUE(sameDir(controlText(dialog(), IDC_CURRENTDIR), work + "/SUB"));
+            w16auto::key(VK_ESCAPE);
+        },
+    });
+    EXPECT_EQ(lstrcmpi(settingValue("HomeDirectory").c_str(), dosPath(work + "/SUB").c_str()), 0);
+}
+
+TEST_F(OpenDialog, SearchTypeOneIsShownOnOpening) {
+    writeScreen5(work + "/A.SR5");
+    writeScreen5(work + "/B.SC5");
+    writeSettings("SearchTypeOfFile=1,x\n");
+    runViewer("", {
+        [&] { openIt(); },
+        [&] {
+            EXPECT_EQ(controlText(dialog(), IDC_FILETYPE), SJ("グラフサウルス形式 (*.sr?)"));
+            EXPECT_EQ(controlText(dialog(), IDC_FILENAME), "*.SR?");
+            EXPECT_EQ(listItems(dialog(), IDC_FILENAME), std::vector<std::string>{"a.sr5"});
+            w16auto::key(VK_ESCAPE);
+        },
+    });
+}
+
+TEST_F(OpenDialog, AllFilesThenCancelKeepsTheType) {
+    writeScreen5(work + "/A.SR5");
+    writeScreen5(work + "/B.SC5");
+    runViewer("", {
+        [&] { openIt(); },
+        [&] {
+            SetFocus(control(dialog(), IDC_FILETYPE));
+            w16auto::key(VK_END);  // the last row: all files
+        },
+        [&] {
+            EXPECT_EQ(vs.searchType, 3);
+            EXPECT_EQ(controlText(dialog(), IDC_FILENAME), "*.*");
+            EXPECT_EQ(listItems(dialog(), IDC_FILENAME), (std::vector<std::string>{"a.sr5", "b.sc5"}));
+            w16auto::key(VK_ESCAPE);
+        },
+        [&] {
+            EXPECT_EQ(vs.searchType, 3);
+            openIt();
+        },
+        [&] {
+            EXPECT_EQ(controlText(dialog(), IDC_FILETYPE), SJ("すべてのファイル (*.*)"));
+            w16auto::key(VK_ESCAPE);
+        },
+    });
+    EXPECT_EQ(settingValue("SearchTypeOfFile").substr(0, 2), "3,");
+}
+
+// A typed name that OpenFile refuses beeps and keeps the dialog open.
+TEST_F(OpenDialog, PatternTypedBeepsAndStays) {
+    writeScreen5(work + "/B.SC5");
+    int beeps = 0;
+    std::vector<std::string> before;
+    runViewer("", {
+        [&] { openIt(); },
+        [&] {
+            before = listItems(dialog(), IDC_FILENAME);
+            beeps = w16auto::beepCount();
+            retype("*.SC5");
+            w16auto::key(VK_RETURN);
+        },
+        [&] {
+            ASSERT_TRUE(dialog());
+            EXPECT_EQ(w16auto::beepCount(), beeps + 1);
+            EXPECT_EQ(controlText(dialog(), IDC_FILENAME), "*.SC5");
+            EXPECT_EQ(listItems(dialog(), IDC_FILENAME), before);
+            w16auto::key(VK_ESCAPE);
+        },
+    });
+}
+
+// A relative or full path opens that file; the current directory stays.
+class OpenDialogPath : public OpenDialog, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(OpenDialogPath, TypedPathOpensTheFile) {
+    fs::create_directories(work + "/PIC");
+    writeScreen5(work + "/PIC/A.SC5");
+    std::string typed = GetParam() ? dosPath(work + "/PIC/A.SC5") : "PIC\\A.SC5";
+    runViewer("", {
+        [&] { openIt(); },
+        [&] {
+            retype(typed.c_str());
+            w16auto::key(VK_RETURN);
+        },
+        [&] {
+            EXPECT_FALSE(dialog());
+            EXPECT_STREQ(vs.pictureName, "A.SC5");
+            EXPECT_EQ(lstrcmpi(vs.pictureOf.szPathName, dosPath(work + "/PIC/A.SC5").c_str()), 0);
+            EXPECT_TRUE(vs.pictureLoaded);
+            EXPECT_EQ(text(vs.hwndMain), "Kelvaro - A.SC5");
+        },
+    });
+    EXPECT_EQ(lstrcmpi(settingValue("HomeDirectory").c_str(), dosPath(work).c_str()), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, OpenDialogPath, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "Full" : "Relative"); });
+
+// One click selects a directory; OK then enters it whatever the field holds,
+// and the field shows the pattern again.
+TEST_F(OpenDialog, SelectedDirectoryWinsOverTypedName) {
+    fs::create_directories(work + "/SUB");
+    writeScreen5(work + "/B.SC5");
+    runViewer("", {
+        [&] { openIt(); },
+        [&] {
+            std::vector<std::string> dirs = listItems(dialog(), IDC_DIRLIST);
+            auto sub = std::find(dirs.begin(), dirs.end(), "[sub]");
+            ASSERT_NE(sub, dirs.end());
+            clickListItem(dialog(), IDC_DIRLIST, (int)(sub - dirs.begin()));
+        },
+        [&] {
+            SetFocus(control(dialog(), IDC_FILENAME));
+            retype("B.SC5");
+            clickControl(dialog(), IDOK);
+        },
+        [&] {
+            ASSERT_TRUE(dialog());
+            EXPECT_TRUE(sameDir(controlText(dialog(), IDC_CURRENTDIR), work + "/SUB"));
+            EXPECT_EQ(controlText(dialog(), IDC_FILENAME), "*.SC?");
+            w16auto::key(VK_ESCAPE);
+        },
+    });
+    EXPECT_FALSE(vs.pictureLoaded);
+}
+
+TEST_F(OpenDialog, DoubleClickedFileIsOpened) {
+    writeScreen5(work + "/B.SC5");
+    runViewer("", {
+        [&] { openIt(); },
+        [&] { clickListItem(dialog(), IDC_FILENAME, 0, true); },
+        [&] {
+            EXPECT_FALSE(dialog());
+            EXPECT_STREQ(vs.pictureName, "B.SC5");
+        },
+    });
+}
+
+TEST_F(OpenDialog, EmptyFieldDisablesOk) {
+    runViewer("", {
+        [&] { openIt(); },
+        [&] {
+            EXPECT_TRUE(enabled(dialog(), IDOK));
+            retype("");
+        },
+        [&] {
+            EXPECT_FALSE(enabled(dialog(), IDOK));
+            w16auto::type("A");
+        },
+        [&] {
+            EXPECT_TRUE(enabled(dialog(), IDOK));
+            w16auto::key(VK_ESCAPE);
+        },
+    });
+}
+
+// 表 is 0x95 0x5C in CP932: its second byte is not a backslash.
+TEST_F(OpenDialog, TrailByteBackslashNameIsKeptWhole) {
+    writeScreen5(work + "/表.SC5");
+    runViewer("", {
+        [&] { openIt(); },
+        [&] {
+            retype("表.SC5");
+            w16auto::key(VK_RETURN);
+        },
+        [&] {
+            EXPECT_FALSE(dialog());
+            EXPECT_STREQ(vs.pictureName, SJ("表.SC5"));
+            EXPECT_EQ(text(vs.hwndMain), std::string("Kelvaro - ") + SJ("表.SC5"));
+        },
+    });
+}
+
+// A file on drive A: is opened, and the program goes back home afterwards.
+TEST_F(OpenDialog, RemovableDriveLeavesHomeAsItWas) {
+    writeScreen5(floppyDirectory() + "/F.SC5");
+    writeSettings("HomeDirectory=" + dosPath(work) + "\n");
+    runViewer("", {
+        [&] { openIt(); },
+        [&] {
+            retype("A:\\F.SC5");
+            w16auto::key(VK_RETURN);
+        },
+        [&] {
+            EXPECT_STREQ(vs.pictureName, "F.SC5");
+            EXPECT_EQ(lstrcmpi(vs.pictureOf.szPathName, "A:\\F.SC5"), 0);
+            char cwd[128] = "";
+            dosGetCwd(cwd, sizeof cwd);
+            EXPECT_EQ(lstrcmpi(cwd, dosPath(work).c_str()), 0);
+        },
+    });
+    EXPECT_EQ(lstrcmpi(settingValue("HomeDirectory").c_str(), dosPath(work).c_str()), 0);
+}
+
+}  // namespace

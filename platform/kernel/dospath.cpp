@@ -119,6 +119,12 @@ static bool hostExists(const std::string& host) {
     return lstat(host.c_str(), &st) == 0;
 }
 
+std::string dosHostChild(const std::string& directory, const std::string& utf8Name) {
+    std::string path = joinHost(directory, utf8Name), found;
+    if (!hostExists(path) && findNoCase(directory, utf8Name, found)) path = joinHost(directory, found);
+    return path;
+}
+
 bool dosToHost(DosPath& path, std::string& host) {
     if (!dosDriveExists(path.drive)) return false;
     host = dosDriveRoot(path.drive);

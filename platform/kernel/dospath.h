@@ -38,6 +38,19 @@ std::string dosFormat(const DosPath& path);
 // false when a component has no host name (CP932 that names no character).
 bool dosToHost(DosPath& path, std::string& host);
 
+// The DOS path of an absolute host path: on the drive with the longest root
+// that holds it; false when no drive does or a name has no CP932 form.
+bool dosFromHost(const std::string& host, DosPath& out);
+// The host path of `utf8Name` in a host directory: as written when it exists
+// or no case variant does, else the case variant.
+std::string dosHostChild(const std::string& directory, const std::string& utf8Name);
+
+// The Windows directory that keeps profile files, as a host path:
+// $W16_WINDIR, else $XDG_CONFIG_HOME/kelvaro, else ~/.config/kelvaro.
+std::string dosWindowsDirectoryHost(void);
+// Creates it (and its parents, private to the user) when missing.
+bool dosMakeWindowsDirectory(void);
+
 // DOS error numbers of OFSTRUCT.nErrCode.
 #define DOS_ERROR_FILE_NOT_FOUND 2
 #define DOS_ERROR_PATH_NOT_FOUND 3

@@ -66,21 +66,30 @@ static bool hostToParts(const std::string& root, const std::string& host, std::v
     return true;
 }
 
-// The drive whose root holds the host's current directory (the longest root
-// wins) becomes current, with that directory as its own.
-static void adoptHostCwd(Drives& d) {
-    char* host = getcwd(nullptr, 0);
-    if (!host) return;
+// The drive with the longest root holding `host`, or -1; every drive holding
+// it gets the directory as its own in `cwd` when asked.
+static int driveOfHost(const Drives& d, const std::string& host, DosPath* cwd) {
     size_t best = 0;
+    int found = -1;
     for (int drive = 0; drive < DOS_DRIVES; ++drive) {
         std::vector<std::string> parts;
         if (d.roots[drive].empty() || !hostToParts(d.roots[drive], host, parts)) continue;
-        d.cwd[drive].parts = parts;
+        if (cwd) cwd[drive].parts = parts;
         if (d.roots[drive].size() >= best) {
             best = d.roots[drive].size();
-            d.current = drive;
+            found = drive;
         }
     }
+    return found;
+}
+
+// The drive holding the host's current directory becomes current, and each
+// drive holding it starts there.
+static void adoptHostCwd(Drives& d) {
+    char* host = getcwd(nullptr, 0);
+    if (!host) return;
+    int drive = driveOfHost(d, host, d.cwd);
+    if (drive >= 0) d.current = drive;
     free(host);
 }
 
@@ -107,6 +116,13 @@ static Drives& drives() {
 void W16ReloadDrives(void) {
     delete drivesPointer();
     drivesPointer() = loadDrives();
+}
+
+bool dosFromHost(const std::string& host, DosPath& out) {
+    int drive = driveOfHost(drives(), host, nullptr);
+    if (drive < 0) return false;
+    out.drive = drive;
+    return hostToParts(dosDriveRoot(drive), host, out.parts);
 }
 
 bool dosDriveExists(int drive) {

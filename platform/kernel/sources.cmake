@@ -6,6 +6,9 @@ set(W16_MODULE_SOURCES
   files.cpp
   globalmem.cpp
   openfile.cpp
+  profile.cpp
+  profilefile.cpp
   strings.cpp
+  windir.cpp
   wsprintf.cpp
 )

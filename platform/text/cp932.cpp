@@ -93,11 +93,11 @@ uint32_t utf8DecodeAt(const char* s, size_t length, size_t* bytes) {
 
 // The code for one code point under the flags; 0 when there is none.
 static uint16_t encodeOne(uint32_t cp, int flags) {
-    bool names = (flags & CP932_HOSTNAME) == CP932_HOSTNAME;
+    bool names = (flags & CP932_NAME) != 0;
     // In names the whole user-defined area is the registry's, and a literal
     // backslash must not become a separator.
-    if (names && (cp == '\\' || isEscapedByte(cp) || isPrivateUserArea(cp)))
-        return cp932ReserveUserCode(cp);
+    if (names && (cp == '\\' || isPrivateUserArea(cp))) return cp932ReserveUserCode(cp);
+    if (isEscapedByte(cp)) return cp932ReserveUserCode(cp);
     if (uint16_t code = names ? encodeTable(cp) : unicodeToCp932(cp)) return code;
     return flags & CP932_RESERVE ? cp932ReserveUserCode(cp) : 0;
 }
@@ -107,20 +107,21 @@ static void appendCode(std::string& out, uint16_t code) {
     out += (char)(code & 0xFF);
 }
 
+static bool failed(std::string& out) {
+    out.clear();
+    return false;
+}
+
 bool utf8ToCp932(std::string_view utf8, std::string& out, int flags) {
-    bool names = (flags & CP932_HOSTNAME) == CP932_HOSTNAME;
     out.clear();
     for (size_t i = 0; i < utf8.size();) {
         size_t bytes;
         uint32_t cp = utf8DecodeAt(utf8.data() + i, utf8.size() - i, &bytes);
-        if (cp == kInvalid) cp = names ? kEscapedByteBase + (uint8_t)utf8[i] : kReplacement;
+        if (cp == kInvalid) cp = flags & CP932_ESCAPE ? kEscapedByteBase + (uint8_t)utf8[i] : kReplacement;
         i += bytes;
         uint16_t code = cp == 0 ? 0 : encodeOne(cp, flags);
         if (code == 0 && cp != 0) {
-            if (names) {
-                out.clear();
-                return false;  // the user-defined area is full
-            }
+            if (flags & CP932_STRICT) return failed(out);  // e.g. the user-defined area is full
             code = '?';
         }
         appendCode(out, code);
@@ -129,7 +130,7 @@ bool utf8ToCp932(std::string_view utf8, std::string& out, int flags) {
 }
 
 // Appends the text of one code; false when the code names no character.
-static bool appendCodePoint(std::string& out, uint16_t code, bool names) {
+static bool appendCodePoint(std::string& out, uint16_t code, int flags) {
     if (code == 0) {
         out += '\0';
         return true;
@@ -137,7 +138,7 @@ static bool appendCodePoint(std::string& out, uint16_t code, bool names) {
     uint32_t cp = cp932ToUnicode(code);
     if (cp == 0) return false;
     if (isEscapedByte(cp)) {
-        if (!names) return false;
+        if (!(flags & CP932_ESCAPE)) return false;
         out += (char)(cp - kEscapedByteBase);
         return true;
     }
@@ -146,17 +147,13 @@ static bool appendCodePoint(std::string& out, uint16_t code, bool names) {
 }
 
 bool cp932ToUtf8(std::string_view cp932, std::string& out, int flags) {
-    bool names = (flags & CP932_HOSTNAME) == CP932_HOSTNAME;
     out.clear();
     for (size_t i = 0; i < cp932.size();) {
         size_t bytes;
         uint16_t code = cp932CodeAt(cp932.data() + i, cp932.size() - i, &bytes);
         i += bytes;
-        if (appendCodePoint(out, code, names)) continue;
-        if (names) {
-            out.clear();
-            return false;
-        }
+        if (appendCodePoint(out, code, flags)) continue;
+        if (flags & CP932_STRICT) return failed(out);
         utf8Append(out, kReplacement);
     }
     return true;

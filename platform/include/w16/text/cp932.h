@@ -39,18 +39,23 @@ uint16_t unicodeToCp932(uint32_t codePoint);
 uint16_t cp932CodeAt(const char* s, size_t length, size_t* bytes);
 
 // Conversion flags.
-//   CP932_RESERVE: code points CP932 lacks get a code in the user-defined
-//     area (instead of '?' for text, or a failure for names).
-//   CP932_HOSTNAME: host file-name mode: CP932_RESERVE, and also a literal
-//     '\\' and bytes that are not valid UTF-8 are reserved, so every host name
-//     maps to a CP932 name and back to the same bytes; CP932 that names no
-//     character fails instead of becoming '?'.
+//   CP932_RESERVE: code points CP932 lacks get a code in the user-defined area
+//     (instead of '?').
+//   CP932_ESCAPE: bytes that are not valid UTF-8 get user-defined codes too,
+//     and those codes turn back into the same bytes.
+//   CP932_STRICT: what cannot be converted fails the conversion instead of
+//     becoming '?' (to CP932) or U+FFFD (to UTF-8).
+//   CP932_NAME: a literal '\\' and the private-use code points U+E000..
+//     are reserved as well, so a host name never yields a separator.
+//   CP932_HOSTNAME: all of them: every host name maps to a CP932 name and
+//     back to the same bytes.
 #define CP932_RESERVE 0x01
-#define CP932_HOSTNAME 0x03
+#define CP932_ESCAPE 0x02
+#define CP932_STRICT 0x04
+#define CP932_NAME 0x08
+#define CP932_HOSTNAME 0x0F
 
-// false (with `out` cleared) when the input cannot be converted under the
-// flags; without CP932_HOSTNAME nothing fails: unconvertible characters
-// become '?' (to CP932) or U+FFFD (to UTF-8).
+// false (with `out` cleared) only under CP932_STRICT.
 bool utf8ToCp932(std::string_view utf8, std::string& out, int flags = 0);
 bool cp932ToUtf8(std::string_view cp932, std::string& out, int flags = 0);
 std::string utf8ToCp932(std::string_view utf8);

@@ -1,0 +1,195 @@
+// The profile functions of Windows 3.1: GetPrivateProfileInt/String,
+// WritePrivateProfileString and their WIN.INI forms.
+//
+// Section and key names match case-insensitively, blanks around names and
+// values do not count, a line without "=" is a key with an empty value (which
+// reads as 0), and lines starting with ";" are comments. Values are not
+// unquoted. The first of repeated sections or keys is the one read.
+#include <cstring>
+
+#include "kernel/dospath.h"
+#include "kernel/profile.h"
+#include "w16/kernel.h"
+
+static const char kWinIni[] = "WIN.INI";
+
+static std::string trimmed(const char* s) {
+    std::string t = s ? s : "";
+    size_t start = t.find_first_not_of(" \t");
+    if (start == std::string::npos) return "";
+    return t.substr(start, t.find_last_not_of(" \t") - start + 1);
+}
+
+static bool loadProfile(LPCSTR fileName, Profile& profile) {
+    std::string host;
+    bool inWindowsDirectory;
+    if (!profileHostPath(fileName, host, &inWindowsDirectory)) return false;
+    profileLoad(host, profile);
+    return true;
+}
+
+// The value of section/key, or null when there is none.
+static const std::string* findValue(const Profile& profile, LPCSTR section, LPCSTR key) {
+    int header = profileFindSection(profile, trimmed(section).c_str());
+    int line = header < 0 ? -1 : profileFindKey(profile, header, trimmed(key).c_str());
+    return line < 0 ? nullptr : &profile.lines[(size_t)line].value;
+}
+
+// Copies at most size - 1 bytes, whole characters only, and the zero.
+static INT copyOut(const std::string& text, LPSTR buffer, INT size) {
+    size_t n = 0;
+    while (n < text.size() && text[n] != 0) {
+        size_t step = IsDBCSLeadByte((BYTE)text[n]) && n + 1 < text.size() ? 2 : 1;
+        if (n + step > (size_t)size - 1) break;
+        n += step;
+    }
+    memmove(buffer, text.data(), n);
+    buffer[n] = 0;
+    return (INT)n;
+}
+
+// Names one after another, each with its zero, and a zero after the last;
+// when they do not fit, as many as fit and the result size - 2.
+static INT copyList(const std::vector<std::string>& names, LPSTR buffer, INT size) {
+    size_t used = 0, room = (size_t)size - 1;
+    for (const std::string& name : names) {
+        if (used + name.size() + 1 > room) {
+            buffer[used] = 0;
+            return (INT)(size >= 2 ? size - 2 : 0);
+        }
+        memcpy(buffer + used, name.c_str(), name.size() + 1);
+        used += name.size() + 1;
+    }
+    buffer[used] = 0;
+    return (INT)used;
+}
+
+static std::vector<std::string> namesOf(const Profile& profile, int header) {
+    std::vector<std::string> names;
+    int end = header < 0 ? (int)profile.lines.size() : profileSectionEnd(profile, header);
+    ProfileLine::Kind kind = header < 0 ? ProfileLine::Section : ProfileLine::Entry;
+    for (int i = header + 1; i < end; ++i)
+        if (profile.lines[(size_t)i].kind == kind) names.push_back(profile.lines[(size_t)i].name);
+    return names;
+}
+
+// The default may be the result buffer itself: it is copied before anything
+// is written there.
+INT GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, INT size,
+                            LPCSTR fileName) {
+    if (!buffer || size <= 0) return 0;
+    std::string fallback = defaultValue ? defaultValue : "";
+    fallback.erase(fallback.find_last_not_of(" \t") + 1);
+    Profile profile;
+    if (!loadProfile(fileName, profile)) return copyOut(fallback, buffer, size);
+    if (!section) return copyList(namesOf(profile, -1), buffer, size);
+    if (!key) {
+        int header = profileFindSection(profile, trimmed(section).c_str());
+        if (header >= 0) return copyList(namesOf(profile, header), buffer, size);
+        return copyOut(fallback, buffer, size);
+    }
+    const std::string* value = findValue(profile, section, key);
+    return copyOut(value ? *value : fallback, buffer, size);
+}
+
+// An optional sign and the leading decimal digits, cut to 16 bits:
+// "512pixels" is 512, "3,anything" 3, "-1" 0xFFFF, "" and "abc" 0.
+static UINT leadingInteger(const std::string& text) {
+    size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    uint32_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) value = value * 10 + (uint32_t)(text[i] - '0');
+    return (UINT)(negative ? 0u - value : value);
+}
+
+UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName) {
+    Profile profile;
+    if (!section || !key || !loadProfile(fileName, profile)) return (UINT)defaultValue;
+    const std::string* value = findValue(profile, section, key);
+    return value ? leadingInteger(*value) : (UINT)defaultValue;
+}
+
+namespace {
+struct Change {
+    std::string section, key;
+    const char* value;  // null deletes the key
+    bool wholeSection;  // no key: the section goes
+};
+}  // namespace
+
+static void eraseSection(Profile& profile, int header) {
+    auto begin = profile.lines.begin() + header;
+    profile.lines.erase(begin, profile.lines.begin() + profileSectionEnd(profile, header));
+}
+
+// After the section's last non-blank line.
+static int insertionPoint(const Profile& profile, int header) {
+    int at = profileSectionEnd(profile, header);
+    while (at > header + 1 && profile.lines[(size_t)at - 1].kind == ProfileLine::Other &&
+           profile.lines[(size_t)at - 1].raw.find_first_not_of(" \t\r") == std::string::npos)
+        --at;
+    return at;
+}
+
+static void appendSection(Profile& profile, const Change& c) {
+    if (!profile.lines.empty() && !profile.lines.back().raw.empty()) profile.lines.push_back(ProfileLine());
+    profile.lines.push_back(profileMakeLine(ProfileLine::Section, c.section, ""));
+    profile.lines.push_back(profileMakeLine(ProfileLine::Entry, c.key, c.value));
+}
+
+static bool applyChange(Profile& profile, void* context) {
+    const Change& c = *(const Change*)context;
+    int header = profileFindSection(profile, c.section.c_str());
+    if (c.wholeSection) {
+        if (header >= 0) eraseSection(profile, header);
+        return true;
+    }
+    int line = header < 0 ? -1 : profileFindKey(profile, header, c.key.c_str());
+    if (!c.value) {
+        if (line >= 0) profile.lines.erase(profile.lines.begin() + line);
+    } else if (line >= 0) {
+        // The key keeps the spelling it has in the file.
+        profile.lines[(size_t)line] = profileMakeLine(ProfileLine::Entry, profile.lines[(size_t)line].name, c.value);
+    } else if (header >= 0) {
+        profile.lines.insert(profile.lines.begin() + insertionPoint(profile, header),
+                             profileMakeLine(ProfileLine::Entry, c.key, c.value));
+    } else {
+        appendSection(profile, c);
+    }
+    return true;
+}
+
+// Text that would read back as something else (a line break anywhere, "="
+// or a leading "[" or ";" in a key) is refused.
+static bool writable(const Change& c) {
+    auto hasBreak = [](const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; };
+    if (c.section.empty() || hasBreak(c.section)) return false;
+    if (c.wholeSection) return true;
+    if (c.key.empty() || hasBreak(c.key) || c.key.find('=') != std::string::npos) return false;
+    if (c.key[0] == '[' || c.key[0] == ';') return false;
+    return !c.value || !hasBreak(c.value);
+}
+
+BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName) {
+    if (!section && !key && !value) return TRUE;  // "flush the cache": nothing is cached
+    if (!section) return FALSE;
+    Change change{trimmed(section), trimmed(key), value, key == nullptr};
+    std::string host;
+    bool inWindowsDirectory;
+    if (!writable(change) || !profileHostPath(fileName, host, &inWindowsDirectory)) return FALSE;
+    if (inWindowsDirectory && !dosMakeWindowsDirectory()) return FALSE;
+    return profileUpdate(host, applyChange, &change) ? TRUE : FALSE;
+}
+
+UINT GetProfileInt(LPCSTR section, LPCSTR key, INT defaultValue) {
+    return GetPrivateProfileInt(section, key, defaultValue, kWinIni);
+}
+
+INT GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, INT size) {
+    return GetPrivateProfileString(section, key, defaultValue, buffer, size, kWinIni);
+}
+
+BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value) {
+    return WritePrivateProfileString(section, key, value, kWinIni);
+}

@@ -1,0 +1,42 @@
+// Profile (INI) files inside the KERNEL: the lines of a file as read, their
+// CP932 meaning, and safe reading and rewriting.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct ProfileLine {
+    enum Kind { Other, Section, Entry };
+    std::string raw;    // the host bytes without the line end; kept as they are
+    Kind kind = Other;
+    std::string name;   // CP932: section name or key, trimmed
+    std::string value;  // CP932, trimmed (entries only)
+};
+
+struct Profile {
+    std::vector<ProfileLine> lines;
+    bool crlf = false;  // a file that used CR LF keeps them
+};
+
+// Lines end in LF or CR LF; each line that is valid UTF-8 is UTF-8, any other
+// is read as CP932. Anything parses.
+void profileParse(const std::string& bytes, Profile& profile);
+std::string profileSerialize(const Profile& profile);
+// A line made by the platform, from CP932 text, in the file's encoding.
+ProfileLine profileMakeLine(ProfileLine::Kind kind, const std::string& name, const std::string& value);
+
+// Index of the first section with that name (case-insensitive), or -1.
+int profileFindSection(const Profile& profile, const char* section);
+// One past the last line of the section starting at `header`.
+int profileSectionEnd(const Profile& profile, int header);
+int profileFindKey(const Profile& profile, int header, const char* key);
+
+// The host path of a profile file name (CP932): without a directory it is in
+// the Windows directory. false when the name has no host path.
+bool profileHostPath(const char* fileName, std::string& host, bool* inWindowsDirectory);
+// Reads a profile; a missing or unreadable file is an empty one.
+void profileLoad(const std::string& host, Profile& profile);
+// Changes a profile under an advisory lock and writes it through a unique
+// temporary file renamed over the old one. `edit` returns false to leave
+// the file as it is (the result is then false too).
+bool profileUpdate(const std::string& host, bool (*edit)(Profile&, void*), void* context);

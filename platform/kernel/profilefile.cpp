@@ -1,0 +1,268 @@
+// Profile files on disk: parsing lines of any length in UTF-8 or CP932, and
+// rewriting under an advisory lock through a temporary file renamed over the
+// old one, so a crash or a second writer never leaves a broken or stale file.
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "kernel/dospath.h"
+#include "kernel/profile.h"
+#include "w16/kernel.h"
+#include "w16/text/cp932.h"
+
+// A profile larger than this is not a settings file; it is left alone.
+static const size_t kMaxProfileBytes = 64u << 20;
+
+static bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == 0x1A;
+}
+
+// Blanks are below 0x40, so they are never the trail byte of a character.
+static std::string trim(const std::string& s) {
+    size_t start = 0, end = s.size();
+    while (start < end && isBlank(s[start])) ++start;
+    while (end > start && isBlank(s[end - 1])) --end;
+    return s.substr(start, end - start);
+}
+
+static bool validUtf8(const std::string& s) {
+    for (size_t i = 0; i < s.size();) {
+        size_t bytes;
+        if (utf8DecodeAt(s.data() + i, s.size() - i, &bytes) == 0xFFFFFFFFu) return false;
+        i += bytes;
+    }
+    return true;
+}
+
+static bool validCp932(const std::string& s) {
+    std::string ignored;
+    return cp932ToUtf8(s, ignored, CP932_STRICT);
+}
+
+// UTF-8 as the file's encoding; a line that is not UTF-8 but is CP932 was
+// written by something else and is taken as it is.
+static std::string lineToCp932(const std::string& raw) {
+    std::string out;
+    if (validUtf8(raw)) utf8ToCp932(raw, out, CP932_RESERVE);
+    else if (validCp932(raw)) out = raw;
+    else utf8ToCp932(raw, out, CP932_RESERVE | CP932_ESCAPE);
+    return out;
+}
+
+static void classify(ProfileLine& line, const std::string& text) {
+    if (text.empty() || text[0] == ';') return;  // blank lines and comments
+    if (text[0] == '[') {
+        size_t close = text.rfind(']');
+        line.kind = ProfileLine::Section;
+        line.name = trim(text.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+        return;
+    }
+    size_t equals = text.find('=');  // 0x3D is never a trail byte
+    line.kind = ProfileLine::Entry;
+    line.name = trim(text.substr(0, equals));
+    line.value = equals == std::string::npos ? "" : trim(text.substr(equals + 1));
+}
+
+void profileParse(const std::string& bytes, Profile& profile) {
+    profile = Profile();
+    for (size_t start = 0; start < bytes.size();) {
+        size_t end = bytes.find('\n', start);
+        bool terminated = end != std::string::npos;
+        if (!terminated) end = bytes.size();
+        ProfileLine line;
+        line.raw = bytes.substr(start, end - start);
+        if (!line.raw.empty() && line.raw.back() == '\r') {
+            line.raw.pop_back();
+            if (profile.lines.empty()) profile.crlf = terminated;
+        }
+        classify(line, trim(lineToCp932(line.raw)));
+        profile.lines.push_back(std::move(line));
+        start = end + 1;
+    }
+}
+
+std::string profileSerialize(const Profile& profile) {
+    std::string out;
+    for (const ProfileLine& line : profile.lines) out += line.raw + (profile.crlf ? "\r\n" : "\n");
+    return out;
+}
+
+ProfileLine profileMakeLine(ProfileLine::Kind kind, const std::string& name, const std::string& value) {
+    ProfileLine line;
+    line.kind = kind;
+    line.name = name;
+    line.value = kind == ProfileLine::Entry ? value : "";
+    std::string text = kind == ProfileLine::Section ? "[" + name + "]" : name + "=" + value;
+    // CP932 that names no character is written as it is rather than lost.
+    if (!cp932ToUtf8(text, line.raw, CP932_ESCAPE | CP932_STRICT)) line.raw = text;
+    return line;
+}
+
+int profileFindSection(const Profile& profile, const char* section) {
+    for (size_t i = 0; i < profile.lines.size(); ++i) {
+        const ProfileLine& line = profile.lines[i];
+        if (line.kind == ProfileLine::Section && lstrcmpi(line.name.c_str(), section) == 0) return (int)i;
+    }
+    return -1;
+}
+
+int profileSectionEnd(const Profile& profile, int header) {
+    size_t i = (size_t)header + 1;
+    while (i < profile.lines.size() && profile.lines[i].kind != ProfileLine::Section) ++i;
+    return (int)i;
+}
+
+int profileFindKey(const Profile& profile, int header, const char* key) {
+    int end = profileSectionEnd(profile, header);
+    for (int i = header + 1; i < end; ++i) {
+        const ProfileLine& line = profile.lines[(size_t)i];
+        if (line.kind == ProfileLine::Entry && lstrcmpi(line.name.c_str(), key) == 0) return i;
+    }
+    return -1;
+}
+
+static bool hasDirectory(const char* name) {
+    if (name[0] && name[1] == ':') return true;
+    for (const char* p = name; *p; p = AnsiNext(p))
+        if (*p == '\\' || *p == '/') return true;
+    return false;
+}
+
+bool profileHostPath(const char* fileName, std::string& host, bool* inWindowsDirectory) {
+    if (!fileName || !*fileName) return false;
+    *inWindowsDirectory = !hasDirectory(fileName);
+    if (*inWindowsDirectory) {
+        std::string utf8;
+        if (!cp932ToUtf8(fileName, utf8, CP932_HOSTNAME)) return false;
+        host = dosHostChild(dosWindowsDirectoryHost(), utf8);
+        return true;
+    }
+    DosPath path;
+    return dosQualify(fileName, path, 4096) && dosToHost(path, host);
+}
+
+// The whole of a regular file; false for anything else or a file too large.
+static bool readAll(int fd, std::string& bytes) {
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (size_t)st.st_size > kMaxProfileBytes) return false;
+    bytes.clear();
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return true;
+        bytes.append(buffer, (size_t)n);
+        if (bytes.size() > kMaxProfileBytes) return false;
+    }
+}
+
+void profileLoad(const std::string& host, Profile& profile) {
+    std::string bytes;
+    int fd = open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0 && !readAll(fd, bytes)) bytes.clear();
+    if (fd >= 0) close(fd);
+    profileParse(bytes, profile);
+}
+
+static bool writeAll(int fd, const std::string& bytes) {
+    for (size_t done = 0; done < bytes.size();) {
+        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += (size_t)n;
+    }
+    return true;
+}
+
+static std::string directoryOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
+}
+
+// Writes `bytes` to a new file beside `target` and renames it over the target.
+static bool replaceFile(const std::string& target, const std::string& bytes, mode_t mode) {
+    std::string base = target.substr(target.rfind('/') + 1);
+    std::string temp = directoryOf(target) + "/." + base + ".XXXXXX";
+    int fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = fchmod(fd, mode & 07777) == 0 && writeAll(fd, bytes) && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    ok = ok && rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        unlink(temp.c_str());
+        return false;
+    }
+    int dir = open(directoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        fsync(dir);  // the rename itself survives a crash
+        close(dir);
+    }
+    return true;
+}
+
+// A writer that holds the lock for seconds is stuck; giving up then beats
+// hanging the program.
+static bool waitForLock(int fd) {
+    for (int waited = 0; waited < 5000; ++waited) {
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+        if (errno != EWOULDBLOCK && errno != EINTR) return false;
+        usleep(1000);
+    }
+    return false;
+}
+
+// Opens the target and takes the lock on the file that is still there: a
+// writer that waited may find the name renamed to a newer file meanwhile.
+static int lockTarget(const std::string& target, bool* created) {
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        int fd = open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        *created = fd < 0 && errno == ENOENT;
+        if (*created) fd = open(target.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC, 0666);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) return -1;
+        struct stat held, now;
+        if (!waitForLock(fd)) {
+            close(fd);
+            return -1;
+        }
+        if (fstat(fd, &held) == 0 && stat(target.c_str(), &now) == 0 && held.st_ino == now.st_ino &&
+            held.st_dev == now.st_dev)
+            return fd;
+        close(fd);
+    }
+    return -1;
+}
+
+// A symbolic link (a settings file kept elsewhere) stays a link: the file it
+// names is the one replaced.
+static std::string resolvedTarget(const std::string& host) {
+    char* real = realpath(host.c_str(), nullptr);
+    std::string target = real ? real : host;
+    free(real);
+    return target;
+}
+
+bool profileUpdate(const std::string& host, bool (*edit)(Profile&, void*), void* context) {
+    std::string target = resolvedTarget(host);
+    if (access(target.c_str(), F_OK) == 0 && access(target.c_str(), W_OK) != 0) return false;  // read-only
+    bool created = false;
+    int fd = lockTarget(target, &created);
+    if (fd < 0) return false;
+    std::string before;
+    struct stat st;
+    Profile profile;
+    bool ok = readAll(fd, before) && fstat(fd, &st) == 0;
+    if (ok) profileParse(before, profile);
+    ok = ok && edit(profile, context);
+    std::string after = ok ? profileSerialize(profile) : before;
+    if (ok && after != before) ok = replaceFile(target, after, st.st_mode);
+    if (created && (!ok || after.empty())) unlink(target.c_str());  // nothing was written after all
+    close(fd);
+    return ok;
+}

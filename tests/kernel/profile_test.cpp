@@ -1,0 +1,297 @@
+// Profile files: the Windows 3.1 reading rules, safe rewriting, encodings,
+// and writers racing each other. The Windows directory is a temporary one.
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "testdir.h"
+#include "w16/kernel.h"
+#include "w16/sjis.h"
+
+class KernelProfile : public testing::Test {
+protected:
+    KernelProfile() : windir_(dir_.host("config/kelvaro")) { setenv("W16_WINDIR", windir_.c_str(), 1); }
+    ~KernelProfile() override { unsetenv("W16_WINDIR"); }
+
+    void writeIni(const std::string& contents) {
+        dir_.mkdir("config");
+        dir_.mkdir("config/kelvaro");
+        dir_.write("config/kelvaro/KELVARO.INI", contents);
+    }
+    std::string ini() const { return dir_.read("config/kelvaro/KELVARO.INI"); }
+    std::string get(const char* section, const char* key, const char* def = "none", INT size = 256) {
+        char buffer[256];
+        INT n = GetPrivateProfileString(section, key, def, buffer, size, "KELVARO.INI");
+        EXPECT_EQ(n, (INT)strlen(buffer));
+        return buffer;
+    }
+    // Names in the Windows directory, temporary files included.
+    std::string listing() const {
+        std::string names;
+        DIR* d = opendir(windir_.c_str());
+        while (struct dirent* e = d ? readdir(d) : nullptr)
+            if (e->d_name[0] != '.' || strlen(e->d_name) > 2) names += std::string(e->d_name) + " ";
+        if (d) closedir(d);
+        return names;
+    }
+
+    TempDir dir_;
+    std::string windir_;
+};
+
+static const char kSample[] =
+    "; settings of the viewer\n"
+    "[Kelvaro]\n"
+    "WidthOfDIB=512pixels\n"
+    "  HeightOfDIB =  -1  \n"
+    "ModeOfConversion=3,anything\n"
+    "Empty=\n"
+    "Bare\n"
+    "HomeDirectory=C:\\ソ表\n"
+    "dup=first\n"
+    "DUP=second\n"
+    "Big=70000\n"
+    "Text=abc\n"
+    "Plus=+12\n"
+    "\n"
+    "[other]\n"
+    "key = other value \n"
+    "[KELVARO]\n"
+    "Late=never read\n";
+
+TEST_F(KernelProfile, ReadsTheWindowsRules) {
+    writeIni(kSample);
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* text;  // with the default "none"
+        UINT number;       // with the default 77
+    };
+    static const Case cases[] = {
+        {"KELVARO", "widthofdib", "512pixels", 512},
+        {"Kelvaro", "HeightOfDIB", "-1", 0xFFFF},
+        {" kelvaro ", " ModeOfConversion ", "3,anything", 3},
+        {"Kelvaro", "Empty", "", 0},
+        {"Kelvaro", "Bare", "", 0},
+        {"Kelvaro", "dup", "first", 0},
+        {"Kelvaro", "Big", "70000", 4464},
+        {"Kelvaro", "Text", "abc", 0},
+        {"Kelvaro", "Plus", "+12", 12},
+        {"Kelvaro", "Missing", "none", 77},
+        {"Kelvaro", "Late", "none", 77},  // only the first section counts
+        {"Kelvaro", "; settings of the viewer", "none", 77},
+        {"Nowhere", "WidthOfDIB", "none", 77},
+        {"other", "KEY", "other value", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.section) + "/" + c.key);
+        EXPECT_EQ(get(c.section, c.key), c.text);
+        EXPECT_EQ(GetPrivateProfileInt(c.section, c.key, 77, "KELVARO.INI"), c.number);
+    }
+    EXPECT_EQ(get("Kelvaro", "HomeDirectory"), SJ("C:\\ソ表")) << "UTF-8 on disk, CP932 for the program";
+    EXPECT_EQ(GetPrivateProfileInt("Kelvaro", "Missing", -5, "KELVARO.INI"), 0xFFFBu);
+    EXPECT_EQ(GetPrivateProfileInt("Kelvaro", "Missing", 5, "NOFILE.INI"), 5u);
+    EXPECT_EQ(get("Kelvaro", "Missing", "default  "), "default") << "trailing blanks of a default go";
+    EXPECT_EQ(get("Kelvaro", "Missing", nullptr), "");
+}
+
+TEST_F(KernelProfile, CopiesWithinTheBufferSize) {
+    writeIni("[s]\nlong=abcdef\njp=ソ表\n");
+    EXPECT_EQ(get("s", "long", "", 4), "abc");
+    EXPECT_EQ(get("s", "jp", "", 4), SJ("ソ")) << "never half a character";
+    EXPECT_EQ(get("s", "jp", "", 1), "");
+    char buffer[8] = "x";
+    EXPECT_EQ(GetPrivateProfileString("s", "long", "", buffer, 0, "KELVARO.INI"), 0);
+    EXPECT_STREQ(buffer, "x");
+    EXPECT_EQ(GetPrivateProfileString("s", "long", "", nullptr, 8, "KELVARO.INI"), 0);
+}
+
+TEST_F(KernelProfile, DefaultMayBeTheResultBuffer) {
+    writeIni("[Kelvaro]\nHomeDirectory=D:\\PIC\n");
+    char buffer[128] = "C:\\HOME\\MSX";
+    EXPECT_EQ(GetPrivateProfileString("Kelvaro", "Missing", buffer, buffer, sizeof buffer, "KELVARO.INI"), 11);
+    EXPECT_STREQ(buffer, "C:\\HOME\\MSX");
+    EXPECT_EQ(GetPrivateProfileString("Kelvaro", "HomeDirectory", buffer, buffer, sizeof buffer, "KELVARO.INI"), 6);
+    EXPECT_STREQ(buffer, "D:\\PIC");
+    // A default longer than the buffer is cut like a value.
+    strcpy(buffer, "0123456789");
+    EXPECT_EQ(GetPrivateProfileString("Kelvaro", "Missing", buffer, buffer + 2, 5, "KELVARO.INI"), 4);
+    EXPECT_STREQ(buffer, "010123");
+}
+
+TEST_F(KernelProfile, ListsKeysOfASection) {
+    writeIni("[s]\na=1\nbb=2\n;c=3\n[t]\nd=4\n");
+    char buffer[16];
+    INT n = GetPrivateProfileString("S", nullptr, "", buffer, sizeof buffer, "KELVARO.INI");
+    EXPECT_EQ(std::string(buffer, (size_t)n + 1), std::string("a\0bb\0", 6));
+    n = GetPrivateProfileString("s", nullptr, "", buffer, 4, "KELVARO.INI");
+    EXPECT_EQ(n, 2) << "cut lists report size - 2";
+    EXPECT_EQ(std::string(buffer, 3), std::string("a\0\0", 3));
+}
+
+TEST_F(KernelProfile, ReadsCrLfAndCp932Lines) {
+    writeIni("[s]\r\nk=\x83\x5C\r\nutf=\xE8\xA1\xA8\r\nbroken=\x83\r\n");
+    EXPECT_EQ(get("s", "k"), SJ("ソ")) << "a line that is not UTF-8 is CP932";
+    EXPECT_EQ(get("s", "utf"), SJ("表"));
+    EXPECT_EQ(get("s", "broken").size(), 2u) << "bytes that are neither keep a code of their own";
+    ASSERT_TRUE(WritePrivateProfileString("s", "new", "v", "KELVARO.INI"));
+    EXPECT_EQ(ini(), "[s]\r\nk=\x83\x5C\r\nutf=\xE8\xA1\xA8\r\nbroken=\x83\r\nnew=v\r\n")
+        << "other lines stay byte for byte, and CR LF stays";
+}
+
+TEST_F(KernelProfile, WritesAndEditsInPlace) {
+    ASSERT_FALSE(dir_.exists("config")) << "the Windows directory is made on the first write";
+    ASSERT_TRUE(WritePrivateProfileString("KELVARO", "WidthOfDIB", "512", "KELVARO.INI"));
+    EXPECT_EQ(ini(), "[KELVARO]\nWidthOfDIB=512\n");
+    ASSERT_TRUE(WritePrivateProfileString("KELVARO", "HeightOfDIB", "424", "KELVARO.INI"));
+    ASSERT_TRUE(WritePrivateProfileString("kelvaro", "WIDTHOFDIB", "1024", "KELVARO.INI"));
+    ASSERT_TRUE(WritePrivateProfileString("Other", "x", SJ("ソ表"), "KELVARO.INI"));
+    EXPECT_EQ(ini(), "[KELVARO]\nWidthOfDIB=1024\nHeightOfDIB=424\n\n[Other]\nx=ソ表\n");
+    ASSERT_TRUE(WritePrivateProfileString("KELVARO", "Mode", "0", "KELVARO.INI"));
+    EXPECT_EQ(ini(), "[KELVARO]\nWidthOfDIB=1024\nHeightOfDIB=424\nMode=0\n\n[Other]\nx=ソ表\n")
+        << "a new key goes after the section's last line, before the blank one";
+    ASSERT_TRUE(WritePrivateProfileString("KELVARO", "HeightOfDIB", nullptr, "KELVARO.INI"));
+    ASSERT_TRUE(WritePrivateProfileString("Other", nullptr, nullptr, "KELVARO.INI"));
+    EXPECT_EQ(ini(), "[KELVARO]\nWidthOfDIB=1024\nMode=0\n\n");
+    EXPECT_EQ(get("KELVARO", "WidthOfDIB"), "1024");
+    EXPECT_TRUE(WritePrivateProfileString("Gone", "x", nullptr, "KELVARO.INI")) << "deleting nothing";
+    EXPECT_TRUE(WritePrivateProfileString(nullptr, nullptr, nullptr, "KELVARO.INI"));
+    EXPECT_EQ(listing(), "KELVARO.INI ") << "no temporary file is left";
+}
+
+TEST_F(KernelProfile, KeepsCommentsAndUnknownLines) {
+    writeIni("junk before sections\n; comment\n[s]\n; inside\nk=1\n\n\n[t]\nz=9");
+    ASSERT_TRUE(WritePrivateProfileString("s", "k", "2", "KELVARO.INI"));
+    ASSERT_TRUE(WritePrivateProfileString("s", "n", "3", "KELVARO.INI"));
+    EXPECT_EQ(ini(), "junk before sections\n; comment\n[s]\n; inside\nk=2\nn=3\n\n\n[t]\nz=9\n");
+}
+
+TEST_F(KernelProfile, RefusesTextThatWouldReadBackDifferently) {
+    writeIni("[s]\nk=1\n");
+    static const char* const bad[][2] = {
+        {"s", "a\nb"}, {"s", "a=b"}, {"s", "[x"}, {"s", ";x"}, {"s", ""}, {"a\nb", "k"}, {"", "k"},
+    };
+    for (const auto& b : bad) {
+        SCOPED_TRACE(b[1]);
+        EXPECT_FALSE(WritePrivateProfileString(b[0], b[1], "v", "KELVARO.INI"));
+    }
+    EXPECT_FALSE(WritePrivateProfileString("s", "k", "line\nbreak", "KELVARO.INI"));
+    EXPECT_FALSE(WritePrivateProfileString(nullptr, "k", "v", "KELVARO.INI"));
+    EXPECT_EQ(ini(), "[s]\nk=1\n");
+}
+
+TEST_F(KernelProfile, RewritesThroughANewFile) {
+    writeIni("[s]\nk=old\n");
+    std::string path = windir_ + "/KELVARO.INI";
+    int reader = open(path.c_str(), O_RDONLY);
+    ASSERT_GE(reader, 0);
+    struct stat before, after;
+    fstat(reader, &before);
+    chmod(path.c_str(), 0640);
+    ASSERT_TRUE(WritePrivateProfileString("s", "k", "new", "KELVARO.INI"));
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_NE(before.st_ino, after.st_ino) << "renamed over, not rewritten in place";
+    EXPECT_EQ(after.st_mode & 0777, 0640u) << "the file keeps its permissions";
+    char old[32] = {};
+    EXPECT_EQ(read(reader, old, sizeof old - 1), 10);
+    EXPECT_STREQ(old, "[s]\nk=old\n") << "a reader of the old file sees it whole";
+    close(reader);
+    // A settings file that is a symbolic link stays one.
+    dir_.write("real.ini", "[s]\nk=1\n");
+    unlink(path.c_str());
+    ASSERT_EQ(symlink(dir_.host("real.ini").c_str(), path.c_str()), 0);
+    ASSERT_TRUE(WritePrivateProfileString("s", "k", "2", "KELVARO.INI"));
+    struct stat link;
+    ASSERT_EQ(lstat(path.c_str(), &link), 0);
+    EXPECT_TRUE(S_ISLNK(link.st_mode));
+    EXPECT_EQ(dir_.read("real.ini"), "[s]\nk=2\n");
+}
+
+// Several processes write different keys at the same moment: no write is lost
+// and the file is always whole.
+TEST_F(KernelProfile, ConcurrentWritersLoseNothing) {
+    const int kWriters = 4, kKeys = 20;
+    ASSERT_TRUE(WritePrivateProfileString("s", "start", "1", "KELVARO.INI"));
+    pid_t children[kWriters];
+    for (int w = 0; w < kWriters; ++w) {
+        children[w] = fork();
+        ASSERT_GE(children[w], 0);
+        if (children[w] == 0) {
+            bool ok = true;
+            char key[16];
+            for (int k = 0; k < kKeys; ++k) {
+                snprintf(key, sizeof key, "w%dk%d", w, k);
+                ok = WritePrivateProfileString("s", key, key, "KELVARO.INI") && ok;
+                ok = GetPrivateProfileInt("s", "start", 0, "KELVARO.INI") == 1 && ok;
+            }
+            _exit(ok ? 0 : 1);
+        }
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    char key[16];
+    for (int w = 0; w < kWriters; ++w)
+        for (int k = 0; k < kKeys; ++k) {
+            snprintf(key, sizeof key, "w%dk%d", w, k);
+            EXPECT_EQ(get("s", key), key);
+        }
+    EXPECT_EQ(listing(), "KELVARO.INI ");
+}
+
+TEST_F(KernelProfile, SurvivesAnyContents) {
+    std::string huge = "[s]\nk=" + std::string(1 << 20, 'v') + "\n";
+    huge += std::string("\0\xFF\xFE[\n=\n[]\n]\n[t\nq=1\n", 19);
+    writeIni(huge);
+    char buffer[8];
+    EXPECT_EQ(GetPrivateProfileString("s", "k", "", buffer, sizeof buffer, "KELVARO.INI"), 7);
+    EXPECT_EQ(GetPrivateProfileInt("t", "q", 9, "KELVARO.INI"), 1u) << "\"[t\" opens section t";
+    ASSERT_TRUE(WritePrivateProfileString("s", "k", "short", "KELVARO.INI"));
+    EXPECT_EQ(ini().size(), huge.size() - (1 << 20) + 5);
+    // A directory in the place of the file: defaults, and writes fail.
+    dir_.mkdir("config/kelvaro/DIR.INI");
+    EXPECT_EQ(GetPrivateProfileInt("s", "k", 3, "DIR.INI"), 3u);
+    EXPECT_FALSE(WritePrivateProfileString("s", "k", "v", "DIR.INI"));
+}
+
+TEST_F(KernelProfile, NamesWithADirectoryAndWinIni) {
+    DriveMap drives("D=" + dir_.path(), 4);
+    ASSERT_TRUE(WritePrivateProfileString("s", "k", "v", "D:\\own.ini"));
+    EXPECT_EQ(dir_.read("own.ini"), "[s]\nk=v\n");
+    EXPECT_FALSE(WritePrivateProfileString("s", "k", "v", "D:\\missing\\own.ini"));
+    ASSERT_TRUE(WriteProfileString("windows", "Beep", "yes"));
+    EXPECT_EQ(dir_.read("config/kelvaro/WIN.INI"), "[windows]\nBeep=yes\n");
+    char buffer[8];
+    EXPECT_EQ(GetProfileString("Windows", "beep", "", buffer, sizeof buffer), 3);
+    EXPECT_EQ(GetProfileInt("windows", "missing", 42), 42u);
+    // A file named in another case is the same file.
+    dir_.write("config/kelvaro/kelvaro.ini", "[s]\nk=lower\n");
+    EXPECT_EQ(get("s", "k"), "lower");
+}
+
+TEST_F(KernelProfile, WindowsDirectoryIsADosPath) {
+    DriveMap drives("W=" + dir_.path(), 23);
+    char buffer[128];
+    UINT n = GetWindowsDirectory(buffer, sizeof buffer);
+    EXPECT_STREQ(buffer, "W:\\config\\kelvaro");
+    EXPECT_EQ(n, 17u);
+    EXPECT_EQ(GetWindowsDirectory(buffer, 5), 18u) << "too small: the size needed";
+    unsetenv("W16_WINDIR");
+    const char* xdg = getenv("XDG_CONFIG_HOME");
+    std::string saved = xdg ? xdg : "";
+    setenv("XDG_CONFIG_HOME", dir_.host("xdg").c_str(), 1);
+    GetWindowsDirectory(buffer, sizeof buffer);
+    EXPECT_STREQ(buffer, "W:\\xdg\\kelvaro");
+    if (xdg) setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    else unsetenv("XDG_CONFIG_HOME");
+}

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "msxpicture.h"
 #include "pixelfont.h"
@@ -133,9 +134,57 @@ static void drawRainbow(const std::string& dir) {
     pic.save(dir + "/RAINBOW.SCC");
 }
 
+// ---- The fuzz targets' starting corpus: small inputs of every kind ----------------
+static void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return;
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+
+static std::vector<uint8_t> readBytes(const std::string& path, size_t limit) {
+    std::vector<uint8_t> bytes(limit);
+    FILE* f = std::fopen(path.c_str(), "rb");
+    size_t n = f ? std::fread(bytes.data(), 1, limit, f) : 0;
+    if (f) std::fclose(f);
+    bytes.resize(n);
+    return bytes;
+}
+
+static void writeCorpus(const std::string& samples, const std::string& dir) {
+    // Pictures: extension index, size index, then the start of a sample dump.
+    const char* const pictures[] = {"SUNSET.SC5", "STRIPES.SC6", "RINGS.SC7", "COLORS.SC8", "RAINBOW.SCC"};
+    const uint8_t extensions[] = {0, 2, 4, 7, 9};
+    for (int i = 0; i < 5; ++i) {
+        std::vector<uint8_t> input = {extensions[i], (uint8_t)i};
+        std::vector<uint8_t> dump = readBytes(samples + "/" + pictures[i], 4096);
+        input.insert(input.end(), dump.begin(), dump.end());
+        writeBytes(dir + "/fuzz_picture/" + pictures[i], input);
+    }
+    writeBytes(dir + "/fuzz_picture/NOTBSAVE", {11, 0, 'H', 'e', 'l', 'l', 'o'});
+    std::vector<uint8_t> palette = readBytes(samples + "/SUNSET.PL5", 32);
+    palette.insert(palette.begin(), 0);
+    writeBytes(dir + "/fuzz_palette/SUNSET", palette);
+    writeBytes(dir + "/fuzz_palette/SHORT", {2, 0x77, 0x07, 0x11});
+    std::string ini = "[KELVARO]\r\nWidthOfDIB=512pixels\r\nHeightOfDIB=424pixels\r\n"
+                      "ModeOfConversion=0\r\nSearchTypeOfFile=3,all\r\nHomeDirectory=C:\\MSX\r\n";
+    writeBytes(dir + "/fuzz_profile/KELVARO", std::vector<uint8_t>(ini.begin(), ini.end()));
+    // CP932 text: katakana with a 0x5C second byte, kanji, half-width katakana.
+    writeBytes(dir + "/fuzz_text/MIXED", {0x83, 0x5C, 'A', 0x95, 0x5C, 0xB1, 0x82, 0xA0, '\\'});
+    std::string paths = "C:\\MSX\\PIC\\A.SC5|*.SC?";
+    writeBytes(dir + "/fuzz_path/ABSOLUTE", std::vector<uint8_t>(paths.begin(), paths.end()));
+    std::string relative = "..\\SUB\\\x83\x5C.PL5|*.*";
+    writeBytes(dir + "/fuzz_path/RELATIVE", std::vector<uint8_t>(relative.begin(), relative.end()));
+}
+
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--corpus") {
+        writeCorpus(argv[2], argv[3]);
+        return 0;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: gensamples OUTPUT-FOLDER\n");
+        std::fprintf(stderr, "usage: gensamples OUTPUT-FOLDER\n"
+                             "       gensamples --corpus SAMPLE-FOLDER CORPUS-FOLDER\n");
         return 2;
     }
     std::string dir = argv[1];

@@ -1,14 +1,18 @@
-# Sources of this module, sorted.
+# Sources of this module, sorted. w16main.cpp is linked into each program
+# separately (platform/CMakeLists.txt).
 set(W16_MODULE_SOURCES
+  cmdline.cpp
   dosdir.cpp
   dospath.cpp
   drives.cpp
   files.cpp
   globalmem.cpp
+  module.cpp
   openfile.cpp
   profile.cpp
   profilefile.cpp
   strings.cpp
+  system.cpp
   windir.cpp
   wsprintf.cpp
 )

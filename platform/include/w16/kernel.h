@@ -88,6 +88,10 @@ INT dosRename(LPCSTR from, LPCSTR to);
 // holding the host's current directory is current, with that directory.
 // Reloading re-reads both and forgets every drive's current directory (tests).
 void W16ReloadDrives(void);
+// The full DOS path (CP932) of a host path in UTF-8, absolute or relative to
+// the host's current directory: "/home/u/a.sc5" gives "C:\home\u\a.sc5".
+// 0 on success, -1 when no drive holds it or it does not fit `size` bytes.
+INT W16HostPathToDos(const char* utf8, LPSTR buffer, INT size);
 
 // Directory listing for the DlgDir functions: calls `visit` for every entry of
 // a DOS directory (null or "" for the current one) with its CP932 name and

@@ -118,7 +118,7 @@ HBITMAP CreateDIBitmap(HDC handle, const BITMAPINFOHEADER* header, DWORD init, c
 // when the depths agree, else black and white, the 16 device colours, or an
 // 8-8-4 level colour cube.
 static void readTable(PixelFormat format, int bits, uint32_t* rgbs) {
-    int count = 1 << bits;
+    int count = bits <= 8 ? 1 << bits : 0;
     for (int i = 0; i < count; i++) {
         if (bits == 1) rgbs[i] = i ? 0xFFFFFF : 0;
         else if (bits == 4) rgbs[i] = deviceColours16()[i];

@@ -100,8 +100,10 @@ DWORD GlobalSize(HGLOBAL mem) {
 }
 
 static HGLOBAL resizeBlock(HGLOBAL mem, Block* block, DWORD bytes, UINT flags) {
-    // A locked block must not move: outstanding pointers would dangle.
-    if (block->locks != 0 && bytes > block->size) return HGLOBAL();
+    // A locked block, or a fixed one not allowed to move, keeps its address:
+    // pointers into it stay valid, so it may shrink but not grow.
+    bool pinned = block->locks != 0 || !((block->flags | flags) & GMEM_MOVEABLE);
+    if (pinned && bytes > block->size) return HGLOBAL();
     void* data = realloc(block->data, bytes);
     if (!data) return HGLOBAL();
     if ((flags & GMEM_ZEROINIT) && bytes > block->size)

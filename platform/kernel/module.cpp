@@ -61,7 +61,7 @@ static bool numberOf(LPCSTR name, WORD* number) {
 
 BOOL W16ResourceNameEquals(LPCSTR wanted, LPCSTR name) {
     if (!wanted || !name) return FALSE;
-    WORD a, b;
+    WORD a = 0, b = 0;
     bool numberA = numberOf(wanted, &a), numberB = numberOf(name, &b);
     if (numberA || numberB) return numberA && numberB && a == b;
     return lstrcmpi(wanted, name) == 0;

@@ -3,7 +3,7 @@
 #include "w16/text/cp932.h"
 
 #include "text/cp932_tables.h"
-#include "w16/text/cp932_encode.h"
+#include "w16/text/sjis_literal.h"
 
 static const uint32_t kInvalid = 0xFFFFFFFFu;
 static const uint32_t kReplacement = 0xFFFD;
@@ -17,16 +17,7 @@ static uint16_t decodeTable(uint16_t code) {
 }
 
 static uint16_t encodeTable(uint32_t cp) {
-    if (cp < 0x80) return (uint16_t)cp;
-    int lo = 0, hi = w16cp932::kEncodeCount - 1;
-    while (lo <= hi) {
-        int mid = (lo + hi) / 2;
-        uint32_t key = w16cp932::kEncode[mid] >> 16;
-        if (key == cp) return (uint16_t)(w16cp932::kEncode[mid] & 0xFFFF);
-        if (key < cp) lo = mid + 1;
-        else hi = mid - 1;
-    }
-    return 0;
+    return w16sj::tableCode(cp);
 }
 
 static bool isPrivateUserArea(uint32_t cp) {

@@ -77,6 +77,16 @@ TEST(KernelMemory, ReAllocKeepsContentsAndZeroesTheGrowth) {
     EXPECT_EQ(GlobalFree(h), HGLOBAL());
 }
 
+TEST(KernelMemory, FixedBlocksMoveOnlyWhenAllowed) {
+    HGLOBAL h = GlobalAlloc(GMEM_FIXED, 64);
+    void* p = GlobalLock(h);
+    EXPECT_EQ(GlobalReAlloc(h, 1 << 20, 0), HGLOBAL());
+    EXPECT_EQ(GlobalLock(h), p);
+    EXPECT_EQ(GlobalReAlloc(h, 1 << 20, GMEM_MOVEABLE), h);
+    EXPECT_EQ(GlobalSize(h), 1u << 20);
+    EXPECT_EQ(GlobalFree(h), HGLOBAL()) << "fixed blocks have no lock count";
+}
+
 TEST(KernelMemory, FreeSpaceIsReported) {
     EXPECT_GT(GetFreeSpace(0), 0u);
     UnlockSegment((UINT)-1);

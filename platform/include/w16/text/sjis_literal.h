@@ -41,7 +41,9 @@ consteval uint32_t decodeUtf8(const char* s, size_t end, size_t& i) {
     return cp;
 }
 
-consteval uint16_t encodeCodePoint(uint32_t cp) {
+// The CP932 code of a code point from the generated pairs (ASCII as itself),
+// 0 when there is none. Also the run-time converter's table lookup.
+constexpr uint16_t tableCode(uint32_t cp) {
     if (cp < 0x80) return (uint16_t)cp;
     int lo = 0, hi = w16cp932::kEncodeCount - 1;
     while (lo <= hi) {
@@ -51,8 +53,13 @@ consteval uint16_t encodeCodePoint(uint32_t cp) {
         if (key < cp) lo = mid + 1;
         else hi = mid - 1;
     }
-    SJ_literal_holds_a_character_that_CP932_lacks();
     return 0;
+}
+
+consteval uint16_t encodeCodePoint(uint32_t cp) {
+    uint16_t code = tableCode(cp);
+    if (code == 0 && cp != 0) SJ_literal_holds_a_character_that_CP932_lacks();
+    return code;
 }
 
 // Bytes of the CP932 text, the terminating zero included.

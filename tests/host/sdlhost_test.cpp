@@ -456,6 +456,30 @@ TEST_F(SdlHostTest, ImageIsOfferedAsPngAndBmp) {
     EXPECT_EQ(bmp[54 + 5 * 3 + 2], p >> 16);
 }
 
+// MULTIPLE, which clipboard managers use: each part answered or refused.
+TEST_F(SdlHostTest, MultipleTargetsInOneRequest) {
+    openWindow("Multiple", 10, 10, 50, 50);
+    std::vector<uint8_t> png = patternPng(4, 4, false);
+    host->setClipboardImage(png.data(), png.size());
+    host->setClipboardText("abc");
+    std::vector<std::optional<std::vector<uint8_t>>> results;
+    std::atomic<bool> done{false};
+    bool answered = false;
+    std::thread client([&] {
+        answered = requestMultiple({"image/png", "application/x-nothing", "UTF8_STRING"}, &results);
+        done = true;
+    });
+    HostEvent e;
+    while (!done)  // the client gives up by itself after 5 s
+        host->waitEvent(e, 5);
+    client.join();
+    ASSERT_TRUE(answered);
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_EQ(results[0], png);
+    EXPECT_FALSE(results[1].has_value());
+    EXPECT_EQ(results[2], (std::vector<uint8_t>{'a', 'b', 'c'}));
+}
+
 // Larger than one chunk: goes by INCR, piece by piece.
 TEST_F(SdlHostTest, LargeImageGoesIncrementally) {
     needProgram("xclip");

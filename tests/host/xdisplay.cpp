@@ -420,3 +420,62 @@ void runFakeClipboardManager(std::atomic<bool>* ready, std::vector<uint8_t>* sav
     XCloseDisplay(d);
 }
 
+
+static std::vector<uint8_t> readBytes(Display* d, Window w, Atom property) {
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* bytes = nullptr;
+    std::vector<uint8_t> out;
+    if (XGetWindowProperty(d, w, property, 0, 1 << 24, True, AnyPropertyType, &type, &format,
+                           &count, &after, &bytes) == Success && bytes)
+        // Xlib hands format-32 data over as longs.
+        out.assign(bytes, bytes + count * (format == 32 ? sizeof(long) : format / 8));
+    if (bytes)
+        XFree(bytes);
+    return out;
+}
+
+static bool waitSelectionNotify(Display* d, XEvent* ev) {
+    for (int waited = 0; waited < 5000; waited += 2) {
+        while (XPending(d)) {
+            XNextEvent(d, ev);
+            if (ev->type == SelectionNotify)
+                return true;
+        }
+        usleep(2000);
+    }
+    return false;
+}
+
+bool requestMultiple(const std::vector<std::string>& targets,
+                     std::vector<std::optional<std::vector<uint8_t>>>* results) {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d)
+        return false;
+    Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+    std::vector<Atom> pairs;
+    for (size_t i = 0; i < targets.size(); ++i) {
+        pairs.push_back(XInternAtom(d, targets[i].c_str(), False));
+        pairs.push_back(XInternAtom(d, ("PART" + std::to_string(i)).c_str(), False));
+    }
+    Atom list = XInternAtom(d, "PARTS", False);
+    XChangeProperty(d, w, list, XInternAtom(d, "ATOM_PAIR", False), 32, PropModeReplace,
+                    (const unsigned char*)pairs.data(), (int)pairs.size());
+    XConvertSelection(d, XInternAtom(d, "CLIPBOARD", False), XInternAtom(d, "MULTIPLE", False),
+                      list, w, CurrentTime);
+    XEvent ev;
+    bool answered = waitSelectionNotify(d, &ev) && ev.xselection.property == list;
+    if (answered) {
+        std::vector<uint8_t> raw = readBytes(d, w, list);
+        const unsigned long* got = (const unsigned long*)raw.data();
+        for (size_t i = 0; i < targets.size() && (i * 2 + 2) * sizeof(long) <= raw.size(); ++i) {
+            if (got[i * 2 + 1] == None)
+                results->push_back(std::nullopt);
+            else
+                results->push_back(readBytes(d, w, pairs[i * 2 + 1]));
+        }
+    }
+    XCloseDisplay(d);
+    return answered;
+}

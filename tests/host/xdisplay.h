@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,3 +76,8 @@ bool sendCloseRequest(unsigned long window);
 void runFakeClipboardManager(std::atomic<bool>* ready, std::vector<uint8_t>* saved);
 // Replaces the root window's resources (what xrdb would load).
 bool setDesktopResources(const char* resources);
+// Asks the CLIPBOARD owner for several targets at once (MULTIPLE), as a
+// separate client would; run it on a thread while the owner answers. For each
+// target: its data, or nullopt when refused. False when no answer came in 5 s.
+bool requestMultiple(const std::vector<std::string>& targets,
+                     std::vector<std::optional<std::vector<uint8_t>>>* results);

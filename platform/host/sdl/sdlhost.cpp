@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "host/sdl/x11link.h"
 
@@ -23,7 +24,6 @@ static void setHints() {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
-    SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS, "2");
     SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_TIME, "500");
 }
 
@@ -81,6 +81,8 @@ bool SdlHost::open(char* error, size_t errorSize) {
     }
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     scale_ = detectScale();
+    // Windows takes a second click within two pixels each way as a double click.
+    SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS, std::to_string(2 * scale_).c_str());
     return true;
 }
 
@@ -136,7 +138,7 @@ void SdlHost::beep() {
 
 void SdlHost::offerClipboard() {
     if (x11_) {
-        x11ClipboardOffer(x11_, clipPng_, clipText_);
+        x11ClipboardOffer(x11_, clipPng_, clipBmp_, clipText_);
         return;
     }
     // Without X (Wayland alone) SDL can carry text but no image.
@@ -146,18 +148,23 @@ void SdlHost::offerClipboard() {
 
 // Offers made in one turn of the program (between two waits for events)
 // together replace whatever the desktop clipboard held before.
-void SdlHost::setClipboardImage(const uint8_t* png, size_t size) {
-    if (clipGeneration_ != waitGeneration_)
+void SdlHost::beginOffer() {
+    if (clipGeneration_ != waitGeneration_) {
+        clipPng_.clear();
+        clipBmp_.clear();
         clipText_.clear();
+    }
     clipGeneration_ = waitGeneration_;
+}
+
+void SdlHost::setClipboardImage(const uint8_t* png, size_t size) {
+    beginOffer();
     clipPng_.assign(png, png + (png ? size : 0));
     offerClipboard();
 }
 
 void SdlHost::setClipboardText(const char* utf8) {
-    if (clipGeneration_ != waitGeneration_)
-        clipPng_.clear();
-    clipGeneration_ = waitGeneration_;
+    beginOffer();
     clipText_ = utf8 ? utf8 : "";
     offerClipboard();
 }

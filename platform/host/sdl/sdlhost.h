@@ -73,6 +73,7 @@ private:
     int toProgram(int sdlPixels) const;
 
     void ensureX11(SDL_Window* window);
+    void beginOffer();
     void offerClipboard();
 
     int scale_ = 1;
@@ -93,7 +94,7 @@ private:
 
     // The desktop clipboard: what was offered last. Offers made between two
     // waits for events belong together (one OpenClipboard..CloseClipboard).
-    std::vector<uint8_t> clipPng_;
+    std::vector<uint8_t> clipPng_, clipBmp_;
     std::string clipText_;
     unsigned waitGeneration_ = 0, clipGeneration_ = ~0u;
     X11Link* x11_ = nullptr;

@@ -53,7 +53,7 @@ struct X11Link {
     size_t chunk = INCR_CHUNK;
     bool owned = false;
     Time ownTime = CurrentTime;
-    Bytes png, bmp, text, latin1;  // bmp and latin1 made on first request
+    Bytes png, bmp, text, latin1;  // a BMP not given and latin1 made on first request
     std::vector<Transfer> transfers;
     bool handingOver = false, handedOver = false;
 };
@@ -148,10 +148,11 @@ static void dropData(X11Link* link) {
     link->png = link->bmp = link->text = link->latin1 = nullptr;
 }
 
-bool x11ClipboardOffer(X11Link* link, const std::vector<uint8_t>& png, const std::string& text) {
+bool x11ClipboardOffer(X11Link* link, const std::vector<uint8_t>& png,
+                       const std::vector<uint8_t>& bmp, const std::string& text) {
     Display* d = link->display;
     Atom clipboard = link->atoms[A_CLIPBOARD];
-    if (png.empty() && text.empty()) {
+    if (png.empty() && bmp.empty() && text.empty()) {
         if (link->owned && XGetSelectionOwner(d, clipboard) == link->window)
             XSetSelectionOwner(d, clipboard, None, link->ownTime);
         dropData(link);
@@ -161,6 +162,7 @@ bool x11ClipboardOffer(X11Link* link, const std::vector<uint8_t>& png, const std
     // Transfers under way keep the data they started with.
     dropData(link);
     link->png = bytesOf(png.data(), png.size());
+    link->bmp = bytesOf(bmp.data(), bmp.size());
     link->text = bytesOf(text.data(), text.size());
     link->ownTime = serverTime(link);
     XSetSelectionOwner(d, clipboard, link->window, link->ownTime);
@@ -178,10 +180,10 @@ bool x11ClipboardOwned(const X11Link* link) {
 
 static std::vector<Atom> dataTargets(const X11Link* link) {
     std::vector<Atom> targets;
-    if (link->png) {
+    if (link->png)
         targets.push_back(link->atoms[A_PNG]);
+    if (link->png || link->bmp)
         targets.push_back(link->atoms[A_BMP]);
-    }
     if (link->text) {
         targets.push_back(link->atoms[A_UTF8]);
         targets.push_back(link->atoms[A_PLAIN_UTF8]);

@@ -55,9 +55,13 @@ uint16_t cp932CodeAt(const char* s, size_t length, size_t* bytes);
 #define CP932_NAME 0x08
 #define CP932_HOSTNAME 0x0F
 
-// false (with `out` cleared) only under CP932_STRICT.
-bool utf8ToCp932(std::string_view utf8, std::string& out, int flags = 0);
-bool cp932ToUtf8(std::string_view cp932, std::string& out, int flags = 0);
+// false (with `out` cleared) only under CP932_STRICT, the default of these
+// forms; the forms that return the string replace instead and never fail.
+// CP932 -> UTF-8 -> CP932 gives the same characters, but a character the code
+// page holds twice (the NEC and IBM rows) comes back as the code Windows
+// writes for it.
+bool utf8ToCp932(std::string_view utf8, std::string& out, int flags = CP932_STRICT);
+bool cp932ToUtf8(std::string_view cp932, std::string& out, int flags = CP932_STRICT);
 std::string utf8ToCp932(std::string_view utf8);
 std::string cp932ToUtf8(std::string_view cp932);
 

@@ -132,13 +132,19 @@ protected:
 
 TEST(SdlHostOpen, NoDisplayIsReportedNotFatal) {
     std::string saved = getenv("DISPLAY") ? getenv("DISPLAY") : "";
-    unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
-    char error[256] = "";
-    Host* host = hostCreateSdl(error, sizeof error);
-    EXPECT_EQ(host, nullptr);
-    EXPECT_NE(strstr(error, "DISPLAY"), nullptr) << error;
-    delete host;
+    for (const char* display : {"", ":65000"}) {
+        SCOPED_TRACE(display);
+        if (*display)
+            setenv("DISPLAY", display, 1);
+        else
+            unsetenv("DISPLAY");
+        char error[256] = "";
+        Host* host = hostCreateSdl(error, sizeof error);
+        EXPECT_EQ(host, nullptr);
+        EXPECT_NE(strstr(error, "DISPLAY"), nullptr) << error;
+        delete host;
+    }
     if (!saved.empty())
         setenv("DISPLAY", saved.c_str(), 1);
 }

@@ -99,10 +99,13 @@ void SdlHost::translate(const SDL_Event& e) {
         if (!find(e.motion.windowID))
             break;
         int x = toProgram(e.motion.x), y = toProgram(e.motion.y);
-        if (softCursor_)
+        if (softCursor_) {
             moveSoftCursor(e.motion.windowID, x, y);
-        else
-            mouseWindow_ = e.motion.windowID, mouseX_ = x, mouseY_ = y;
+        } else {
+            mouseWindow_ = e.motion.windowID;
+            mouseX_ = x;
+            mouseY_ = y;
+        }
         push(HostEvent::MouseMove, e.motion.windowID, x, y);
         break;
     }

@@ -27,16 +27,34 @@ static void setHints() {
     SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_TIME, "500");
 }
 
-// A user's SDL_VIDEODRIVER is respected; otherwise only real desktops are
-// tried, so that a console never gets a full-screen DRM surprise.
-static bool initVideo() {
-    if (getenv("SDL_VIDEODRIVER"))
-        return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    static const char* const drivers[] = {"x11", "wayland"};
-    for (const char* driver : drivers) {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+static bool envSet(const char* name) {
+    const char* value = getenv(name);
+    return value && *value;
+}
+
+// A user's SDL_VIDEODRIVER is respected; otherwise only the desktops named
+// by the environment are tried, so that a console never gets a full-screen
+// DRM surprise (and libwayland no complaint about a desktop that is not there).
+static bool initVideo(std::string* failure) {
+    if (envSet("SDL_VIDEODRIVER")) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
             return true;
+        *failure = std::string("SDL_VIDEODRIVER=") + getenv("SDL_VIDEODRIVER") + ": " + SDL_GetError();
+        return false;
+    }
+    const struct {
+        const char* driver;
+        const char* variable;
+    } desktops[] = {{"x11", "DISPLAY"}, {"wayland", "WAYLAND_DISPLAY"}};
+    *failure = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    for (const auto& desktop : desktops) {
+        if (!envSet(desktop.variable))
+            continue;
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, desktop.driver);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+            return true;
+        *failure = std::string(desktop.variable) + "=" + getenv(desktop.variable) +
+                   " cannot be reached (" + SDL_GetError() + ")";
     }
     return false;
 }
@@ -69,14 +87,9 @@ static int detectScale() {
 
 bool SdlHost::open(char* error, size_t errorSize) {
     setHints();
-    if (SDL_Init(SDL_INIT_EVENTS) != 0 || !initVideo()) {
-        const char* display = getenv("DISPLAY");
-        const char* wayland = getenv("WAYLAND_DISPLAY");
-        snprintf(error, errorSize, "cannot open a display (%s): %s",
-                 (display && *display) || (wayland && *wayland)
-                     ? "DISPLAY or WAYLAND_DISPLAY is set but could not be used"
-                     : "neither DISPLAY nor WAYLAND_DISPLAY is set",
-                 SDL_GetError());
+    std::string failure = "SDL could not start its events";
+    if (SDL_Init(SDL_INIT_EVENTS) != 0 || !initVideo(&failure)) {
+        snprintf(error, errorSize, "cannot open a display: %s", failure.c_str());
         return false;
     }
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);

@@ -120,6 +120,9 @@ bool prepare(Blt* b, DcObject* dst, DWORD rop) {
 
 }  // namespace
 
+// A window DC as source gives the window's own surface: Windows 3.1 read the
+// screen, overlapping windows included; per-window surfaces make that the
+// window's own pixels, which is what a copy of a picture wants.
 BOOL BitBlt(HDC dest, INT x, INT y, INT width, INT height, HDC source, INT srcX, INT srcY, DWORD rop) {
     Blt b;
     if (!prepare(&b, dcOf(dest), rop) || width < 0 || height < 0) return FALSE;

@@ -91,10 +91,17 @@ std::vector<Line> layout(const std::string& s, UINT format, int width) {
     return lines;
 }
 
-int markIn(const Shown& shown, const Line& line) {
-    for (int m : shown.marks)
-        if (m >= line.start && m < line.start + line.length) return m - line.start;
-    return -1;
+// Marked characters are underlined on the font's bottom row.
+void underlineMarks(DcObject* dc, const Target& t, const Shown& shown, const Line& line, int x, int y) {
+    Fill ink;
+    solidFill(dc, dc->state.textColor, R2_COPYPEN, &ink);
+    for (int m : shown.marks) {
+        if (m < line.start || m >= line.start + line.length) continue;
+        int bytes;
+        textCharAt(shown.text.data() + line.start, line.length, m - line.start, &bytes);
+        int cx = x + 8 * (m - line.start);
+        fillSpan(t, y + kFontHeight - 1, cx, cx + 8 * bytes, ink);
+    }
 }
 
 int lineX(UINT format, const RECT& r, int width) {
@@ -134,7 +141,8 @@ INT DrawText(HDC handle, LPCSTR text, INT count, RECT* rect, UINT format) {
     for (const Line& line : lines) {
         const char* s = shown.text.data() + line.start;
         int x = lineX(format, *rect, textWidth(s, line.length));
-        drawTextRun(dc, drawTo, x, y, s, line.length, nullptr, markIn(shown, line));
+        drawTextRun(dc, drawTo, x, y, s, line.length, nullptr);
+        underlineMarks(dc, drawTo, shown, line, x, y);
         y += kFontHeight;
     }
     return (INT)height;

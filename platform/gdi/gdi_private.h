@@ -282,10 +282,8 @@ int textWidth(const char* text, int length);
 // Draws one character cell with its top left at logical (x, y), glyph pixels only.
 void drawGlyph(const Target& target, int x, int y, unsigned code, int cellWidth, const Fill& fill);
 // Draws CP932 text with its top left at logical (x, y): the cells in the
-// background colour when OPAQUE, the glyphs in the text colour, and a line
-// under the character at byte `underline` (-1: none). `dx` gives each byte's
-// advance, or is null. Returns the width drawn.
-int drawTextRun(DcObject* dc, const Target& target, int x, int y, const char* text, int length, const INT* dx,
-                int underline);
+// background colour when OPAQUE, the glyphs in the text colour. `dx` gives
+// each byte's advance, or is null. Returns the width drawn.
+int drawTextRun(DcObject* dc, const Target& target, int x, int y, const char* text, int length, const INT* dx);
 // The target with its clip cut to a logical rectangle; `storage` keeps the rectangles.
 Target clippedTarget(const Target& target, const RECT& rect, std::vector<RECT>& storage);

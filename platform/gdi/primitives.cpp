@@ -220,7 +220,7 @@ static bool pixelVisible(DcObject* dc, const Target& t, int x, int y) {
 COLORREF SetPixel(HDC handle, INT x, INT y, COLORREF colour) {
     DcObject* dc = dcOf(handle);
     Target t;
-    if (!dc || !targetOf(dc, &t) || !pixelVisible(dc, t, x, y)) return 0xFFFFFFFFu;
+    if (!dc || !targetOf(dc, &t) || !pixelVisible(dc, t, x, y)) return CLR_INVALID;
     Fill fill;
     solidFill(dc, colour, R2_COPYPEN, &fill);
     fillSpan(t, y, x, x + 1, fill);
@@ -230,7 +230,7 @@ COLORREF SetPixel(HDC handle, INT x, INT y, COLORREF colour) {
 COLORREF GetPixel(HDC handle, INT x, INT y) {
     DcObject* dc = dcOf(handle);
     Target t;
-    if (!dc || !targetOf(dc, &t) || !pixelVisible(dc, t, x, y)) return 0xFFFFFFFFu;
+    if (!dc || !targetOf(dc, &t) || !pixelVisible(dc, t, x, y)) return CLR_INVALID;
     uint32_t pel;
     surfaceLoadRow(t.surface, x + t.dx, y + t.dy, 1, &pel);
     return colorrefOf(pelToRgb(t.surface->format, pel));

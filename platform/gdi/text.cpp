@@ -20,8 +20,7 @@ Target clippedTarget(const Target& target, const RECT& rect, std::vector<RECT>& 
     return clipped;
 }
 
-int drawTextRun(DcObject* dc, const Target& t, int x, int y, const char* text, int length, const INT* dx,
-                int underline) {
+int drawTextRun(DcObject* dc, const Target& t, int x, int y, const char* text, int length, const INT* dx) {
     int width = runWidth(text, length, dx);
     if (dc->state.bkMode == OPAQUE) {
         Fill back;
@@ -36,7 +35,6 @@ int drawTextRun(DcObject* dc, const Target& t, int x, int y, const char* text, i
         unsigned code = (unsigned)textCharAt(text, length, i, &bytes);
         int advance = dx ? dx[i] + (bytes == 2 ? dx[i + 1] : 0) : 8 * bytes;
         drawGlyph(t, cx, y, code, 8 * bytes, ink);
-        if (i == underline) fillSpan(t, y + kFontHeight - 1, cx, cx + 8 * bytes, ink);
         cx += advance;
         i += bytes;
     }
@@ -69,7 +67,7 @@ BOOL ExtTextOut(HDC handle, INT x, INT y, UINT options, const RECT* rect, LPCSTR
     int length = (int)std::min<UINT>(count, 0x7FFF);
     int width = runWidth(text, length, dx);
     drawTextRun(dc, drawTo, alignedX(dc->state.textAlign, x, width), alignedY(dc->state.textAlign, y), text, length,
-                dx, -1);
+                dx);
     return TRUE;
 }
 

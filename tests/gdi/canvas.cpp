@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
-Canvas::Canvas(int width, int height, POINT origin) {
+Canvas::Canvas(int width, int height, POINT origin, WORD owner) {
     surface = surfaceCreate(width, height);
-    dc = gdiCreateSurfaceDC(surface, origin, RECT{0, 0, (INT)width, (INT)height}, 0x1234);
+    dc = gdiCreateSurfaceDC(surface, origin, RECT{0, 0, (INT)width, (INT)height}, owner);
 }
 
 Canvas::~Canvas() {

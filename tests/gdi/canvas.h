@@ -11,7 +11,7 @@
 struct Canvas {
     W16Surface* surface;
     HDC dc;
-    Canvas(int width, int height, POINT origin = {0, 0});
+    Canvas(int width, int height, POINT origin = {0, 0}, WORD owner = 0x1234);
     ~Canvas();
     uint32_t at(int x, int y) const;  // 0x00RRGGBB, surface coordinates
     std::vector<uint32_t> pixels() const;

@@ -216,6 +216,7 @@ UINT GetNearestPaletteIndex(HPALETTE palette, COLORREF colour);
 UINT GetSystemPaletteEntries(HDC dc, UINT start, UINT count, PALETTEENTRY* entries);
 COLORREF GetNearestColor(HDC dc, COLORREF colour);
 #define GDI_ERROR 0xFFFFu
+#define CLR_INVALID 0xFFFFFFFFu
 
 // ---- Pens and brushes ------------------------------------------------------------------
 HPEN CreatePen(INT style, INT width, COLORREF colour);
@@ -321,6 +322,7 @@ UINT SetTextAlign(HDC dc, UINT align);
 #define TA_TOP 0
 #define TA_BOTTOM 8
 #define TA_BASELINE 24
+#define SHIFTJIS_CHARSET 128
 
 // ---- Rectangles (USER exports these in Win16; they live with GDI here) -----------------
 INT FillRect(HDC dc, const RECT* rect, HBRUSH brush);

@@ -1,0 +1,119 @@
+// What the files of KVRLIB share: its tables, its state, the pixel fetch and the row writers.
+#pragma once
+
+#include <cstdint>
+
+#include "dithertables.h"
+#include "fixedcolors.h"
+#include "w16/gdi.h"
+#include "w16/types.h"
+
+namespace kvr {
+
+inline constexpr DWORD vramBytes = 0xFFFE;  // the whole VramImage; the conversion reads less
+inline constexpr UINT maxWidth = 2048;      // the size of the column map
+inline constexpr int msxLines = 212;
+inline constexpr int maxMsxColumns = 512;
+inline constexpr int accumulatorMax = 1020;  // each ConvState field is clamped to 0-1020
+inline constexpr WORD paletteWordMask = 511;
+inline constexpr int localHeapSize = 1024;
+
+// ---- Constant tables (tables.cpp, and dithertables.cpp made by tools/gentables)
+
+// The BITMAPINFOHEADER and colour table every sixteen-colour DIB starts from.
+struct DibTemplate {
+    BITMAPINFOHEADER header;
+    RGBQUAD colours[fixedColorCount];
+};
+static_assert(sizeof(DibTemplate) == 104, "the template is 104 bytes");
+extern const DibTemplate dibTemplate;
+extern const char libVersion[];
+
+// Colour level scaling, fraction dropped: 0, 36, 72, 109, 145, 182, 218, 255 and 0, 85, 170, 255.
+inline constexpr BYTE scaleLevel3(int n) { return (BYTE)(n * 255 / 7); }
+inline constexpr BYTE scaleLevel2(int n) { return (BYTE)(n * 255 / 3); }
+
+// ---- State kept between calls (library.cpp, convert.cpp) ----------------------
+
+// BITMAPINFO of palette-index DIBs: the header followed by 256 palette indices.
+struct PalIndexInfo {
+    BITMAPINFOHEADER header;
+    WORD indices[256];
+};
+static_assert(sizeof(PalIndexInfo) == 552, "header and 256 indices");
+extern PalIndexInfo palIndexHeader;
+extern BYTE screen8Remap[256];  // SCREEN 8 colour byte -> index of the 256-entry palette
+
+// DIB column -> MSX column, kept with the ScreenMode and width it was built for.
+struct ColumnMap {
+    INT screenMode;
+    UINT width;
+    WORD entries[maxWidth];
+};
+extern ColumnMap columnMap;
+
+// ---- PaletteWords and argument checks ----------------------------------------
+
+inline int wordRed(WORD word) { return (word >> 3) & 7; }
+inline int wordGreen(WORD word) { return (word >> 6) & 7; }
+inline int wordBlue(WORD word) { return word & 7; }
+
+inline bool isPaletteScreen(INT screenMode)
+{
+    return screenMode == 5 || screenMode == 6 || screenMode == 7;
+}
+inline bool isKnownScreen(INT screenMode)
+{
+    return isPaletteScreen(screenMode) || screenMode == 8 || screenMode == 12;
+}
+
+// ---- Pixel fetch (convert.cpp) -------------------------------------------------
+
+struct Rgb {
+    int16_t red, green, blue;
+};
+
+// MSX pixels per line: 256 or 512 (0 for an unknown ScreenMode).
+int msxColumns(INT screenMode);
+// Colour indices of line y of a SCREEN 5, 6 or 7 picture, one byte per MSX pixel.
+void fetchIndexLine(const BYTE* vram, INT screenMode, int y, BYTE* indices);
+// Colour bytes of line y of a SCREEN 8 picture (256 bytes in the VRAM image).
+const BYTE* screen8Line(const BYTE* vram, int y);
+// The colour of SCREEN 12 pixel (x, y), decoded from its YJK group.
+Rgb yjkToRgb(const BYTE* vram, int x, int y);
+// Every pixel of SCREEN 12 line y (256 colours).
+void fetchRgbLine(const BYTE* vram, int y, Rgb* line);
+
+// The MSX line DIB row `row` shows: row 0 (the bottom) shows line 211, the top row line 0.
+int sourceLine(DWORD row, UINT height);
+
+// ---- Row writers (output256.cpp, output16.cpp) --------------------------------
+
+// The three error accumulators of the SCREEN 12 conversions.
+struct Accumulators {
+    int32_t red, green, blue;
+};
+
+// One DIB row to write: its bytes, its source line and the column map.
+struct RowJob {
+    const BYTE* vram;
+    const WORD* palette;  // 16 PaletteWords, read in sixteen-colour mode only
+    const WORD* columns;  // column map entries 0 to width - 1
+    BYTE* row;
+    UINT width;
+    INT screenMode;
+    int line;    // MSX source line 0-211
+    int parity;  // DIB row number mod 2
+};
+
+void writeRow256(const RowJob& job, Accumulators& acc);
+void writeRow16(const RowJob& job, Accumulators& acc);
+
+// The SCREEN 12 rows of both modes from an already decoded line of colours,
+// columns[i] choosing the colour of DIB column i.
+void diffuseRow256(const Rgb* line, const WORD* columns, UINT width, BYTE* row,
+                   Accumulators& acc);
+void diffuseRow16(const Rgb* line, const WORD* columns, UINT width, BYTE* row,
+                  Accumulators& acc);
+
+}  // namespace kvr

@@ -61,6 +61,10 @@ typedef OFSTRUCT* LPOFSTRUCT;
 #define OF_EXIST 0x4000
 #define OF_REOPEN 0x8000
 
+// szPathName gets the full DOS path (the drive letter upper-case, the names
+// in the case the host has them) or stays empty when the path does not fit
+// 128 bytes; that fails with nErrCode 3 and is never cut. Only regular files
+// open. A bare name is looked for in the current directory only.
 HFILE OpenFile(LPCSTR fileName, OFSTRUCT* of, UINT style);
 HFILE _lopen(LPCSTR path, INT mode);
 HFILE _lcreat(LPCSTR path, INT attribute);
@@ -109,6 +113,12 @@ INT dosListDirectory(LPCSTR directory, DosVisitFn visit, void* context);
 BOOL dosMatchPattern(LPCSTR pattern, LPCSTR name);
 
 // ---- Profile files -------------------------------------------------------------
+// A name without a directory is in the Windows directory: $W16_WINDIR, else
+// $XDG_CONFIG_HOME/kelvaro, else ~/.config/kelvaro (made on the first write).
+// Files are UTF-8 on disk (lines that are not are read as CP932) and are
+// rewritten whole through a temporary file under an advisory lock. A key
+// with an empty value reads as 0; integers are an optional sign and the
+// leading decimal digits, cut to 16 bits.
 UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName);
 INT GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, INT size,
                             LPCSTR fileName);

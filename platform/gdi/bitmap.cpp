@@ -60,11 +60,30 @@ static DcObject* optionalDc(HDC handle, bool* ok) {
     return dc;
 }
 
+// One row of an 8-bit DIB on a device of byte pels: a table look-up each.
+// Eight source bytes are read at once, so the stores cannot alias the loads.
+static void bytesThroughTable(const uint8_t* row, int n, const uint8_t* table, uint8_t* out) {
+    int i = 0;
+    for (; i < n && ((uintptr_t)(out + i) & 7) != 0; i++) out[i] = table[row[i]];
+    for (; i + 8 <= n; i += 8) {
+        uint64_t v;
+        std::memcpy(&v, row + i, 8);
+        uint8_t r[8] = {table[v & 0xFF],         table[(v >> 8) & 0xFF],  table[(v >> 16) & 0xFF],
+                        table[(v >> 24) & 0xFF], table[(v >> 32) & 0xFF], table[(v >> 40) & 0xFF],
+                        table[(v >> 48) & 0xFF], table[v >> 56]};
+        std::memcpy(out + i, r, 8);
+    }
+    for (; i < n; i++) out[i] = table[row[i]];
+}
+
 static INT setBits(DcObject* dc, BitmapObject* bitmap, UINT startScan, UINT scanLines, const uint8_t* bits,
                    const DibInfo& dib, UINT usage) {
     W16Surface* s = bitmap->surface;
     uint32_t lut[256];
     dibColourLut(dc, dib, usage, s->format, lut);
+    uint8_t table[256];
+    for (int i = 0; i < 256; i++) table[i] = (uint8_t)lut[i];
+    bool byteRows = dib.bits == 8 && s->format != PixelFormat::Rgb32;
     int n = std::min(dib.width, s->width);
     std::vector<uint32_t> pels(s->format == PixelFormat::Rgb32 ? 0 : (size_t)n);
     INT done = 0;
@@ -74,7 +93,9 @@ static INT setBits(DcObject* dc, BitmapObject* bitmap, UINT startScan, UINT scan
         int y = dib.height - 1 - (int)scan;
         if (y >= s->height) continue;
         const uint8_t* row = bits + (size_t)i * dib.rowBytes;
-        if (s->format == PixelFormat::Rgb32) {
+        if (byteRows) {
+            bytesThroughTable(row, n, table, s->row(y));
+        } else if (s->format == PixelFormat::Rgb32) {
             dibDecodeRow(dc, dib, row, 0, n, lut, s->format, (uint32_t*)s->row(y));
         } else {
             dibDecodeRow(dc, dib, row, 0, n, lut, s->format, pels.data());

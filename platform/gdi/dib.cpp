@@ -1,6 +1,9 @@
 // Device-independent bitmaps: header checks, colour tables (DIB_RGB_COLORS
 // and DIB_PAL_COLORS), and decoding rows into pels of a device format.
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "gdi/gdi_private.h"
 
@@ -100,11 +103,40 @@ void dibColourLut(DcObject* dc, const DibInfo& dib, UINT usage, PixelFormat form
     for (int i = dib.colours; i < 256; i++) lut[i] = lut[0];
 }
 
+// Eight indices are read at once, so the stores cannot alias the loads.
+// Where the machine has them, whole pictures are written with streaming
+// stores: they are larger than the caches, and reading each destination line
+// before overwriting it would double the memory traffic.
+static void eightBit(const uint8_t* row, int n, const uint32_t* lut, uint32_t* out) {
+    int i = 0;
+#ifdef __SSE2__
+    for (; i < n && ((uintptr_t)(out + i) & 15) != 0; i++) out[i] = lut[row[i]];
+    for (; i + 8 <= n; i += 8) {
+        uint64_t v;
+        std::memcpy(&v, row + i, 8);
+        __m128i a = _mm_set_epi32((int)lut[(v >> 24) & 0xFF], (int)lut[(v >> 16) & 0xFF], (int)lut[(v >> 8) & 0xFF],
+                                  (int)lut[v & 0xFF]);
+        __m128i b = _mm_set_epi32((int)lut[v >> 56], (int)lut[(v >> 48) & 0xFF], (int)lut[(v >> 40) & 0xFF],
+                                  (int)lut[(v >> 32) & 0xFF]);
+        _mm_stream_si128((__m128i*)(out + i), a);
+        _mm_stream_si128((__m128i*)(out + i + 4), b);
+    }
+    _mm_sfence();
+#else
+    for (; i + 8 <= n; i += 8) {
+        uint64_t v;
+        std::memcpy(&v, row + i, 8);
+        for (int k = 0; k < 8; k++) out[i + k] = lut[(v >> (8 * k)) & 0xFF];
+    }
+#endif
+    for (; i < n; i++) out[i] = lut[row[i]];
+}
+
 void dibDecodeRow(DcObject* dc, const DibInfo& dib, const uint8_t* row, int x0, int n, const uint32_t* lut,
                   PixelFormat format, uint32_t* out) {
     switch (dib.bits) {
     case 8:
-        for (int i = 0; i < n; i++) out[i] = lut[row[x0 + i]];
+        eightBit(row + x0, n, lut, out);
         return;
     case 4:
     case 1:

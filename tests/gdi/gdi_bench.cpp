@@ -1,6 +1,8 @@
 // The viewer's two big transfers against memcpy of the same bytes: BitBlt of
 // a 2048 x 1280 bitmap to a window surface, and SetDIBits of a 2048 x 1280
-// 8-bit DIB. Each reports "x_memcpy", its time over memcpy's.
+// 8-bit DIB. Each reports "x_memcpy", its time over memcpy of the bytes it
+// reads; SetDIBits also "x_memcpy_out", over memcpy of the bytes it writes
+// (four per pixel on the true-colour display).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -85,6 +87,10 @@ void BM_SetDIBits8(benchmark::State& state) {
         SetDIBits(dc, bitmap, 0, kHeight, bits.data(), (const BITMAPINFO*)&info, DIB_PAL_COLORS);
     });
     reportRatio(state, bits.size(), seconds);
+    BITMAP bm{};
+    GetObject(bitmap, sizeof bm, &bm);
+    size_t written = (size_t)kWidth * kHeight * (bm.bmBitsPixel == 24 ? 4 : 1);
+    state.counters["x_memcpy_out"] = seconds / memcpySeconds(written);
     DeleteObject(bitmap);
     SelectPalette(dc, (HPALETTE)GetStockObject(DEFAULT_PALETTE), FALSE);
     DeleteObject(palette);

@@ -462,6 +462,20 @@ TEST_F(SdlHostTest, ImageIsOfferedAsPngAndBmp) {
     EXPECT_EQ(bmp[54 + 5 * 3 + 2], p >> 16);
 }
 
+#ifdef HOST_STATE_MAXIMIZED  // host.h with the optional calls
+// A BMP the layer made itself is served as it is.
+TEST_F(SdlHostTest, GivenBmpIsServedUnchanged) {
+    needProgram("xclip");
+    openWindow("Bmp", 10, 10, 50, 50);
+    std::vector<uint8_t> png = patternPng(4, 4, false);
+    const std::vector<uint8_t> bmp{'B', 'M', 1, 2, 3, 4, 5};
+    host->setClipboardImage(png.data(), png.size());
+    host->setClipboardImageBmp(bmp.data(), bmp.size());
+    EXPECT_EQ(xclipOut("image/bmp"), bmp);
+    EXPECT_EQ(xclipOut("image/png"), png);
+}
+#endif
+
 // MULTIPLE, which clipboard managers use: each part answered or refused.
 TEST_F(SdlHostTest, MultipleTargetsInOneRequest) {
     openWindow("Multiple", 10, 10, 50, 50);

@@ -99,6 +99,32 @@ void SdlHost::moveWindow(uint32_t window, int x, int y, int width, int height) {
     refreshAll(*w);
 }
 
+#ifdef HOST_STATE_MAXIMIZED  // host.h with the optional calls
+// The window manager carries these out; a size change comes back as Resize.
+void SdlHost::setWindowState(uint32_t window, int state) {
+    SdlWindow* w = find(window);
+    if (!w)
+        return;
+    switch (state) {
+    case HOST_STATE_MINIMIZED:
+        SDL_MinimizeWindow(w->window);
+        break;
+    case HOST_STATE_MAXIMIZED:
+        SDL_MaximizeWindow(w->window);
+        break;
+    default:
+        SDL_RestoreWindow(w->window);
+        break;
+    }
+}
+
+void SdlHost::raiseWindow(uint32_t window) {
+    SdlWindow* w = find(window);
+    if (w)
+        SDL_RaiseWindow(w->window);
+}
+#endif
+
 void SdlHost::setTitle(uint32_t window, const char* utf8) {
     SdlWindow* w = find(window);
     if (w)

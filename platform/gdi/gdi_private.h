@@ -37,8 +37,9 @@ constexpr int kMaxSurfaceSide = 16384;
 int pelBytes(PixelFormat format);
 uint32_t pelMask(PixelFormat format);
 uint32_t whitePel(PixelFormat format);
-// A zero-filled (black) surface, or null when the size is bad or memory is short.
-W16Surface* surfaceAllocate(PixelFormat format, int width, int height);
+// A zero-filled (black) surface, or null when the size is bad or memory is
+// short; `allowEmpty` admits a width or height of 0.
+W16Surface* surfaceAllocate(PixelFormat format, int width, int height, bool allowEmpty = false);
 void surfaceFillRect(W16Surface* surface, const RECT& rect, uint32_t pel);
 // Reads / writes n pels of row y from x, converting to and from uint32_t.
 void surfaceLoadRow(const W16Surface* surface, int x, int y, int n, uint32_t* out);

@@ -20,11 +20,12 @@ uint32_t pelMask(PixelFormat format) {
 // 8-bit device, 15 on the 4-bit one).
 uint32_t whitePel(PixelFormat format) { return pelMask(format); }
 
-W16Surface* surfaceAllocate(PixelFormat format, int width, int height) {
-    if (width <= 0 || height <= 0 || width > kMaxSurfaceSide || height > kMaxSurfaceSide)
+W16Surface* surfaceAllocate(PixelFormat format, int width, int height, bool allowEmpty) {
+    int least = allowEmpty ? 0 : 1;
+    if (width < least || height < least || width > kMaxSurfaceSide || height > kMaxSurfaceSide)
         return nullptr;
     int stride = (width * pelBytes(format) + 3) & ~3;
-    uint8_t* pixels = (uint8_t*)std::calloc((size_t)stride * (size_t)height, 1);
+    uint8_t* pixels = (uint8_t*)std::calloc(std::max<size_t>((size_t)stride * (size_t)height, 1), 1);
     if (!pixels) return nullptr;
     W16Surface* surface = new W16Surface;
     surface->format = format;
@@ -75,8 +76,10 @@ void surfaceStoreRow(W16Surface* surface, int x, int y, int n, const uint32_t* i
     for (int i = 0; i < n; i++) p[i] = (uint8_t)in[i];
 }
 
+// Windows may be empty (a zero-sized client area); their surfaces then have
+// no pixels and every drawing is clipped away.
 W16Surface* surfaceCreate(int width, int height) {
-    W16Surface* surface = surfaceAllocate(displayFormat(), width, height);
+    W16Surface* surface = surfaceAllocate(displayFormat(), width, height, true);
     if (surface) surfaceFillRect(surface, RECT{0, 0, (INT)width, (INT)height}, whitePel(surface->format));
     return surface;
 }

@@ -11,7 +11,9 @@
 struct W16Surface;
 
 // A surface in the display's format (24-bit, or 8/4-bit indices into the
-// system palette), cleared to white.
+// system palette), cleared to white. A width or height of 0 is allowed (an
+// empty client area); null when the size is negative, above 16384, or memory
+// is short.
 W16Surface* surfaceCreate(int width, int height);
 void surfaceDestroy(W16Surface* surface);
 // Keeps the top-left contents; new areas are white.

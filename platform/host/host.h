@@ -50,6 +50,8 @@ struct HostWindowDesc {
 };
 
 // A cursor as 32 x 32 pixels: '.' transparent, 'X' black, 'O' white, 'I' invert.
+// Neither rows nor system: no cursor is shown (ShowCursor count below 0, or
+// SetCursor(NULL)).
 struct HostCursor {
     int hotX = 0, hotY = 0;
     const char* const* rows = nullptr;
@@ -83,7 +85,17 @@ public:
     // Waits up to timeoutMs (-1 forever) for the next event; false on timeout.
     virtual bool waitEvent(HostEvent& event, int timeoutMs) = 0;
     virtual uint32_t now() = 0;  // milliseconds
+
+    // Optional (the defaults do nothing): a BMP file of the image last given
+    // to setClipboardImage, offered as image/bmp; the window's state
+    // (minimized or maximized by the program); bringing a window to the front.
+    virtual void setClipboardImageBmp(const uint8_t* bmp, size_t size) { (void)bmp, (void)size; }
+    virtual void setWindowState(uint32_t window, int state) { (void)window, (void)state; }
+    virtual void raiseWindow(uint32_t window) { (void)window; }
 };
+#define HOST_STATE_NORMAL 0
+#define HOST_STATE_MINIMIZED 1
+#define HOST_STATE_MAXIMIZED 2
 
 Host* hostCurrent();
 void hostSet(Host* host);

@@ -1,4 +1,5 @@
 # Sources of this module, sorted.
 set(W16_MODULE_SOURCES
   host.cpp
+  session.cpp
 )

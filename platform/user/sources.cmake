@@ -1,3 +1,34 @@
 # Sources of this module, sorted.
 set(W16_MODULE_SOURCES
+  accel.cpp
+  caret.cpp
+  class.cpp
+  clipboard.cpp
+  clipimage.cpp
+  cursor.cpp
+  defwnd.cpp
+  focus.cpp
+  input.cpp
+  look.cpp
+  menu.cpp
+  menubar.cpp
+  menupopup.cpp
+  menutrack.cpp
+  metrics.cpp
+  msgboxlog.cpp
+  nonclient.cpp
+  paint.cpp
+  present.cpp
+  queue.cpp
+  scrollbar.cpp
+  scrolltrack.cpp
+  sendmsg.cpp
+  sysicons.cpp
+  sysmenu.cpp
+  timer.cpp
+  translate.cpp
+  usersession.cpp
+  winattr.cpp
+  window.cpp
+  winpos.cpp
 )

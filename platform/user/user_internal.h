@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,9 @@
 struct W16Surface;
 struct HostEvent;
 struct W16PictureTemplate;
+namespace w16auto {
+struct MessageBoxRecord;
+}
 
 // ---- Handle tables --------------------------------------------------------------
 // 16-bit handle values from a range of their own per kind, so a handle of one
@@ -141,6 +145,7 @@ UserWindow* userWindowOfHost(uint32_t host);
 // followed by its descendants, parents before children).
 std::vector<HWND> userWindowsInOrder(void);
 std::vector<HWND> userTopLevelWindows(void);
+void userRaiseTopLevel(UserWindow* w);  // to the top of the z-order and the host's front
 void userLock(UserWindow* w);
 void userUnlock(UserWindow* w);  // frees a window destroyed while locked
 void userDestroyAllWindows(void);
@@ -167,6 +172,7 @@ UserWindow* userWindowFromScreen(POINT screen, int* hit);  // also hit-tests
 
 // ---- Messages ---------------------------------------------------------------------
 LRESULT userSend(UserWindow* w, UINT message, WPARAM wParam, LPARAM lParam);
+WNDPROCFN userResolveProc(WNDPROCFN proc);  // numbers from GetWindowLong(GWL_WNDPROC)
 // Takes the next queued message; never waits (the heart of PeekMessage).
 bool userPeek(MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove);
 // Waits until there is something to do: a host event, a timer or the
@@ -187,9 +193,13 @@ void userSetMessageTime(DWORD time, POINT pos);
 // once; input waits in the raw queue until a message is asked for.
 void userTakeHostEvent(const HostEvent& event);
 bool userHasRawInput(void);
-// Converts the oldest raw input event into a message; false when it made
-// none (dropped, or consumed by the layer).
-bool userTranslateRawInput(MSG* msg);
+bool userPopRawInput(HostEvent& event);
+// Converts the oldest raw input event into the messages it makes (none when
+// it is dropped; several WM_CHARs for text), appended to `out`.
+void userConvertRawInput(std::deque<MSG>& out);
+// True once after Alt was pressed and released with no other key between
+// (the keyboard's way into the menu bar).
+bool userTakeAltTap(void);
 void userNoteKeyState(const HostEvent& event);
 POINT userEventScreenPoint(const HostEvent& event);
 void userResetInput(void);
@@ -213,9 +223,12 @@ void userReleaseDC(UserWindow* w, HDC dc);
 // layer is about to wait, then go to the host.
 void userMarkDirty(UserWindow* top, const RECT& surfaceRect);
 void userPresentAll(void);
-void userSurfaceCreate(UserWindow* w);
+void userInstallPaletteHook(void);
+void userSurfaceCreate(UserWindow* w);  // creates or resizes it to the window's size
 void userSurfaceDestroy(UserWindow* w);
 void userForgetDCs(UserWindow* w);
+void userMarkOutstandingDCs(void);
+HDC userMeasureDC(void);  // a memory DC for text extents, made once per session
 
 // ---- Non-client area ---------------------------------------------------------------
 #define USER_MENU_LINE 17      // one line of the menu bar; SM_CYMENU adds the rule
@@ -265,6 +278,10 @@ struct UserScrollTracker {
 void userTrackScrollBar(const UserScrollTracker& tracker, POINT p);
 void userDrawWindowScrollBars(UserWindow* w, HDC windowDC, const UserNcLayout& layout);
 void userTrackWindowScrollBar(UserWindow* w, int bar, POINT screen);
+// While a window bar is tracked: the part held down and (for the thumb) the
+// position it is drawn at.
+UserScrollPart userWindowScrollPressed(UserWindow* w, int bar, int* pos);
+void userInitScrollBars(UserWindow* w);
 
 // ---- Menus -----------------------------------------------------------------------------
 struct UserMenuItem {
@@ -291,15 +308,25 @@ HMENU userLoadMenuTemplate(HINSTANCE instance, LPCSTR name);
 int userLayoutMenuBar(HMENU menu, HDC dc, int width);  // number of lines
 void userDrawMenuBar(UserWindow* w, HDC windowDC, const RECT& bar, int hilite);
 int userMenuBarHit(UserWindow* w, POINT windowPoint);  // item index or -1
-// Text helpers: the shown text of an item without '&', split at '\t'.
-void userSplitMenuText(const std::string& text, std::string* label, std::string* hint,
-                       int* mnemonicIndex);
+int userMenuBarHilite(UserWindow* w);  // the item the menu tracking shows selected, or -1
+// Text helpers: an item's text split at '\t' into the label (with its '&')
+// and the right-aligned hint.
+void userSplitMenuText(const std::string& text, std::string* label, std::string* hint);
 BYTE userMenuMnemonic(const std::string& text);  // upper-cased, 0 for none
 // Tracking: the menu bar with the mouse or the keyboard, and popups.
 void userTrackMenuBar(UserWindow* w, POINT screen, bool byMouse, BYTE key);
 BOOL userTrackPopup(HMENU menu, HWND owner, POINT screen);
+// Popup windows: layout (item rectangles in the window), drawing, hit test.
+SIZE userLayoutPopup(HMENU menu);
+void userDrawPopup(HDC dc, HMENU menu, int hilite, const RECT& client);
+int userPopupHit(HMENU menu, POINT client);  // item index or -1
+void userRegisterMenuClass(void);
+HWND userOpenPopup(HMENU menu, HWND owner, POINT screen);
+void userSetPopupHilite(HWND popup, int hilite);
 HMENU userDefaultSystemMenu(void);  // the shared template (not for changing)
-UINT userSystemMenuState(UserWindow* w, UINT command);  // MF_ flags of an item
+UINT userSystemMenuState(UserWindow* w, UINT command);  // MF_ flags of an item, or (UINT)-1
+void userResetSystemMenu(void);
+void userResetAccelerators(void);
 bool userInMenuMode(void);
 
 // ---- Focus, activation, capture --------------------------------------------------------
@@ -316,6 +343,9 @@ struct UserCursor {
 };
 UserCursor* userCursor(HCURSOR cursor);
 void userApplyCursor(void);       // tells the host the current cursor
+HCURSOR userCurrentCursor(void);
+int userCursorShowCount(void);
+bool userIconArgb(HICON icon, uint32_t* argb32x32);  // for the host's window icon
 void userDestroyCursors(void);
 const W16PictureTemplate* userIconPicture(HICON icon);
 const W16PictureTemplate* userSystemIconPicture(int idi);  // IDI_ numbers
@@ -329,6 +359,7 @@ void userResetCaret(void);
 typedef void (*UserTimerFn)(void* ctx);
 UINT userStartTimer(DWORD delayMs, DWORD periodMs, UserTimerFn fn, void* ctx);
 void userStopTimer(UINT id);
+bool userIsTimerProc(LPARAM proc);  // a procedure given to SetTimer
 // Runs internal timers that are due; makes program WM_TIMER messages.
 void userRunTimers(void);
 bool userNextProgramTimer(MSG* msg, HWND filter, bool remove);
@@ -339,6 +370,8 @@ DWORD userNow(void);
 
 // ---- Clipboard -----------------------------------------------------------------------------
 void userClipboardWindowGone(HWND hwnd);
+void userFlushClipboard(void);  // offers new contents to the host's clipboard
+std::vector<unsigned> userClipboardFormats(void);
 void userResetClipboard(void);
 // A bitmap (with an optional palette) as PNG and BMP file bytes.
 bool userRenderBitmap(HBITMAP bitmap, HPALETTE palette, std::vector<uint8_t>* png,
@@ -356,8 +389,13 @@ void userDraw3dBox(HDC dc, const RECT& r, bool sunken, int depth);
 int userDrawPrefixedText(HDC dc, int x, int y, const std::string& text, COLORREF colour);
 int userTextWidth(HDC dc, const std::string& textWithoutPrefix);
 void userDrawArrow(HDC dc, const RECT& box, int direction, COLORREF colour);  // 0 up 1 down 2 left 3 right
+int userPrefixedTextWidth(HDC dc, const std::string& textWithPrefix);
 void userCreateSysBrushes(void);
 void userDeleteSysBrushes(void);
+// The system-colour brushes and the measuring DC live for the whole session,
+// so the live-object counts do not change while a program runs.
+void userCreateLookObjects(void);
+void userDeleteLookObjects(void);
 
 // ---- Text at the edges ---------------------------------------------------------------------
 std::string userUtf8(const std::string& cp932);
@@ -369,6 +407,13 @@ std::string userUtf8(const std::string& cp932);
 size_t userMessageBoxOpened(HWND box, HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 int userMessageBoxAnswerFor(size_t record);  // 0: wait for the user
 void userMessageBoxClosed(size_t record, int result);
+HWND userOpenMessageBox(void);  // the latest box still waiting, or null
+void userClearMessageBoxes(void);
+const std::vector<w16auto::MessageBoxRecord>& userMessageBoxRecords(void);
+// Automatic answers: `id` for every box, or what `answer` returns (it wins).
+void userSetMessageBoxAutoAnswer(int id);
+void userSetMessageBoxAnswerer(std::function<int(const w16auto::MessageBoxRecord&)> answer);
+void userResetMessageBoxes(void);
 
 // ---- Session ---------------------------------------------------------------------------------
 void userStartSession(void);

@@ -212,3 +212,25 @@ TEST(GdiDib, GetDIBitsGivesBackWhatWasSet) {
     EXPECT_EQ(std::memcmp(read, bits, sizeof bits), 0);
     DeleteObject(bitmap);
 }
+
+// Each destination pixel shows the source pixel its position scales to;
+// (srcX, srcY) counts from the DIB's bottom row.
+TEST(GdiDib, StretchAndDirectDrawing) {
+    DisplayDepth depth(24);
+    Canvas c(8, 4);
+    DibHeader dib = makeDib(2, 2, 8, 4);
+    dib.colours[0] = quad(0xFF0000);
+    dib.colours[1] = quad(0x00FF00);
+    dib.colours[2] = quad(0x0000FF);
+    dib.colours[3] = quad(0xFFFF00);
+    const uint8_t bits[8] = {0, 1, 0, 0, 2, 3, 0, 0};  // bottom: red green; top: blue yellow
+    EXPECT_EQ(StretchDIBits(c.dc, 0, 0, 4, 4, 0, 0, 2, 2, bits, (const BITMAPINFO*)&dib, DIB_RGB_COLORS, SRCCOPY), 4);
+    const uint32_t kQuarter[2][2] = {{0x0000FF, 0xFFFF00}, {0xFF0000, 0x00FF00}};
+    for (int y = 0; y < 4; y++)
+        for (int x = 0; x < 4; x++) EXPECT_EQ(c.at(x, y), kQuarter[y / 2][x / 2]) << x << "," << y;
+    EXPECT_EQ(SetDIBitsToDevice(c.dc, 5, 1, 1, 1, 1, 1, 0, 2, bits, (const BITMAPINFO*)&dib, DIB_RGB_COLORS), 1);
+    EXPECT_EQ(c.at(5, 1), 0xFFFF00u);
+    EXPECT_EQ(c.at(5, 2), 0xFFFFFFu);
+    EXPECT_EQ(StretchDIBits(c.dc, 0, 0, -4, 4, 0, 0, 2, 2, bits, (const BITMAPINFO*)&dib, DIB_RGB_COLORS, SRCCOPY), 0);
+    EXPECT_EQ(StretchDIBits(c.dc, 0, 0, 4, 4, 0, 0, 2, 2, bits, (const BITMAPINFO*)&dib, DIB_RGB_COLORS, 0x7F000000u), 0);
+}

@@ -334,3 +334,20 @@ TEST_F(GdiDraw, Primitives) {
     for (HGDIOBJ o : {HGDIOBJ(thick), HGDIOBJ(inside), HGDIOBJ(dots), HGDIOBJ(dashes), HGDIOBJ(yellow)})
         EXPECT_TRUE(DeleteObject(o));
 }
+
+TEST_F(GdiDraw, EmptyAndResizedSurfaces) {
+    W16Surface* surface = surfaceCreate(0, 10);
+    ASSERT_TRUE(surface);
+    HDC dc = gdiCreateSurfaceDC(surface, POINT{0, 0}, RECT{0, 0, 0, 10}, 1);
+    EXPECT_TRUE(Rectangle(dc, 0, 0, 5, 5));
+    gdiReleaseSurfaceDC(dc);
+    surfaceResize(surface, 6, 4);
+    EXPECT_EQ(surfaceWidth(surface), 6);
+    uint32_t rgb[24];
+    surfaceReadRgb(surface, RECT{0, 0, 6, 4}, rgb, 6);
+    for (uint32_t p : rgb) EXPECT_EQ(p, 0xFFFFFFu) << "new areas are white";
+    surfaceScroll(surface, RECT{0, 0, 6, 4}, 100, 0);
+    surfaceDestroy(surface);
+    EXPECT_FALSE(surfaceCreate(-1, 4));
+    EXPECT_FALSE(surfaceCreate(4, 100000));
+}

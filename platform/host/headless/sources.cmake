@@ -1,3 +1,5 @@
 # Sources of this module, sorted.
 set(W16_MODULE_SOURCES
+  automation.cpp
+  headless.cpp
 )

@@ -18,6 +18,13 @@
 
 #include "w16/types.h"
 
+// Modifier bits for the input functions (the same as the host interface's).
+#ifndef HOST_MOD_SHIFT
+#define HOST_MOD_SHIFT 0x01
+#define HOST_MOD_CTRL 0x02
+#define HOST_MOD_ALT 0x04
+#endif
+
 namespace w16auto {
 
 using Step = std::function<void()>;
@@ -30,6 +37,12 @@ size_t stepsLeft();
 // Runs the message loop of the calling code until nothing is queued, nothing
 // needs painting and no step is left to run (for tests outside WinMain).
 void runUntilIdle();
+// A step that lets `ms` of virtual time pass while the program waits, as a
+// user holding a button does: timers (scroll-bar repeat, caret blink) fire at
+// their pace meanwhile. Every other step starts a second after the one
+// before, so separate clicks never make a double click.
+void wait(int ms);
+uint32_t now();                   // the virtual clock, in milliseconds
 
 // ---- Input (coordinates in the window's client area unless said otherwise) -----------
 void keyDown(int vk, unsigned mods = 0);   // mods: HOST_MOD_SHIFT/CTRL/ALT
@@ -43,6 +56,13 @@ void click(HWND hwnd, int x, int y, int button = 1);
 void doubleClick(HWND hwnd, int x, int y);
 void drag(HWND hwnd, int x0, int y0, int x1, int y1);
 void closeWindow(HWND topLevel);           // the host's close button
+// The same in screen coordinates (the window under the point gets them, or
+// the window that has captured the mouse).
+void mouseMoveScreen(int x, int y);
+void mouseDownScreen(int x, int y, int button = 1);
+void mouseUpScreen(int x, int y, int button = 1);
+void clickScreen(int x, int y, int button = 1);
+void resizeWindow(HWND topLevel, int width, int height);  // the user resizing the frame
 
 // ---- Finding windows -----------------------------------------------------------------
 HWND findWindow(const char* className, const char* titleCp932);  // null pointers match anything
@@ -50,6 +70,10 @@ std::vector<HWND> topLevelWindows();
 HWND activeWindow();
 std::string windowText(HWND hwnd);         // CP932
 std::string windowTextUtf8(HWND hwnd);
+HWND findChild(HWND parent, int controlId);  // searches all descendants
+std::string hostTitle(HWND topLevel);       // UTF-8, as the host shows it
+bool hostWindowShown(HWND topLevel);
+int menuBarLines(HWND topLevel);            // 0 without a menu bar
 
 // ---- Message boxes (every MessageBox call is recorded) ------------------------------------
 struct MessageBoxRecord {
@@ -73,6 +97,9 @@ void setMessageBoxAnswerer(std::function<int(const MessageBoxRecord&)> answer);
 
 // ---- What the user sees and hears ------------------------------------------------------------
 int beepCount();
+HCURSOR currentCursor();                   // what SetCursor made current (or the class cursor)
+int cursorShowCount();                     // the ShowCursor display count (0: shown)
+bool cursorShownByHost();                  // the host was asked to show a cursor
 // Pixels of a top-level window's whole surface (menu bar, scroll bars, client)
 // as 0x00RRGGBB, or of a child window's part of it.
 std::vector<uint32_t> windowPixels(HWND hwnd, int* width, int* height);
@@ -82,5 +109,7 @@ bool writeWindowPng(HWND hwnd, const char* pathUtf8);
 void setDesktopSize(int width, int height);
 std::vector<unsigned> clipboardFormats();
 std::vector<uint8_t> desktopClipboardPng();  // what the host was given last
+std::vector<uint8_t> desktopClipboardBmp();  // the same image as a BMP file
+std::string desktopClipboardText();          // UTF-8
 
 }  // namespace w16auto

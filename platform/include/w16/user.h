@@ -117,6 +117,11 @@ HWND WindowFromPoint(POINT point);
 HWND ChildWindowFromPoint(HWND parent, POINT point);
 void BringWindowToTop(HWND hwnd);
 // Window procedures installed per window (controls keep theirs here).
+// A procedure does not fit a LONG here: GetWindowLong(GWL_WNDPROC) gives a
+// number that SetWindowLong and CallWindowProc accept; code of the platform
+// uses these two instead.
+WNDPROCFN W16GetWindowProc(HWND hwnd);
+WNDPROCFN W16SetWindowProc(HWND hwnd, WNDPROCFN proc);  // the previous procedure
 #define GWL_WNDPROC (-4)
 #define GWW_HINSTANCE (-6)
 #define GWW_HWNDPARENT (-8)
@@ -151,7 +156,8 @@ void BringWindowToTop(HWND hwnd);
 #define SWP_NOACTIVATE 0x0010
 #define SWP_SHOWWINDOW 0x0040
 #define SWP_HIDEWINDOW 0x0080
-#define HWND_TOP ((HWND)0)
+#define HWND_TOP HWND()
+#define HWND_BROADCAST ((HWND)0xFFFF)  // PostMessage to every top-level window
 
 // ---- System metrics and colours ----------------------------------------------------------
 INT GetSystemMetrics(INT index);
@@ -323,6 +329,11 @@ HBRUSH W16SysColorBrush(INT index);  // a stock brush of that system colour
 #define MK_SHIFT 0x0004
 #define MK_CONTROL 0x0008
 #define MK_MBUTTON 0x0010
+// WM_MOUSEACTIVATE results
+#define MA_ACTIVATE 1
+#define MA_ACTIVATEANDEAT 2
+#define MA_NOACTIVATE 3
+#define MA_NOACTIVATEANDEAT 4
 // WM_NCHITTEST results
 #define HTERROR (-2)
 #define HTTRANSPARENT (-1)
@@ -430,12 +441,19 @@ void ShowScrollBar(HWND hwnd, INT bar, BOOL show);
 #define SC_KEYMENU 0xF100
 #define SC_RESTORE 0xF120
 #define SC_TASKLIST 0xF130
+#define SC_VSCROLL 0xF070
+#define SC_HSCROLL 0xF080
+#define SC_MOUSEMENU 0xF090
 
 HMENU LoadMenu(HINSTANCE instance, LPCSTR name);
 HMENU CreateMenu(void);
 HMENU CreatePopupMenu(void);
 BOOL DestroyMenu(HMENU menu);
 BOOL AppendMenu(HMENU menu, UINT flags, UINT id, LPCSTR text);
+BOOL InsertMenu(HMENU menu, UINT position, UINT flags, UINT id, LPCSTR text);
+BOOL ModifyMenu(HMENU menu, UINT position, UINT flags, UINT id, LPCSTR text);
+BOOL DeleteMenu(HMENU menu, UINT position, UINT flags);  // destroys a popup it held
+BOOL RemoveMenu(HMENU menu, UINT position, UINT flags);  // leaves a popup it held
 HMENU GetMenu(HWND hwnd);
 BOOL SetMenu(HWND hwnd, HMENU menu);
 HMENU GetSubMenu(HMENU menu, INT position);

@@ -1,0 +1,62 @@
+// Sessions: which host shows the windows, and running a program's WinMain.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "host/host.h"
+#include "user/user_internal.h"
+#include "w16/kernel.h"
+#include "w16/resource.h"
+#include "w16/session.h"
+
+static Host* sessionHost = nullptr;
+
+// W16_HOST=headless chooses the headless host; anything else the SDL one.
+static INT hostFromEnvironment(void) {
+    const char* name = getenv("W16_HOST");
+    if (name && strcmp(name, "headless") == 0) return W16_HOST_HEADLESS;
+    return W16_HOST_SDL;
+}
+
+static Host* openHost(INT kind) {
+    if (kind == W16_HOST_AUTO) kind = hostFromEnvironment();
+    if (kind == W16_HOST_HEADLESS) return hostCreateHeadless();
+    char error[256] = "";
+    Host* host = hostCreateSdl(error, sizeof(error));
+    if (!host) fprintf(stderr, "w16: cannot open a display: %s\n", error[0] ? error : "no reason given");
+    return host;
+}
+
+INT W16StartSession(INT host) {
+    if (sessionHost) return -1;  // sessions do not nest
+    sessionHost = openHost(host);
+    if (!sessionHost) return -1;
+    hostSet(sessionHost);
+    userStartSession();
+    return 0;
+}
+
+void W16EndSession(void) {
+    if (!sessionHost) return;
+    userEndSession();
+    hostSet(nullptr);
+    delete sessionHost;
+    sessionHost = nullptr;
+}
+
+BOOL W16SessionActive(void) {
+    return sessionHost ? TRUE : FALSE;
+}
+
+// Every process is the first instance of its program: each registers its
+// own window class, so hPrevInstance is always 0.
+int W16RunProgram(int argc, char** argv, W16WinMainFn winMain, const W16Resources* resources,
+                  LPCSTR moduleName) {
+    if (!winMain || W16StartSession(W16_HOST_AUTO) != 0) return 1;
+    HINSTANCE instance = W16CreateInstance(resources, moduleName);
+    static char commandLine[1024];
+    W16BuildCommandLine(argc, argv, commandLine, (INT)sizeof(commandLine));
+    INT result = winMain(instance, HINSTANCE(), commandLine, SW_SHOWNORMAL);
+    W16EndSession();
+    return result;
+}

@@ -1,0 +1,109 @@
+// Focus and activation: one active top-level window, one focus window in it.
+#include "user/user_internal.h"
+
+static HWND active;
+static HWND focus;
+
+HWND userFocus(void) {
+    if (focus && !userWindow(focus)) focus = HWND();
+    return focus;
+}
+
+HWND userActive(void) {
+    if (active && !userWindow(active)) active = HWND();
+    return active;
+}
+
+static LPARAM activateData(HWND other, UserWindow* w) {
+    return MAKELPARAM(other.value(), (w->style & WS_MINIMIZE) ? 1 : 0);
+}
+
+static void deactivate(UserWindow* old, HWND next) {
+    if (!old) return;
+    userSend(old, WM_NCACTIVATE, FALSE, 0);
+    userSend(old, WM_ACTIVATE, WA_INACTIVE, activateData(next, old));
+}
+
+void userActivate(UserWindow* top, bool byMouse) {
+    if (!top || top->menuPopup || (top->style & WS_CHILD)) return;
+    if (top->hwnd == userActive()) return;
+    HWND previous = userActive();
+    active = top->hwnd;
+    deactivate(userWindow(previous), top->hwnd);
+    if (top->dead || active != top->hwnd) return;
+    userRaiseTopLevel(top);
+    userSend(top, WM_QUERYNEWPALETTE, 0, 0);
+    userSend(top, WM_NCACTIVATE, TRUE, 0);
+    if (top->dead || active != top->hwnd) return;
+    userSend(top, WM_ACTIVATE, byMouse ? WA_CLICKACTIVE : WA_ACTIVE, activateData(previous, top));
+}
+
+HWND SetActiveWindow(HWND hwnd) {
+    HWND previous = userActive();
+    UserWindow* w = userTopLevel(userWindow(hwnd));
+    if (w) userActivate(w, false);
+    return previous;
+}
+
+HWND GetActiveWindow(void) {
+    return userActive();
+}
+
+HWND SetFocus(HWND hwnd) {
+    HWND old = userFocus();
+    UserWindow* w = userWindow(hwnd);
+    if (hwnd && !w) return HWND();
+    if (w) {
+        UserWindow* top = userTopLevel(w);
+        if (top->hwnd != userActive() && !top->menuPopup) userActivate(top, false);
+        if (w->dead) return old;
+    }
+    if (userFocus() == hwnd) return old;
+    old = userFocus();
+    focus = hwnd;
+    if (UserWindow* o = userWindow(old)) userSend(o, WM_KILLFOCUS, hwnd.value(), 0);
+    if (w && !w->dead && focus == hwnd) userSend(w, WM_SETFOCUS, old.value(), 0);
+    return old;
+}
+
+HWND GetFocus(void) {
+    return userFocus();
+}
+
+static bool isWithin(HWND hwnd, UserWindow* w) {
+    return hwnd && (hwnd == w->hwnd || IsChild(w->hwnd, hwnd));
+}
+
+static UserWindow* nextActive(UserWindow* gone) {
+    UserWindow* owner = userWindow(gone->owner);
+    if (owner && userIsVisible(owner) && !(owner->style & WS_DISABLED)) return owner;
+    for (HWND h : userTopLevelWindows()) {
+        UserWindow* t = userWindow(h);
+        if (t && t != gone && !t->menuPopup && !t->destroying && (t->style & WS_VISIBLE) &&
+            !(t->style & WS_DISABLED))
+            return t;
+    }
+    return nullptr;
+}
+
+// A window that is hidden or destroyed gives up the capture, the focus
+// (to its parent) and the activation (to its owner or the next window).
+void userWindowGone(UserWindow* w) {
+    if (isWithin(GetCapture(), w)) ReleaseCapture();
+    if (isWithin(userFocus(), w)) {
+        UserWindow* parent = (w->style & WS_CHILD) ? userParent(w) : nullptr;
+        SetFocus(parent && !parent->destroying ? parent->hwnd : HWND());
+    }
+    if (w->dead || userActive() != w->hwnd) return;
+    UserWindow* next = nextActive(w);
+    if (next) {
+        userActivate(next, false);
+        return;
+    }
+    active = HWND();
+    deactivate(w, HWND());
+}
+
+void userResetFocus(void) {
+    active = focus = HWND();
+}

@@ -1,0 +1,70 @@
+// The record of message boxes shown, for automation: what each said and how
+// it was answered, and the answers tests and tools give in advance.
+#include "user/user_internal.h"
+#include "w16/automation.h"
+
+namespace {
+struct OpenBox {
+    HWND box;
+    size_t record;
+};
+}  // namespace
+
+static std::vector<w16auto::MessageBoxRecord> records;
+static std::vector<OpenBox> openBoxes;
+static int autoAnswer = 0;
+static std::function<int(const w16auto::MessageBoxRecord&)> answerer;
+
+size_t userMessageBoxOpened(HWND box, HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+    records.push_back(w16auto::MessageBoxRecord{owner, text ? text : "", caption ? caption : "", type, 0});
+    openBoxes.push_back(OpenBox{box, records.size() - 1});
+    return records.size() - 1;
+}
+
+int userMessageBoxAnswerFor(size_t record) {
+    if (answerer && record < records.size()) return answerer(records[record]);
+    return autoAnswer;
+}
+
+void userMessageBoxClosed(size_t record, int result) {
+    if (record < records.size()) records[record].result = result;
+    for (auto it = openBoxes.begin(); it != openBoxes.end(); ++it) {
+        if (it->record == record) {
+            openBoxes.erase(it);
+            break;
+        }
+    }
+}
+
+HWND userOpenMessageBox(void) {
+    for (auto it = openBoxes.rbegin(); it != openBoxes.rend(); ++it)
+        if (userWindow(it->box)) return it->box;
+    return HWND();
+}
+
+const std::vector<w16auto::MessageBoxRecord>& userMessageBoxRecords(void) {
+    return records;
+}
+
+// Boxes still open keep their places; their records are re-made empty.
+void userClearMessageBoxes(void) {
+    records.clear();
+    for (OpenBox& b : openBoxes) {
+        records.push_back(w16auto::MessageBoxRecord{HWND(), "", "", 0, 0});
+        b.record = records.size() - 1;
+    }
+}
+
+void userSetMessageBoxAutoAnswer(int id) {
+    autoAnswer = id;
+}
+
+void userSetMessageBoxAnswerer(std::function<int(const w16auto::MessageBoxRecord&)> answer) {
+    answerer = std::move(answer);
+}
+
+void userResetMessageBoxes(void) {
+    openBoxes.clear();
+    autoAnswer = 0;
+    answerer = nullptr;
+}

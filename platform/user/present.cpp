@@ -1,0 +1,79 @@
+// Backing surfaces of top-level windows and presenting what was drawn to the host.
+#include <algorithm>
+
+#include "gdi/surface.h"
+#include "host/host.h"
+#include "user/user_internal.h"
+
+static int rw(const RECT& r) {
+    return r.right - r.left;
+}
+
+static int rh(const RECT& r) {
+    return r.bottom - r.top;
+}
+
+void userSurfaceCreate(UserWindow* w) {
+    int width = std::max(1, rw(w->rect)), height = std::max(1, rh(w->rect));
+    if (!w->surface)
+        w->surface = surfaceCreate(width, height);
+    else if (surfaceWidth(w->surface) != width || surfaceHeight(w->surface) != height)
+        surfaceResize(w->surface, width, height);
+    w->rgb.assign((size_t)width * (size_t)height, 0xFFFFFF);
+    userMarkDirty(w, RECT{0, 0, (INT)width, (INT)height});
+}
+
+void userSurfaceDestroy(UserWindow* w) {
+    if (w->surface) surfaceDestroy(w->surface);
+    w->surface = nullptr;
+    w->rgb.clear();
+    w->hasDirty = false;
+}
+
+void userMarkDirty(UserWindow* top, const RECT& surfaceRect) {
+    if (!top || !top->surface) return;
+    RECT bounds{0, 0, (INT)surfaceWidth(top->surface), (INT)surfaceHeight(top->surface)};
+    RECT r;
+    if (!IntersectRect(&r, &surfaceRect, &bounds)) return;
+    if (top->hasDirty)
+        UnionRect(&top->dirty, &top->dirty, &r);
+    else
+        top->dirty = r;
+    top->hasDirty = true;
+}
+
+static void present(UserWindow* w, Host* host) {
+    int width = surfaceWidth(w->surface);
+    size_t need = (size_t)width * (size_t)surfaceHeight(w->surface);
+    if (w->rgb.size() != need) w->rgb.assign(need, 0xFFFFFF);
+    const RECT& d = w->dirty;
+    surfaceReadRgb(w->surface, d, w->rgb.data() + (size_t)d.top * width + d.left, width);
+    host->present(w->host, w->rgb.data(), width, d.left, d.top, rw(d), rh(d));
+}
+
+void userPresentAll(void) {
+    Host* host = hostCurrent();
+    if (!host) return;
+    userFlushClipboard();
+    userMarkOutstandingDCs();
+    for (HWND h : userTopLevelWindows()) {
+        UserWindow* w = userWindow(h);
+        if (!w || !w->hasDirty || !w->surface || !w->host) continue;
+        w->hasDirty = false;
+        if (w->style & WS_VISIBLE) present(w, host);
+    }
+}
+
+// Every window's colours follow the new system palette.
+static void paletteChanged(WORD owner) {
+    for (HWND h : userTopLevelWindows()) {
+        UserWindow* w = userWindow(h);
+        if (!w || !w->surface) continue;
+        userMarkDirty(w, RECT{0, 0, (INT)surfaceWidth(w->surface), (INT)surfaceHeight(w->surface)});
+        if (!w->menuPopup) PostMessage(h, WM_PALETTECHANGED, owner, 0);
+    }
+}
+
+void userInstallPaletteHook(void) {
+    gdiSetPaletteChangedHook(paletteChanged);
+}

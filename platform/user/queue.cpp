@@ -1,0 +1,209 @@
+// The message queue: posted messages, input turned into messages when asked
+// for, WM_PAINT when nothing else waits, program timers, WM_QUIT last.
+#include <cstdio>
+
+#include "host/host.h"
+#include "user/user_internal.h"
+
+// More than any program keeps waiting; PostMessage fails beyond it.
+static const size_t kMaxPosted = 16384;
+// Host events taken per look at the host, so a flood cannot starve painting.
+static const int kMaxEventsPerPoll = 256;
+
+static std::deque<MSG> posted;
+static std::deque<MSG> input;  // converted input not yet taken (filtered out)
+static bool quitPosted = false;
+static WPARAM quitCode = 0;
+static DWORD lastTime = 0;
+static POINT lastPos{0, 0};
+
+static bool inRange(UINT message, UINT first, UINT last) {
+    return (first == 0 && last == 0) || (message >= first && message <= last);
+}
+
+static bool matches(const MSG& m, HWND filter, UINT first, UINT last) {
+    if (filter && m.hwnd != filter && !IsChild(filter, m.hwnd)) return false;
+    return inRange(m.message, first, last);
+}
+
+static MSG makeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    POINT p = userCursorScreen();
+    return MSG{hwnd, message, wParam, lParam, userNow(), p};
+}
+
+static bool postOne(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (posted.size() >= kMaxPosted) return false;
+    posted.push_back(makeMessage(hwnd, message, wParam, lParam));
+    return true;
+}
+
+#define HWND_BROADCAST_VALUE 0xFFFF
+
+BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (hwnd.value() == HWND_BROADCAST_VALUE) {
+        for (HWND h : userTopLevelWindows())
+            if (userWindow(h) && !userWindow(h)->menuPopup) postOne(h, message, wParam, lParam);
+        return TRUE;
+    }
+    if (hwnd && !userWindow(hwnd)) return FALSE;
+    return postOne(hwnd, message, wParam, lParam) ? TRUE : FALSE;
+}
+
+void PostQuitMessage(INT exitCode) {
+    quitPosted = true;
+    quitCode = (WPARAM)exitCode;
+}
+
+static void pollHost(void) {
+    Host* host = hostCurrent();
+    if (!host) return;
+    HostEvent event;
+    for (int i = 0; i < kMaxEventsPerPoll && host->waitEvent(event, 0); i++) userTakeHostEvent(event);
+}
+
+static bool take(std::deque<MSG>& queue, MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove) {
+    for (auto it = queue.begin(); it != queue.end(); ++it) {
+        if (!matches(*it, hwnd, first, last)) continue;
+        *msg = *it;
+        if (remove & PM_REMOVE) queue.erase(it);
+        return true;
+    }
+    return false;
+}
+
+// Converts raw input one event at a time until a message matches.
+static bool takeInput(MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove) {
+    for (;;) {
+        if (take(input, msg, hwnd, first, last, remove)) return true;
+        if (!userHasRawInput()) return false;
+        userConvertRawInput(input);
+    }
+}
+
+static bool takePaint(MSG* msg, HWND hwnd, UINT first, UINT last) {
+    if (!inRange(WM_PAINT, first, last)) return false;
+    UserWindow* w = userNextPaintWindow(hwnd);
+    if (!w) return false;
+    *msg = makeMessage(w->hwnd, WM_PAINT, 0, 0);
+    return true;
+}
+
+static bool takeQuit(MSG* msg, UINT first, UINT last, UINT remove) {
+    if (!quitPosted || !inRange(WM_QUIT, first, last)) return false;
+    *msg = makeMessage(HWND(), WM_QUIT, quitCode, 0);
+    if (remove & PM_REMOVE) quitPosted = false;
+    return true;
+}
+
+static bool peekInternal(MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove, bool withInput) {
+    pollHost();
+    userRunTimers();
+    if (take(posted, msg, hwnd, first, last, remove)) return true;
+    if (withInput && takeInput(msg, hwnd, first, last, remove)) return true;
+    if (takePaint(msg, hwnd, first, last)) return true;
+    if (inRange(WM_TIMER, first, last) && userNextProgramTimer(msg, hwnd, remove & PM_REMOVE))
+        return true;
+    return takeQuit(msg, first, last, remove);
+}
+
+static void noteRetrieved(const MSG* msg, UINT remove) {
+    if (!(remove & PM_REMOVE)) return;
+    lastTime = msg->time;
+    lastPos = msg->pt;
+}
+
+bool userPeek(MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove) {
+    if (!peekInternal(msg, hwnd, first, last, remove, true)) return false;
+    noteRetrieved(msg, remove);
+    return true;
+}
+
+void userWait(void) {
+    userPresentAll();
+    Host* host = hostCurrent();
+    if (!host) {
+        fprintf(stderr, "w16: waiting for messages outside a session; quitting\n");
+        PostQuitMessage(0);
+        return;
+    }
+    HostEvent event;
+    if (host->waitEvent(event, userTimerTimeout())) userTakeHostEvent(event);
+}
+
+bool userNextTrackEvent(HostEvent& event) {
+    for (;;) {
+        if (quitPosted) return false;
+        if (userPopRawInput(event)) {
+            userNoteKeyState(event);
+            return true;
+        }
+        MSG m;
+        if (peekInternal(&m, HWND(), 0, 0, PM_REMOVE, false)) {
+            if (m.message == WM_QUIT) {
+                PostQuitMessage((INT)m.wParam);  // stays for the loop that owns it
+                return false;
+            }
+            DispatchMessage(&m);
+            continue;
+        }
+        if (!userHasRawInput()) userWait();
+    }
+}
+
+void userPurgeQueue(HWND hwnd) {
+    auto drop = [hwnd](std::deque<MSG>& q) {
+        for (auto it = q.begin(); it != q.end();) it = it->hwnd == hwnd ? q.erase(it) : it + 1;
+    };
+    drop(posted);
+    drop(input);
+}
+
+void userResetQueue(void) {
+    posted.clear();
+    input.clear();
+    quitPosted = false;
+    quitCode = 0;
+}
+
+// ---- The program's calls ------------------------------------------------------------
+
+BOOL GetMessage(MSG* msg, HWND hwnd, UINT first, UINT last) {
+    MSG local;
+    if (!msg) msg = &local;
+    for (;;) {
+        if (userPeek(msg, hwnd, first, last, PM_REMOVE)) return msg->message != WM_QUIT;
+        userWait();
+    }
+}
+
+// What was drawn reaches the screen even in a pump that never waits.
+BOOL PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove) {
+    MSG local;
+    if (!msg) msg = &local;
+    if (userPeek(msg, hwnd, first, last, remove)) return TRUE;
+    userPresentAll();
+    return FALSE;
+}
+
+BOOL WaitMessage(void) {
+    MSG m;
+    while (!userPeek(&m, HWND(), 0, 0, PM_NOREMOVE)) userWait();
+    return TRUE;
+}
+
+DWORD GetMessageTime(void) {
+    return lastTime;
+}
+
+DWORD GetMessagePos(void) {
+    return MAKELONG((WORD)lastPos.x, (WORD)lastPos.y);
+}
+
+DWORD userMessageTime(void) {
+    return lastTime;
+}
+
+void userSetMessageTime(DWORD time, POINT pos) {
+    lastTime = time;
+    lastPos = pos;
+}

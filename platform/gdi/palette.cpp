@@ -30,9 +30,10 @@ static int nearestTaken(uint32_t rgb, bool exactOnly) {
     return exactOnly && bestDistance != 0 ? -1 : best;
 }
 
+// A palette never realized shows the nearest colours the screen has now.
 uint8_t paletteSystemIndex(PaletteObject* palette, int index) {
     if (palette->realized && index < (int)palette->map.size()) return palette->map[(size_t)index];
-    return (uint8_t)nearestOf(systemPaletteRgb(), 256, paletteEntryRgb(palette, index));
+    return (uint8_t)nearestTaken(paletteEntryRgb(palette, index), false);
 }
 
 HPALETTE CreatePalette(const LOGPALETTE* log) {

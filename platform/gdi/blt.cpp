@@ -8,7 +8,7 @@
 // destination's text colour for 0 and its background colour for 1; colour
 // sources going to monochrome give 1 where they have the source's
 // background colour.
-void convertPels(DcObject* src, uint32_t* pels, int n, PixelFormat from, DcObject* dst, PixelFormat to) {
+static void convertPels(DcObject* src, uint32_t* pels, int n, PixelFormat from, DcObject* dst, PixelFormat to) {
     if (from == to) return;
     if (from == PixelFormat::Mono) {
         uint32_t fore = dcPel(dst, dst->state.textColor), back = dcPel(dst, dst->state.bkColor);

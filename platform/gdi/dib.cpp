@@ -43,7 +43,8 @@ uint32_t dibPixel(const DibInfo& dib, const uint8_t* row, int x) {
     }
 }
 
-void dibColourRgbs(DcObject* dc, const DibInfo& dib, UINT usage, uint32_t* rgbs) {
+// The colours of a DIB's table (RGB, or indices into the DC's palette).
+static void dibColourRgbs(DcObject* dc, const DibInfo& dib, UINT usage, uint32_t* rgbs) {
     const PaletteObject* palette = dc ? dcPalette(dc) : nullptr;
     for (int i = 0; i < dib.colours; i++) {
         if (usage == DIB_PAL_COLORS) {

@@ -114,8 +114,6 @@ void surfaceRun(const Target& t, int sx, int sy, int n, const Fill& fill) {
 
 }  // namespace
 
-void applyRop2(uint32_t* dst, const uint32_t* pens, int n, int op, uint32_t mask) { array(dst, pens, n, op, mask); }
-
 void fillSpan(const Target& t, int y, int x0, int x1, const Fill& fill) {
     if (fill.rop2 == R2_NOP) return;
     int sy = y + t.dy;

@@ -208,8 +208,6 @@ struct Fill {
 };
 void fillSpan(const Target& target, int y, int x0, int x1, const Fill& fill);  // logical, [x0, x1)
 void fillRectangle(const Target& target, RECT rect, const Fill& fill);         // logical
-// Applies a binary raster operation with pen pels `pen` to n destination pels.
-void applyRop2(uint32_t* dst, const uint32_t* pen, int n, int rop2, uint32_t mask);
 // Brushes and pens of a DC as fills; false for a null brush or pen.
 bool brushFill(DcObject* dc, HBRUSH brush, int rop2, Fill* fill);
 bool dcBrushFill(DcObject* dc, Fill* fill);
@@ -256,11 +254,10 @@ struct DibInfo {
 bool dibParse(const BITMAPINFO* info, UINT usage, DibInfo* out);
 // The raw value of pixel x of a DIB row: a colour index, or 0x00RRGGBB (24 bits).
 uint32_t dibPixel(const DibInfo& dib, const uint8_t* row, int x);
-// The colours of a DIB's table (RGB or indices into the DC's palette), 0x00RRGGBB.
-void dibColourRgbs(DcObject* dc, const DibInfo& dib, UINT usage, uint32_t* rgbs);
-// Converts pixels [x0, x0 + n) of one DIB row to pels of the DC's format,
-// with `lut` the pel of each colour index (dibColourLut).
+// The pel of each colour index of a DIB on `format` (256 entries; indices
+// past the table give its first colour).
 void dibColourLut(DcObject* dc, const DibInfo& dib, UINT usage, PixelFormat format, uint32_t* lut);
+// Converts pixels [x0, x0 + n) of one DIB row to pels of `format`.
 void dibDecodeRow(DcObject* dc, const DibInfo& dib, const uint8_t* row, int x0, int n, const uint32_t* lut,
                   PixelFormat format, uint32_t* out);
 // The pel nearest to a colour on `format` for pictures drawn through the DC:

@@ -3,6 +3,8 @@
 // or quit that reaches it half way.
 #include "harness.h"
 
+#include <algorithm>
+
 namespace vt {
 namespace {
 
@@ -82,18 +84,20 @@ TEST_F(ViewerRun, StopsTheWindowAtTheScreenEdge) {
     writeFile("PIC.SC5", screen5Picture());
     RECT window = {};
     SIZE client = {};
-    INT horizontalMax = -1;
+    INT maxima[2] = {-1, -1};
     EXPECT_EQ(runOn("PIC.SC5", {[&] {
                                     GetWindowRect(vs.hwndMain, &window);
                                     client = clientSize(vs.hwndMain);
                                     INT low;
-                                    GetScrollRange(vs.hwndMain, SB_HORZ, &low, &horizontalMax);
+                                    GetScrollRange(vs.hwndMain, SB_HORZ, &low, &maxima[0]);
+                                    GetScrollRange(vs.hwndMain, SB_VERT, &low, &maxima[1]);
                                 },
                                 closeMain()}),
               0);
     EXPECT_EQ(window.right, 800);
-    EXPECT_GE(client.cy, 424);
-    EXPECT_EQ(horizontalMax, 1024 - client.cx);
+    EXPECT_LT(client.cx, 1024);
+    EXPECT_EQ(maxima[0], 1024 - client.cx);
+    EXPECT_EQ(maxima[1], std::max(0, 424 - client.cy));  // the horizontal bar's height
 }
 
 // A window left beyond the screen's edge keeps a usable size.
@@ -189,7 +193,7 @@ TEST_F(ViewerRun, ShutsTheUserOutWhileItRuns) {
     }
     EXPECT_TRUE(closeState & MF_GRAYED);
     EXPECT_TRUE(w16auto::messageBoxes().empty());  // no command reached a dialog
-    EXPECT_EQ(conversionSpy().indices.size(), 2u * 212u);
+    EXPECT_EQ(conversionSpy().indices.size(), 2u * 424u);  // 256-colour mode on this display
 }
 
 TEST_F(ViewerRun, GivesTheMenusBackAfterwards) {
@@ -237,7 +241,7 @@ TEST_F(ViewerRun, CloseDuringALaterRunEndsCleanly) {
     BOOL loaded = 1;
     EXPECT_EQ(runOn("PIC.SC5", {[&] {
                                     conversionSpy().onCall = [](UINT index) {
-                                        if (index == 500) {
+                                        if (index == 200) {
                                             PostMessage(vs.hwndMain, WM_CLOSE, 0, 0);
                                         }
                                     };
@@ -248,7 +252,7 @@ TEST_F(ViewerRun, CloseDuringALaterRunEndsCleanly) {
               0);
     EXPECT_EQ(result, -1);
     EXPECT_FALSE(loaded);
-    EXPECT_EQ(conversionSpy().indices.size(), 424u + 501u);
+    EXPECT_EQ(conversionSpy().indices.size(), 424u + 201u);
     EXPECT_EQ(W16GdiLiveObjects(W16_OBJ_BITMAP), 0);
     EXPECT_EQ(W16GdiLiveObjects(W16_OBJ_PALETTE), 0);
     EXPECT_TRUE(settingsExist());

@@ -124,10 +124,11 @@ TEST_F(ViewerStartUp, UnregisteredClassEndsWithMinusOne) {
 
 TEST_F(ViewerStartUp, EndsWithNothingLeftAlive) {
     writeFile("PIC.SC5", bsave(patternBody(0x8000)));
+    const int platformDcs = W16GdiLiveObjects(W16_OBJ_DC);  // the session's own
     EXPECT_EQ(runOn("PIC.SC5", {closeMain()}), 0);
     EXPECT_EQ(W16GdiLiveObjects(W16_OBJ_BITMAP), 0);
     EXPECT_EQ(W16GdiLiveObjects(W16_OBJ_PALETTE), 0);
-    EXPECT_EQ(W16GdiLiveObjects(W16_OBJ_DC), 0);
+    EXPECT_EQ(W16GdiLiveObjects(W16_OBJ_DC), platformDcs);
     WNDCLASS unused;
     EXPECT_FALSE(GetClassInfo(instance_, "KELVARO", &unused));
 }

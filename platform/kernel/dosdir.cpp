@@ -7,7 +7,6 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "kernel/dospath.h"
 #include "w16/kernel.h"
@@ -85,7 +84,7 @@ static bool entryAttributes(const std::string& host, const std::string& utf8, BY
     *attributes = 0;
     if (S_ISDIR(st.st_mode)) *attributes |= DOS_ATTR_DIRECTORY;
     else if (!S_ISREG(st.st_mode)) return false;
-    else if (access(host.c_str(), W_OK) != 0) *attributes |= DOS_ATTR_READONLY;
+    else if (dosIsReadOnly(host, st.st_mode)) *attributes |= DOS_ATTR_READONLY;
     if (utf8[0] == '.' && utf8 != "..") *attributes |= DOS_ATTR_HIDDEN;
     return true;
 }

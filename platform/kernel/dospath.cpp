@@ -5,6 +5,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "kernel/dospath.h"
 #include "w16/text/cp932.h"
@@ -143,6 +144,10 @@ bool dosToHost(DosPath& path, std::string& host) {
         host = candidate;
     }
     return true;
+}
+
+bool dosIsReadOnly(const std::string& host, unsigned mode) {
+    return (mode & 0222) == 0 || access(host.c_str(), W_OK) != 0;
 }
 
 static std::string parentOf(const std::string& host) {

@@ -59,6 +59,10 @@ bool dosMakeWindowsDirectory(void);
 // The DOS error for the current errno after a failed open of `host`.
 WORD dosErrorFromErrno(int error, const std::string& host);
 
+// The DOS read-only attribute of a host file: no write permission for this
+// process, or no write bit at all (so that it holds for root too).
+bool dosIsReadOnly(const std::string& host, unsigned mode);
+
 // Opens a host file for _lopen/_lcreat/OpenFile: regular files only (a FIFO
 // never blocks, a directory never opens). Returns a host descriptor or -1
 // with errno set. access: OF_READ, OF_WRITE, OF_READWRITE; create truncates.

@@ -54,14 +54,28 @@ static int accessFlags(int access) {
 }
 
 // Opened without blocking (a FIFO would wait for a writer) and checked to be
-// a regular file before anything is truncated.
+// a regular file, and writable when it is opened for writing, before anything
+// is truncated.
+// A file that is new here may be read-only from its creation (_lcreat's
+// attribute 1) and is still written through this handle.
+static int openOrCreate(const std::string& host, int flags, mode_t mode, bool* fresh) {
+    *fresh = false;
+    if (flags & O_CREAT) {
+        int fd = open(host.c_str(), flags | O_EXCL, mode);
+        *fresh = fd >= 0;
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return open(host.c_str(), flags, mode);
+}
+
 int dosOpenHost(const std::string& host, int access, bool create, int dosAttributes) {
     int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (create ? O_RDWR | O_CREAT : accessFlags(access));
-    mode_t mode = (dosAttributes & 1) ? 0444 : 0666;
-    int fd = open(host.c_str(), flags, mode);
+    bool fresh;
+    int fd = openOrCreate(host, flags, (dosAttributes & 1) ? 0444 : 0666, &fresh);
     if (fd < 0) return -1;
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    bool writing = create || (access & 3) != OF_READ;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (writing && !fresh && dosIsReadOnly(host, st.st_mode))) {
         close(fd);
         errno = EACCES;
         return -1;

@@ -3,7 +3,9 @@
 //
 // szPathName keeps the case of the names as the host has them (the drive
 // letter upper-case): the program shows these names, and compares them
-// case-insensitively. A bare name is looked for in the current directory
+// case-insensitively. OF_PARSE opens and creates nothing, but it reads
+// directories to give an existing name in the host's case, as every other
+// style does. A bare name is looked for in the current directory
 // only; the Win16 search through the Windows directory and PATH could hand
 // the program some other file of the same name.
 #include <cerrno>
@@ -35,11 +37,11 @@ static bool sourcePath(LPCSTR fileName, const OFSTRUCT* of, UINT style, char* ou
     return true;
 }
 
-// Regular files only, like opening.
+// Regular files only, like opening, and never a read-only one (as in DOS).
 static HFILE deleteFile(OFSTRUCT* of, const std::string& host) {
     struct stat st;
     if (stat(host.c_str(), &st) != 0) return failFromErrno(of, host);
-    if (!S_ISREG(st.st_mode)) return fail(of, DOS_ERROR_ACCESS_DENIED);
+    if (!S_ISREG(st.st_mode) || dosIsReadOnly(host, st.st_mode)) return fail(of, DOS_ERROR_ACCESS_DENIED);
     return unlink(host.c_str()) == 0 ? 1 : failFromErrno(of, host);
 }
 
@@ -68,11 +70,12 @@ HFILE OpenFile(LPCSTR fileName, OFSTRUCT* of, UINT style) {
     }
     of->fFixedDisk = GetDriveType((INT)dos.drive) == DRIVE_FIXED;
     dosFormat(dos, of->szPathName, OFS_MAXPATHNAME);
-    if (style & OF_PARSE) return 0;
     std::string host;
-    if (!dosToHost(dos, host)) return fail(of, DOS_ERROR_FILE_NOT_FOUND);
+    bool mapped = dosToHost(dos, host);
     char found[OFS_MAXPATHNAME];
-    if (dosFormat(dos, found, sizeof found)) memcpy(of->szPathName, found, sizeof found);  // names as found
+    if (mapped && dosFormat(dos, found, sizeof found)) memcpy(of->szPathName, found, sizeof found);  // names as found
+    if (style & OF_PARSE) return 0;
+    if (!mapped) return fail(of, DOS_ERROR_FILE_NOT_FOUND);
     if (style & OF_DELETE) return deleteFile(of, host);
     return openFile(of, host, style);
 }

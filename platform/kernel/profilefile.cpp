@@ -250,7 +250,8 @@ static std::string resolvedTarget(const std::string& host) {
 
 bool profileUpdate(const std::string& host, bool (*edit)(Profile&, void*), void* context) {
     std::string target = resolvedTarget(host);
-    if (access(target.c_str(), F_OK) == 0 && access(target.c_str(), W_OK) != 0) return false;  // read-only
+    struct stat existing;
+    if (stat(target.c_str(), &existing) == 0 && dosIsReadOnly(target, existing.st_mode)) return false;
     bool created = false;
     int fd = lockTarget(target, &created);
     if (fd < 0) return false;

@@ -32,7 +32,7 @@ protected:
     DriveMap drives_;
 };
 
-TEST_F(KernelFiles, ParseQualifiesWithoutTouchingTheDisk) {
+TEST_F(KernelFiles, ParseQualifiesWithoutCreatingAnything) {
     struct Case {
         const char* name;
         const char* expected;
@@ -61,6 +61,12 @@ TEST_F(KernelFiles, ParseQualifiesWithoutTouchingTheDisk) {
         EXPECT_EQ(parse(c.name), c.expected);
     }
     EXPECT_FALSE(d_.exists("abs"));
+    EXPECT_FALSE(d_.exists("sub/nodir"));
+    // An existing name comes back in the host's case.
+    d_.mkdir("sub/PIC");
+    d_.write("sub/PIC/OLD.BMP", "");
+    EXPECT_EQ(parse("pic\\old.bmp"), "D:\\sub\\PIC\\OLD.BMP");
+    EXPECT_EQ(parse("pic\\new.bmp"), "D:\\sub\\PIC\\new.bmp");
 }
 
 TEST_F(KernelFiles, PathsThatDoNotFitAnOfstructFail) {
@@ -191,14 +197,37 @@ TEST_F(KernelFiles, FailuresReportDosErrors) {
     EXPECT_EQ(OpenFile("x", nullptr, OF_PARSE), HFILE_ERROR);
 }
 
-TEST_F(KernelFiles, ExistForWritingNeedsAWritableFile) {
-    if (geteuid() == 0) GTEST_SKIP() << "root may write read-only files";
-    d_.write("sub/locked.bmp", "x");
+// A file without write permission is read-only, for root too, as the DOS
+// attribute was for everyone: it exists, but opening it for writing,
+// truncating or deleting it fails with error 5 and leaves it as it was.
+TEST_F(KernelFiles, ReadOnlyFilesStayUntouched) {
+    d_.write("sub/locked.bmp", "keep");
     chmod(d_.host("sub/locked.bmp").c_str(), 0444);
     OFSTRUCT of;
     EXPECT_NE(OpenFile("locked.bmp", &of, OF_EXIST), HFILE_ERROR);
-    EXPECT_EQ(OpenFile(nullptr, &of, OF_REOPEN | OF_EXIST | OF_WRITE), HFILE_ERROR);
-    EXPECT_EQ(of.nErrCode, 5);
+    static const UINT refused[] = {OF_REOPEN | OF_EXIST | OF_WRITE, OF_REOPEN | OF_READWRITE, OF_REOPEN | OF_CREATE,
+                                   OF_REOPEN | OF_DELETE};
+    for (UINT style : refused) {
+        SCOPED_TRACE(style);
+        EXPECT_EQ(OpenFile(nullptr, &of, style), HFILE_ERROR);
+        EXPECT_EQ(of.nErrCode, 5);
+    }
+    EXPECT_EQ(_lcreat("locked.bmp", 0), HFILE_ERROR);
+    EXPECT_EQ(d_.read("sub/locked.bmp"), "keep");
+    // Created read-only, a new file is still written through its handle.
+    HFILE f = _lcreat("new.ro", 1);
+    ASSERT_NE(f, HFILE_ERROR);
+    EXPECT_EQ(_lwrite(f, "abc", 3), 3u);
+    EXPECT_EQ(_lclose(f), 0);
+    EXPECT_EQ(d_.read("sub/new.ro"), "abc");
+    EXPECT_EQ(_lopen("new.ro", OF_WRITE), HFILE_ERROR);
+    BYTE attributes = 0;
+    auto find = [](LPCSTR name, BYTE a, void* context) -> BOOL {
+        if (strcmp(name, "new.ro") == 0) *(BYTE*)context = a;
+        return TRUE;
+    };
+    dosListDirectory(nullptr, find, &attributes);
+    EXPECT_EQ(attributes, DOS_ATTR_READONLY);
 }
 
 TEST_F(KernelFiles, BadHandlesFailCleanly) {

@@ -213,6 +213,10 @@ TEST_F(KernelProfile, RewritesThroughANewFile) {
     ASSERT_EQ(lstat(path.c_str(), &link), 0);
     EXPECT_TRUE(S_ISLNK(link.st_mode));
     EXPECT_EQ(dir_.read("real.ini"), "[s]\nk=2\n");
+    // A read-only settings file is not replaced.
+    chmod(dir_.host("real.ini").c_str(), 0444);
+    EXPECT_FALSE(WritePrivateProfileString("s", "k", "3", "KELVARO.INI"));
+    EXPECT_EQ(dir_.read("real.ini"), "[s]\nk=2\n");
 }
 
 // Several processes write different keys at the same moment: no write is lost

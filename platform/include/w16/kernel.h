@@ -61,8 +61,8 @@ typedef OFSTRUCT* LPOFSTRUCT;
 #define OF_EXIST 0x4000
 #define OF_REOPEN 0x8000
 
-// szPathName gets the full DOS path (the drive letter upper-case, the names
-// in the case the host has them) or stays empty when the path does not fit
+// szPathName gets the full DOS path (the drive letter upper-case, existing
+// names in the case the host has them, OF_PARSE included) or stays empty when the path does not fit
 // 128 bytes; that fails with nErrCode 3 and is never cut. Only regular files
 // open. A bare name is looked for in the current directory only.
 HFILE OpenFile(LPCSTR fileName, OFSTRUCT* of, UINT style);

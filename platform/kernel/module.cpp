@@ -67,38 +67,37 @@ BOOL W16ResourceNameEquals(LPCSTR wanted, LPCSTR name) {
     return lstrcmpi(wanted, name) == 0;
 }
 
-template <class Named> static const Named* findNamed(const Named* table, WORD count, LPCSTR name) {
-    for (WORD i = 0; table && i < count; ++i)
-        if (W16ResourceNameEquals(name, table[i].name)) return &table[i];
+// The named entry of one of the instance's tables.
+template <class Named>
+static const Named* findNamed(HINSTANCE instance, const Named* W16Resources::*table, WORD W16Resources::*count,
+                              LPCSTR name) {
+    const W16Resources* r = W16InstanceResources(instance);
+    for (WORD i = 0; r && r->*table && i < r->*count; ++i)
+        if (W16ResourceNameEquals(name, (r->*table)[i].name)) return &(r->*table)[i];
     return nullptr;
 }
 
 const W16MenuItemTemplate* W16FindMenuResource(HINSTANCE instance, LPCSTR name) {
-    const W16Resources* r = W16InstanceResources(instance);
-    const W16NamedMenu* found = r ? findNamed(r->menus, r->menuCount, name) : nullptr;
+    const W16NamedMenu* found = findNamed(instance, &W16Resources::menus, &W16Resources::menuCount, name);
     return found ? found->items : nullptr;
 }
 
 const W16NamedAccelerators* W16FindAcceleratorResource(HINSTANCE instance, LPCSTR name) {
-    const W16Resources* r = W16InstanceResources(instance);
-    return r ? findNamed(r->accelerators, r->acceleratorCount, name) : nullptr;
+    return findNamed(instance, &W16Resources::accelerators, &W16Resources::acceleratorCount, name);
 }
 
 const W16DialogTemplate* W16FindDialogResource(HINSTANCE instance, LPCSTR name) {
-    const W16Resources* r = W16InstanceResources(instance);
-    const W16NamedDialog* found = r ? findNamed(r->dialogs, r->dialogCount, name) : nullptr;
+    const W16NamedDialog* found = findNamed(instance, &W16Resources::dialogs, &W16Resources::dialogCount, name);
     return found ? found->dialog : nullptr;
 }
 
 const W16PictureTemplate* W16FindIconResource(HINSTANCE instance, LPCSTR name) {
-    const W16Resources* r = W16InstanceResources(instance);
-    const W16NamedPicture* found = r ? findNamed(r->icons, r->iconCount, name) : nullptr;
+    const W16NamedPicture* found = findNamed(instance, &W16Resources::icons, &W16Resources::iconCount, name);
     return found ? found->picture : nullptr;
 }
 
 const W16PictureTemplate* W16FindCursorResource(HINSTANCE instance, LPCSTR name) {
-    const W16Resources* r = W16InstanceResources(instance);
-    const W16NamedPicture* found = r ? findNamed(r->cursors, r->cursorCount, name) : nullptr;
+    const W16NamedPicture* found = findNamed(instance, &W16Resources::cursors, &W16Resources::cursorCount, name);
     return found ? found->picture : nullptr;
 }
 

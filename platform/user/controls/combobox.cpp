@@ -280,8 +280,8 @@ static void setFocusState(HWND hwnd, ComboState& st, bool focus) {
 
 // ---- Creation ----------------------------------------------------------------------------------
 
-static DWORD listStyle(HWND hwnd) {
-    DWORD style = controlStyle(hwnd);
+// The combo box's own style asks for the list's scroll bar and order.
+static DWORD listStyle(DWORD style) {
     DWORD ls = WS_BORDER | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | (style & WS_VSCROLL);
     if (style & CBS_SORT) ls |= LBS_SORT;
     return ls;
@@ -290,6 +290,7 @@ static DWORD listStyle(HWND hwnd) {
 static void createParts(HWND hwnd, ComboState& st, const CREATESTRUCT* cs) {
     UINT type = comboType(hwnd);
     HINSTANCE inst = cs ? cs->hInstance : HINSTANCE();
+    DWORD style = cs ? (DWORD)cs->style : controlStyle(hwnd);
     int w = cs ? cs->cx : 0, h = cs ? cs->cy : 0, fh = fieldHeight();
     int editWidth = type == CBS_SIMPLE ? w : w - buttonWidth() + 1;
     if (type != CBS_DROPDOWNLIST)
@@ -297,12 +298,12 @@ static void createParts(HWND hwnd, ComboState& st, const CREATESTRUCT* cs) {
                                (INT)editWidth, (INT)fh, hwnd, HMENU(COMBO_EDIT_ID), inst, nullptr);
     if (type == CBS_SIMPLE) {
         int top = fh + COMBO_GAP;
-        st.list = CreateWindow("LISTBOX", "", WS_CHILD | WS_VISIBLE | listStyle(hwnd), 0, (INT)top,
+        st.list = CreateWindow("LISTBOX", "", WS_CHILD | WS_VISIBLE | listStyle(style), 0, (INT)top,
                                (INT)w, (INT)std::max(0, h - top), hwnd, HMENU(COMBO_LIST_ID), inst,
                                nullptr);
     } else {
         st.droppedHeight = std::max(0, h - fh);
-        st.list = CreateWindow(kComboListClass, "", WS_POPUP | listStyle(hwnd), 0, 0, (INT)w,
+        st.list = CreateWindow(kComboListClass, "", WS_POPUP | listStyle(style), 0, 0, (INT)w,
                                (INT)st.droppedHeight, hwnd, HMENU(COMBO_LIST_ID), inst, nullptr);
         SetWindowPos(hwnd, HWND(), 0, 0, (INT)w, (INT)fh, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
@@ -457,8 +458,17 @@ static LRESULT dispatch(HWND hwnd, ComboState& st, UINT message, WPARAM wParam, 
     }
 }
 
+// The scroll bars a combo box's style names belong to its list.
+static void dropScrollBars(HWND hwnd) {
+    DWORD style = controlStyle(hwnd);
+    SetWindowLong(hwnd, GWL_STYLE, (LONG)(style & ~(DWORD)(WS_VSCROLL | WS_HSCROLL)));
+}
+
 LRESULT ComboBoxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) states.create(hwnd);
+    if (message == WM_NCCREATE) {
+        states.create(hwnd);
+        dropScrollBars(hwnd);
+    }
     std::shared_ptr<ComboState> st = states.find(hwnd);
     if (!st) return DefWindowProc(hwnd, message, wParam, lParam);
     if (message == WM_NCDESTROY) {

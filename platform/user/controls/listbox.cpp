@@ -70,8 +70,8 @@ static bool notifies(HWND hwnd, const ListState& st) {
 static void notify(HWND hwnd, const ListState& st, WORD code) {
     if (!notifies(hwnd, st)) return;
     HWND to = st.combo ? st.combo : GetParent(hwnd);
-    if (to)
-        SendMessage(to, WM_COMMAND, (WPARAM)GetDlgCtrlID(hwnd), MAKELPARAM(hwnd.value(), code));
+    WPARAM id = st.combo ? COMBO_LIST_ID : (WPARAM)GetDlgCtrlID(hwnd);
+    if (to) SendMessage(to, WM_COMMAND, id, MAKELPARAM(hwnd.value(), code));
 }
 
 // ---- Scrolling ----------------------------------------------------------------------

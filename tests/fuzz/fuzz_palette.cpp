@@ -24,9 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> picture = pictureBytes();
     std::string path = fuzzWriteFile(names[0], picture.data(), picture.size());
     fuzzWriteFile(names[1], data + 1, size - 1);
-    char* args[] = {const_cast<char*>(path.c_str())};
     char line[512];
-    W16BuildCommandLine(1, args, line, sizeof line);
+    if (W16HostPathToDos(path.c_str(), line, sizeof line) != 0) return false;
     if (OpenFile(line, &vs.pictureOf, OF_PARSE) == HFILE_ERROR) return 0;
     lstrcpy(vs.pictureName, names[0]);
     if (loadPicture(vs.hwndMain, vs.pictureName, &vs.pictureOf) != 0) return 0;

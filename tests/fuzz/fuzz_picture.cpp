@@ -12,9 +12,8 @@ static const char* const kExtensions[] = {".sc5", ".SR5", ".sc6", ".sr6", ".SC7"
 static const UINT kSizes[][2] = {{256, 212}, {512, 424}, {264, 214}, {2048, 212}};
 
 static bool parsePicture(const std::string& path) {
-    char* args[] = {const_cast<char*>(path.c_str())};
     char line[512];
-    W16BuildCommandLine(1, args, line, sizeof line);
+    if (W16HostPathToDos(path.c_str(), line, sizeof line) != 0) return false;
     if (OpenFile(line, &vs.pictureOf, OF_PARSE) == HFILE_ERROR) return false;
     LPCSTR slash = findLastChar(vs.pictureOf.szPathName, '\\');
     lstrcpy(vs.pictureName, slash ? AnsiNext(slash) : vs.pictureOf.szPathName);

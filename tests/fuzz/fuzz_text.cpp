@@ -37,8 +37,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     upper.push_back('\0');
     AnsiUpper(upper.data());
     if (std::strlen(upper.data()) != text.size()) std::abort();
-    std::string utf8, back;
-    if (cp932ToUtf8(text, utf8) && utf8ToCp932(utf8, back) && back != text) std::abort();
+    // Characters the code page holds twice come back as the one code written
+    // for them, so the CP932 round trip is compared as text, not as bytes.
+    std::string utf8, back, utf8Again;
+    if (cp932ToUtf8(text, utf8) && utf8ToCp932(utf8, back) &&
+        (!cp932ToUtf8(back, utf8Again) || utf8Again != utf8))
+        std::abort();
     std::string cp932, again;
     if (utf8ToCp932(bytes, cp932) && cp932ToUtf8(cp932, again) && again != bytes) std::abort();
     return 0;

@@ -50,9 +50,8 @@ static std::string absolutePath(const std::string& path) {
 // DOS path (C: is the host root) in CP932.
 static bool parseHostPath(const std::string& path, OFSTRUCT* of, char* dosName, size_t size) {
     std::string absolute = absolutePath(path);
-    char* args[] = {const_cast<char*>(absolute.c_str())};
     char line[512];
-    W16BuildCommandLine(1, args, line, sizeof line);
+    if (W16HostPathToDos(absolute.c_str(), line, sizeof line) != 0) return false;
     if (OpenFile(line, of, OF_PARSE) == HFILE_ERROR) return false;
     LPCSTR slash = findLastChar(of->szPathName, '\\');
     LPCSTR name = slash ? AnsiNext(slash) : of->szPathName;

@@ -1,6 +1,7 @@
 // Start-up to the first painted picture, and the conversion run against the
 // library's own conversion time for the same picture.
 #include <benchmark/benchmark.h>
+#include <dlfcn.h>
 #include <stdlib.h>
 
 #include <chrono>
@@ -17,6 +18,35 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// From the first slice's start to the last slice's end: the conversion loop
+// alone, without the preparation and the window fitting around it.
+Clock::time_point loopStart, loopEnd;
+
+}  // namespace
+
+// The program's and the benchmark's calls bind here; the library's own
+// follows in the search order.
+extern "C" DWORD KVRLIBCONVDIB(HDC hdc, const BYTE* vram, BITMAPINFO* bmi, BYTE* bits, const WORD* palette,
+                               UINT width, UINT height, INT screenMode, INT convMode, UINT callIndex,
+                               DWORD state, HBITMAP bitmap, HPALETTE hPalette) {
+    using Convert = DWORD (*)(HDC, const BYTE*, BITMAPINFO*, BYTE*, const WORD*, UINT, UINT, INT, INT, UINT,
+                              DWORD, HBITMAP, HPALETTE);
+    static Convert library = (Convert)dlsym(RTLD_NEXT, "KVRLIBCONVDIB");
+    if (callIndex == 0) {
+        loopStart = Clock::now();
+    }
+    DWORD next = library(hdc, vram, bmi, bits, palette, width, height, screenMode, convMode, callIndex, state,
+                         bitmap, hPalette);
+    loopEnd = Clock::now();
+    return next;
+}
+
+namespace {
+
+double loopSeconds() {
+    return std::chrono::duration<double>(loopEnd - loopStart).count();
+}
 
 struct Picture {
     const char* name;
@@ -117,21 +147,24 @@ double timedRun() {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// The run's time with its pumping, captions, window fitting and repaint;
-// `library_share` is the library's own conversion time in it, so the
-// overhead is 1 / library_share - 1.
+// The whole run (preparation, slices with pumping and captions, window
+// fitting, repaint) against the library's whole conversion; and the run's
+// slice loop against the library's slices called back to back: the second
+// figure is what pumping and captions add.
 void conversionRun(benchmark::State& state) {
     BenchSession session(kPictures[state.range(0)]);
     session.run([&] {
-        double library = 0, run = 0;
+        double library = 0, libraryLoop = 0, run = 0, runLoop = 0;
         for (auto _ : state) {
             library += libraryConversion();
+            libraryLoop += loopSeconds();
             double seconds = timedRun();
             run += seconds;
+            runLoop += loopSeconds();
             state.SetIterationTime(seconds);
         }
-        state.counters["library_share"] = library / run;
-        state.counters["overhead_pct"] = (run / library - 1) * 100;
+        state.counters["run_vs_library_pct"] = (run / library - 1) * 100;
+        state.counters["pumping_pct"] = (runLoop / libraryLoop - 1) * 100;
     });
 }
 BENCHMARK(conversionRun)->Arg(0)->Arg(1)->ArgName("picture")->UseManualTime()->Unit(benchmark::kMillisecond);

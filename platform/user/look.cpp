@@ -4,21 +4,17 @@
 #include "w16/kernel.h"
 #include "w16/text/cp932.h"
 
-static HDC measureDC;
+UserMeasureDC::UserMeasureDC() : dc(CreateCompatibleDC(HDC())) {}
 
-HDC userMeasureDC(void) {
-    if (!measureDC) measureDC = CreateCompatibleDC(HDC());
-    return measureDC;
+UserMeasureDC::~UserMeasureDC() {
+    if (dc) DeleteDC(dc);
 }
 
 void userCreateLookObjects(void) {
     userCreateSysBrushes();
-    userMeasureDC();
 }
 
 void userDeleteLookObjects(void) {
-    if (measureDC) DeleteDC(measureDC);
-    measureDC = HDC();
     userDeleteSysBrushes();
 }
 

@@ -30,9 +30,9 @@ static void measure(HDC dc, const UserMenu* m, int* label, int* hint) {
 SIZE userLayoutPopup(HMENU menu) {
     UserMenu* m = userMenu(menu);
     if (!m) return SIZE{0, 0};
-    HDC dc = userMeasureDC();
+    UserMeasureDC dc;
     int label, hint;
-    measure(dc, m, &label, &hint);
+    measure(dc.dc, m, &label, &hint);
     int width = 1 + kLeftMargin + label + (hint ? kHintGap + hint : 0) + kRightMargin + 1;
     int y = 1;
     for (UserMenuItem& item : m->items) {

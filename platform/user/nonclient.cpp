@@ -19,7 +19,8 @@ static bool barShown(UserWindow* w, int bar) {
 
 static void layoutMenuBar(UserWindow* w, UserNcLayout& l, RECT& r) {
     if (!userHasMenuBar(w)) return;
-    l.menuLines = userLayoutMenuBar(w->menu, userMeasureDC(), std::max(0, r.right - r.left));
+    UserMeasureDC measure;
+    l.menuLines = userLayoutMenuBar(w->menu, measure.dc, std::max(0, r.right - r.left));
     int h = l.menuLines * USER_MENU_LINE + 1;
     l.menuBar = RECT{r.left, r.top, r.right, (INT)std::min<int>(r.bottom, r.top + h)};
     r.top = l.menuBar.bottom;

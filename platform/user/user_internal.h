@@ -228,7 +228,15 @@ void userSurfaceCreate(UserWindow* w);  // creates or resizes it to the window's
 void userSurfaceDestroy(UserWindow* w);
 void userForgetDCs(UserWindow* w);
 void userMarkOutstandingDCs(void);
-HDC userMeasureDC(void);  // a memory DC for text extents, made once per session
+// A memory DC for measuring text, made for the moment: no DC outlives the
+// call that needed it, so the program's DC counts stay its own.
+struct UserMeasureDC {
+    HDC dc;
+    UserMeasureDC();
+    ~UserMeasureDC();
+    UserMeasureDC(const UserMeasureDC&) = delete;
+    UserMeasureDC& operator=(const UserMeasureDC&) = delete;
+};
 
 // ---- Non-client area ---------------------------------------------------------------
 #define USER_MENU_LINE 17      // one line of the menu bar; SM_CYMENU adds the rule
@@ -392,8 +400,8 @@ void userDrawArrow(HDC dc, const RECT& box, int direction, COLORREF colour);  //
 int userPrefixedTextWidth(HDC dc, const std::string& textWithPrefix);
 void userCreateSysBrushes(void);
 void userDeleteSysBrushes(void);
-// The system-colour brushes and the measuring DC live for the whole session,
-// so the live-object counts do not change while a program runs.
+// The system-colour brushes live for the whole session, so the live-object
+// counts do not change while a program runs.
 void userCreateLookObjects(void);
 void userDeleteLookObjects(void);
 

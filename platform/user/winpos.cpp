@@ -345,8 +345,10 @@ static UserWindow* childAt(UserWindow* w, POINT screen) {
     if (!contains(client, local)) return w;
     for (HWND h : w->children) {
         UserWindow* c = userWindow(h);
-        if (!c || !(c->style & WS_VISIBLE) || (c->style & WS_DISABLED)) continue;
-        if (contains(c->rect, local)) return childAt(c, screen);
+        if (!c || !(c->style & WS_VISIBLE) || (c->style & WS_DISABLED) || !contains(c->rect, local)) continue;
+        // A group box or a static lets the mouse through to what lies beneath it.
+        if ((INT)userSend(c, WM_NCHITTEST, 0, MAKELPARAM((WORD)screen.x, (WORD)screen.y)) == HTTRANSPARENT) continue;
+        return childAt(c, screen);
     }
     return w;
 }

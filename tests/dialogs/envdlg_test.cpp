@@ -69,7 +69,9 @@ TEST_P(EnvironmentModes, ChoiceSettingAndConversion) {
             if (c.clicked) clickControl(environmentDialog(), c.clicked);
         },
         [&] {
-            if (c.clicked) EXPECT_EQ(checkedMode(environmentDialog()), c.clicked);
+            if (c.clicked) {
+                EXPECT_EQ(checkedMode(environmentDialog()), c.clicked);
+            }
             w16auto::key(c.ok ? VK_RETURN : VK_ESCAPE);
         },
         [&] {

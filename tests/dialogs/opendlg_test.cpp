@@ -96,8 +96,8 @@ TEST_F(OpenDialog, AllFilesThenCancelKeepsTheType) {
     runViewer("", {
         [&] { openIt(); },
         [&] {
-            SetFocus(control(dialog(), IDC_FILETYPE));
-            w16auto::key(VK_END);  // the last row: all files
+            w16auto::key('T', kAlt);  // "ファイルの種類(&T):" leads to the list
+            w16auto::key(VK_END);     // its last row: all files
         },
         [&] {
             EXPECT_EQ(vs.searchType, 3);
@@ -242,22 +242,32 @@ TEST_F(OpenDialog, TrailByteBackslashNameIsKeptWhole) {
     });
 }
 
-// A file on drive A: is opened, and the program goes back home afterwards.
+// Moving to drive A: (removable) and opening a file there returns it; the
+// program then goes back home, and HomeDirectory stays as it was.
 TEST_F(OpenDialog, RemovableDriveLeavesHomeAsItWas) {
     writeScreen5(floppyDirectory() + "/F.SC5");
     writeSettings("HomeDirectory=" + dosPath(work) + "\n");
     runViewer("", {
         [&] { openIt(); },
         [&] {
-            retype("A:\\F.SC5");
-            w16auto::key(VK_RETURN);
+            std::vector<std::string> dirs = listItems(dialog(), IDC_DIRLIST);
+            auto a = std::find(dirs.begin(), dirs.end(), "[-a-]");
+            ASSERT_NE(a, dirs.end());
+            clickListItem(dialog(), IDC_DIRLIST, (int)(a - dirs.begin()), true);
         },
         [&] {
+            EXPECT_EQ(dosGetDrive(), 1);
+            EXPECT_EQ(listItems(dialog(), IDC_FILENAME), std::vector<std::string>{"f.sc5"});
+            clickListItem(dialog(), IDC_FILENAME, 0, true);
+        },
+        [&] {
+            EXPECT_FALSE(dialog());
             EXPECT_STREQ(vs.pictureName, "F.SC5");
-            EXPECT_EQ(lstrcmpi(vs.pictureOf.szPathName, "A:\\F.SC5"), 0);
+            EXPECT_EQ(lstrcmpi(vs.pictureOf.szPathName, "A:\\F.SC5"), 0) << vs.pictureOf.szPathName;
+            EXPECT_EQ(dosGetDrive(), 3);
             char cwd[128] = "";
             dosGetCwd(cwd, sizeof cwd);
-            EXPECT_EQ(lstrcmpi(cwd, dosPath(work).c_str()), 0);
+            EXPECT_EQ(lstrcmpi(cwd, dosPath(work).c_str()), 0) << cwd;
         },
     });
     EXPECT_EQ(lstrcmpi(settingValue("HomeDirectory").c_str(), dosPath(work).c_str()), 0);

@@ -72,7 +72,9 @@ TEST_F(PaletteDialog, GreenOfColourFiveThenCancel) {
             EXPECT_EQ(vs.paletteEdit[5], colour(3, 3, 4));
             EXPECT_EQ(bar(IDC_GREEN), 3);
             for (int i = 0; i < 16; i++) {
-                if (i != 5) EXPECT_EQ(vs.paletteEdit[i], kPalette[i]) << i;
+                if (i != 5) {
+                    EXPECT_EQ(vs.paletteEdit[i], kPalette[i]) << i;
+                }
             }
             w16auto::key(VK_ESCAPE);
         },
@@ -137,7 +139,7 @@ TEST_F(PaletteDialog, ScreenSixUsesFourSwatches) {
             for (uint32_t p : pixels) EXPECT_EQ(p & 0xFFFFFF, pixels[0] & 0xFFFFFF);
             clickControl(paletteDialog(), IDC_STANDARD);
         },
-        [] { w16auto::key(VK_RETURN); },
+        [] { clickControl(paletteDialog(), IDOK); },
         [] { EXPECT_EQ(std::memcmp(vs.palette, defaultPalette, sizeof vs.palette), 0); },
     });
 }

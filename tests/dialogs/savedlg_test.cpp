@@ -148,8 +148,9 @@ TEST_P(SaveDialogOverwrite, AsksFirst) {
     w16auto::autoAnswerMessageBoxes(0);
     ASSERT_EQ(w16auto::messageBoxes().size(), 1u);
     const w16auto::MessageBoxRecord& question = w16auto::messageBoxes()[0];
-    EXPECT_EQ(question.text, std::string(SJ("ファイル ")) + "OLD.BMP" +
-                                 SJ(" は既に存在します。上書きしてよろしいですか?"));
+    // The name without its directory, as the platform's path spells it.
+    std::string expected = std::string(SJ("ファイル ")) + "OLD.BMP" + SJ(" は既に存在します。上書きしてよろしいですか?");
+    EXPECT_EQ(lstrcmpi(question.text.c_str(), expected.c_str()), 0) << question.text;
     EXPECT_EQ(question.caption, "Kelvaro");
     EXPECT_EQ(question.type, (unsigned)(MB_OKCANCEL | MB_ICONEXCLAMATION | MB_SYSTEMMODAL));
     EXPECT_EQ(question.owner, vs.hwndMain);

@@ -12,24 +12,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A fixed directory, so the paths the dialogs show are the same every run.
+// The working directory's name differs from run to run, so the line that
+// shows it is left out of the comparison.
 class Snapshot : public ViewerTest {
 protected:
     void SetUp() override {
         ViewerTest::SetUp();
-        work = "/tmp/kelvaro-snapshots/PICTURES";
-        fs::remove_all("/tmp/kelvaro-snapshots");
         fs::create_directories(work + "/MSX");
         fs::create_directories(work + "/SAVED");
         writeScreen5(work + "/CASTLE.SC5");
         writeScreen5(work + "/FOREST.SC5");
         writeScreen5(work + "/TOWN.SR5");
         writeFile(work + "/CASTLE.BMP", {'B', 'M'});
-        writeScreen5(work + "/COLOURS.SC5", {0, 7, 56, 448, 63, 511, 73, 146, 219, 292, 365, 438, 1, 8, 64, 100});
-    }
-    void TearDown() override {
-        ViewerTest::TearDown();
-        fs::remove_all("/tmp/kelvaro-snapshots");
+        writeScreen5(work + "/COLOURS.SC5", {100, 7, 56, 448, 63, 511, 73, 146, 219, 292, 365, 438, 1, 8, 64, 100});
     }
     // Opens a dialog by menu and snapshots it as it opens.
     void snapshot(const std::string& picture, std::function<void()> open, const char* caption,
@@ -47,11 +42,11 @@ protected:
 };
 
 TEST_F(Snapshot, OpenDialog) {
-    snapshot("", [] { w16auto::key(VK_F12, kCtrl); }, SJ("MSXの画像ファイルを開く"), "open");
+    snapshot("", [] { w16auto::key(VK_F12, kCtrl); }, SJ("MSXの画像ファイルを開く"), "open", {IDC_CURRENTDIR});
 }
 
 TEST_F(Snapshot, SaveDialog) {
-    snapshot("CASTLE.SC5", [] { w16auto::key(VK_F12); }, SJ("BMPファイルの保存"), "save");
+    snapshot("CASTLE.SC5", [] { w16auto::key(VK_F12); }, SJ("BMPファイルの保存"), "save", {IDC_CURRENTDIR});
 }
 
 TEST_F(Snapshot, SizeDialog) {

@@ -112,6 +112,16 @@ static BOOL initDialog(HWND dialog) {
     return TRUE;
 }
 
+// The dialog's own painting (its background; it draws nothing else) comes
+// before the preview, so the preview stays visible however the background
+// is erased.
+static void paintDialog(HWND dialog) {
+    PAINTSTRUCT ps = {};
+    BeginPaint(dialog, &ps);
+    EndPaint(dialog, &ps);
+    drawPreview(GetDlgItem(dialog, IDC_PREVIEW), vs.selectedSwatch);
+}
+
 static BOOL drawItem(const DRAWITEMSTRUCT* item) {
     INT index = (INT)item->CtlID - IDC_SWATCH0;
     if (index < 0 || index >= SWATCH_COUNT) {
@@ -207,9 +217,8 @@ BOOL PALETTEDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_INITDIALOG:
         return initDialog(dialog);
     case WM_PAINT:
-        // The preview is drawn first; the dialog then paints as usual.
-        drawPreview(GetDlgItem(dialog, IDC_PREVIEW), vs.selectedSwatch);
-        return FALSE;
+        paintDialog(dialog);
+        return TRUE;
     case WM_DRAWITEM:
         return drawItem(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
     case WM_COMMAND:

@@ -102,6 +102,7 @@ void ViewerTest::SetUp() {
     setenv("W16_WINDIR", (dir_ + "/windows").c_str(), 1);
     conversionSpy().reset();
     ASSERT_EQ(W16StartSession(W16_HOST_HEADLESS), 0);
+    w16auto::setDesktopSize(1024, 768);  // a test before may have changed it
     instance_ = W16CreateInstance(&kelvaroResources, "KELVARO");
 }
 

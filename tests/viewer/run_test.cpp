@@ -3,7 +3,12 @@
 // or quit that reaches it half way.
 #include "harness.h"
 
+#include <stdlib.h>
+
 #include <algorithm>
+
+#include "commands.h"
+#include "dialogs/kelvadlg.h"
 
 namespace vt {
 namespace {
@@ -272,6 +277,74 @@ TEST_F(ViewerRun, QuitDuringARunReachesTheMessageLoop) {
     EXPECT_EQ(W16GdiLiveObjects(W16_OBJ_BITMAP), 0);
     EXPECT_TRUE(settingsExist());
 }
+
+}  // namespace
+}  // namespace vt
+
+namespace vt {
+namespace {
+
+// Display depth for the session: true colour or a palette device.
+class ViewerPaletteEdit : public ViewerTest, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        setenv("W16_DISPLAY_BITS", std::to_string(GetParam()).c_str(), 1);
+        ViewerTest::SetUp();
+        if (W16DisplayBits() != GetParam()) {
+            // ctest runs every test in a process of its own.
+            GTEST_SKIP() << "the display depth is chosen once per process";
+        }
+    }
+    void TearDown() override {
+        ViewerTest::TearDown();
+        unsetenv("W16_DISPLAY_BITS");
+    }
+};
+
+void clickInActiveDialog(int id) {
+    HWND item = GetDlgItem(w16auto::activeWindow(), id);
+    RECT rc;
+    GetClientRect(item, &rc);
+    w16auto::click(item, rc.right / 2, rc.bottom / 2);
+}
+
+// In 256-colour mode the edit rewrites the shown palette. A palette device
+// shows it at once; on true colour the shown bitmap holds colours, so the
+// picture is converted again to bring the edit to the screen.
+TEST_P(ViewerPaletteEdit, ReachesTheScreen) {
+    const bool trueColour = GetParam() == 24;
+    Bytes body(0x7700, 0x11);                                 // every pixel colour 1
+    Bytes table = paletteEntries({0, 7 * 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});  // 1: red 7
+    std::copy(table.begin(), table.end(), body.begin() + 0x7680);
+    writeFile("RED.SC5", bsave(body));
+    size_t callsBefore = 0, callsAfter = 0;
+    HPALETTE before, after;
+    uint32_t pixel = 0;
+    EXPECT_EQ(runOn("RED.SC5", {[&] {
+                                    callsBefore = conversionSpy().indices.size();
+                                    before = vs.hPalette;
+                                    PostMessage(vs.hwndMain, WM_COMMAND, IDM_PALETTE, 0);
+                                },
+                                [] { clickInActiveDialog(IDC_STANDARD); },  // colour 1 becomes black
+                                [] { clickInActiveDialog(IDOK); },
+                                [&] {
+                                    callsAfter = conversionSpy().indices.size();
+                                    after = vs.hPalette;
+                                    pixel = w16auto::clientPixel(vs.hwndMain, 10, 10);
+                                },
+                                closeMain()}),
+              0);
+    EXPECT_EQ(vs.palette[1], defaultPalette[1]);
+    if (trueColour) {
+        EXPECT_EQ(callsAfter, callsBefore + 424);
+        EXPECT_EQ(pixel & 0xFFFFFF, 0u);
+    } else {
+        EXPECT_EQ(callsAfter, callsBefore);
+        EXPECT_EQ(after, before);  // updated in place
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, ViewerPaletteEdit, ::testing::Values(24, 8));
 
 }  // namespace
 }  // namespace vt

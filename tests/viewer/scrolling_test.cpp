@@ -2,6 +2,8 @@
 // limits a size change puts on the view.
 #include "harness.h"
 
+#include <algorithm>
+
 namespace vt {
 namespace {
 
@@ -25,13 +27,18 @@ INT line(INT extent) {
     return extent / 24 < 1 ? 1 : (INT)(extent / 24);
 }
 
+// A vertical position kept within the 1,280-row bitmap.
+INT within(int y, SIZE client) {
+    return (INT)std::max(0, std::min(y, 1280 - client.cy));
+}
+
 const ScrollStep scrollSteps[] = {
     {"End", VK_END, 0, 0, 0, [](SIZE c) { return View{0, (INT)(1280 - c.cy)}; }},
     {"PageDownAtBottom", VK_NEXT, 0, 0, 0, [](SIZE c) { return View{0, (INT)(1280 - c.cy)}; }},
     {"Home", VK_HOME, 0, 0, 0, [](SIZE) { return View{0, 0}; }},
     {"Down", VK_DOWN, 0, 0, 0, [](SIZE c) { return View{0, line(c.cy)}; }},
-    {"PageDown", VK_NEXT, 0, 0, 0, [](SIZE c) { return View{0, (INT)(line(c.cy) + c.cy)}; }},
-    {"Up", VK_UP, 0, 0, 0, [](SIZE c) { return View{0, c.cy}; }},
+    {"PageDown", VK_NEXT, 0, 0, 0, [](SIZE c) { return View{0, within(line(c.cy) + c.cy, c)}; }},
+    {"Up", VK_UP, 0, 0, 0, [](SIZE c) { return View{0, within(within(line(c.cy) + c.cy, c) - line(c.cy), c)}; }},
     {"PageUp", VK_PRIOR, 0, 0, 0, [](SIZE) { return View{0, 0}; }},
     {"UpAtTop", VK_UP, 0, 0, 0, [](SIZE) { return View{0, 0}; }},
     {"Right", VK_RIGHT, 0, 0, 0, [](SIZE c) { return View{line(c.cx), 0}; }},
@@ -106,7 +113,7 @@ TEST_F(ViewerScrolling, ClickInTheBarPagesDown) {
     INT y = -1, expected = 0;
     EXPECT_EQ(runOn("BIG.SC8", {[&] {
                                     SIZE c = clientSize(vs.hwndMain);
-                                    expected = c.cy;
+                                    expected = within(c.cy, c);
                                     w16auto::click(vs.hwndMain, c.cx + GetSystemMetrics(SM_CXVSCROLL) / 2,
                                                    c.cy * 3 / 4);
                                 },

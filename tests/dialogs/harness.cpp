@@ -21,16 +21,18 @@ namespace dlgtest {
 // drive A: and a fresh working directory per test. The variables are set
 // before anything of the platform reads them.
 struct Directories {
-    std::string root, windows, floppy;
+    std::string root, windows, floppy, driveD;
     Directories() {
         char pattern[] = "/tmp/kelvaro-dialogs-XXXXXX";
         root = mkdtemp(pattern);
         windows = root + "/windows";
         floppy = root + "/floppy";
+        driveD = root + "/drive-d";
         fs::create_directories(windows);
         fs::create_directories(floppy);
+        fs::create_directories(driveD);
         setenv("W16_WINDIR", windows.c_str(), 1);
-        setenv("W16_DRIVES", ("A=" + floppy).c_str(), 1);
+        setenv("W16_DRIVES", ("A=" + floppy + ",D=" + driveD).c_str(), 1);
     }
     ~Directories() { fs::remove_all(root); }
 };
@@ -52,6 +54,10 @@ void writeFile(const std::string& hostPath, const std::vector<uint8_t>& bytes) {
 
 std::string floppyDirectory() {
     return directories().floppy;
+}
+
+std::string driveDRoot() {
+    return directories().driveD;
 }
 
 bool fileExists(const std::string& hostPath) {

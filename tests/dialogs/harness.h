@@ -26,6 +26,8 @@ void writeFile(const std::string& hostPath, const std::vector<uint8_t>& bytes);
 bool fileExists(const std::string& hostPath);
 // The host directory that stands for drive A: (a removable drive).
 std::string floppyDirectory();
+// The host directory that stands for drive D:, a fixed disk of the tests' own.
+std::string driveDRoot();
 // The DOS form of a host path on drive C: ("/tmp/x" -> "C:\tmp\x").
 std::string dosPath(const std::string& hostPath);
 

@@ -195,6 +195,32 @@ TEST_F(OpenDialog, SelectedDirectoryWinsOverTypedName) {
     EXPECT_FALSE(vs.pictureLoaded);
 }
 
+// A directory name long enough that it and the pattern would overrun the
+// 128-byte name buffer beeps instead of moving.
+TEST_F(OpenDialog, DirectoryTooLongForThePatternBeeps) {
+    std::string name(124, 'L');  // D:\ and the name fit 128 bytes; name\*.SC? does not
+    fs::create_directories(driveDRoot() + "/" + name);
+    int beeps = 0;
+    writeSettings("HomeDirectory=D:\\\n");
+    runViewer("", {
+        [&] { openIt(); },
+        [&] {
+            std::vector<std::string> dirs = listItems(dialog(), IDC_DIRLIST);
+            std::string entry = "[" + std::string(124, 'l') + "]";
+            auto at = std::find(dirs.begin(), dirs.end(), entry);
+            ASSERT_NE(at, dirs.end());
+            beeps = w16auto::beepCount();
+            clickListItem(dialog(), IDC_DIRLIST, (int)(at - dirs.begin()), true);
+        },
+        [&] {
+            EXPECT_EQ(w16auto::beepCount(), beeps + 1);
+            EXPECT_EQ(lstrcmpi(controlText(dialog(), IDC_CURRENTDIR).c_str(), "D:\\"), 0);
+            w16auto::key(VK_ESCAPE);
+        },
+    });
+    fs::remove_all(driveDRoot() + "/" + name);
+}
+
 TEST_F(OpenDialog, DoubleClickedFileIsOpened) {
     writeScreen5(work + "/B.SC5");
     runViewer("", {

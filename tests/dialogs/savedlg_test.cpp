@@ -164,6 +164,18 @@ TEST_P(SaveDialogOverwrite, AsksFirst) {
 INSTANTIATE_TEST_SUITE_P(Dialogs, SaveDialogOverwrite, ::testing::Values(IDOK, IDCANCEL),
                          [](const auto& info) { return std::string(info.param == IDOK ? "Ok" : "Cancel"); });
 
+// However long the name, the question shows all of it.
+TEST_F(SaveDialog, LongNameIsWholeInTheQuestion) {
+    std::string name = std::string(70, 'Q') + ".BMP";
+    writeFile(work + "/" + name, {'o', 'l', 'd'});
+    w16auto::autoAnswerMessageBoxes(IDCANCEL);
+    runViewer(picture, saveAs(name));
+    w16auto::autoAnswerMessageBoxes(0);
+    ASSERT_EQ(w16auto::messageBoxes().size(), 1u);
+    std::string expected = std::string(SJ("ファイル ")) + name + SJ(" は既に存在します。上書きしてよろしいですか?");
+    EXPECT_EQ(w16auto::messageBoxes()[0].text, expected);
+}
+
 // A read-only file does not count as existing: no question, and the export
 // fails with the main window's message, the file untouched.
 TEST_F(SaveDialog, ReadOnlyTargetFailsWithoutQuestion) {

@@ -139,6 +139,7 @@ int ControlsTest::run(int dialogId, std::vector<w16auto::Step> steps, HWND owner
     w16auto::setScript(std::move(steps));
     int result = DialogBox(instance, MAKEINTRESOURCE(dialogId), owner, dialogProc);
     EXPECT_FALSE(w16auto::scriptExhausted()) << "the dialog was still waiting when the script ended";
+    EXPECT_EQ(w16auto::stepsLeft(), 0u) << "the dialog ended before the script did";
     return result;
 }
 

@@ -22,6 +22,7 @@ struct ListState : ControlState {
     bool focus = false;
     bool tracking = false;   // the mouse is captured after a press
     bool redraw = true;      // WM_SETREDRAW
+    bool scrollBar = false;  // made with WS_VSCROLL (the style comes and goes with the bar)
     HWND combo;              // the combo box it belongs to
     bool popup = false;      // a combo box's drop-down list
     BYTE lead = 0;           // first byte of a double-byte WM_CHAR
@@ -77,7 +78,7 @@ static void notify(HWND hwnd, const ListState& st, WORD code) {
 // ---- Scrolling ----------------------------------------------------------------------
 
 static void updateScrollBar(HWND hwnd, const ListState& st) {
-    if (!(controlStyle(hwnd) & WS_VSCROLL)) return;
+    if (!st.scrollBar) return;
     int most = std::max(0, count(st) - visibleCount(hwnd));
     SetScrollRange(hwnd, SB_VERT, 0, (INT)most, FALSE);
     SetScrollPos(hwnd, SB_VERT, (INT)st.top, st.redraw);
@@ -467,6 +468,13 @@ static void integralHeight(HWND hwnd) {
                  (INT)(window.bottom - window.top - extra), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+static LRESULT create(HWND hwnd, ListState& st, const CREATESTRUCT* cs) {
+    st.scrollBar = cs && (cs->style & WS_VSCROLL);
+    integralHeight(hwnd);
+    updateScrollBar(hwnd, st);
+    return 0;
+}
+
 static LRESULT attachCombo(HWND hwnd, ListState& st, HWND combo) {
     st.combo = combo;
     st.popup = (controlStyle(hwnd) & WS_POPUP) != 0;
@@ -505,7 +513,7 @@ static LRESULT setTopIndex(HWND hwnd, ListState& st, int index) {
 static LRESULT dispatch(HWND hwnd, ListState& st, UINT message, WPARAM wParam, LPARAM lParam) {
     int index = (INT)wParam;  // list indices are signed 16-bit
     switch (message) {
-    case WM_CREATE: integralHeight(hwnd); return 0;
+    case WM_CREATE: return create(hwnd, st, (const CREATESTRUCT*)lParam);
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_ERASEBKGND: return erase(hwnd, st, HDC((WORD)wParam));
     case WM_PAINT: paint(hwnd, st); return 0;

@@ -1,6 +1,12 @@
 // KVRLIB's conversion frame: argument checks, column and row maps, the error state, pixel fetch and the final transfer.
 #include <algorithm>
+#include <array>
 #include <cassert>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "kvrlib.h"
 #include "kvrprivate.h"
@@ -26,21 +32,45 @@ int msxColumns(INT screenMode)
     }
 }
 
+namespace {
+
+// The pixels of one VRAM byte, left to right: two 4-bit or four 2-bit indices.
+template <int count> struct BytePixels {
+    BYTE index[count];
+};
+
+template <int count> constexpr std::array<BytePixels<count>, 256> makeBytePixels()
+{
+    std::array<BytePixels<count>, 256> t{};
+    const int bits = 8 / count;
+    for (int v = 0; v < 256; ++v)
+        for (int n = 0; n < count; ++n)
+            t[v].index[n] = (BYTE)((v >> (8 - bits * (n + 1))) & ((1 << bits) - 1));
+    return t;
+}
+
+constexpr auto nibblePixels = makeBytePixels<2>();
+constexpr auto crumbPixels = makeBytePixels<4>();
+
+template <int count>
+void expandLine(const BYTE* line, int bytes, const std::array<BytePixels<count>, 256>& pixels,
+                BYTE* indices)
+{
+    for (int i = 0; i < bytes; ++i)
+        std::memcpy(indices + count * i, pixels[line[i]].index, count);
+}
+
+}  // namespace
+
 void fetchIndexLine(const BYTE* vram, INT screenMode, int y, BYTE* indices)
 {
     assert(isPaletteScreen(screenMode) && y >= 0 && y < msxLines);
-    if (screenMode == 6) {
-        const BYTE* line = vram + y * 128;
-        for (int x = 0; x < 512; ++x)
-            indices[x] = (BYTE)((line[x >> 2] >> (6 - 2 * (x & 3))) & 3);
-        return;
-    }
-    const int pixels = screenMode == 5 ? 256 : 512;
-    const BYTE* line = vram + y * (pixels / 2);
-    for (int x = 0; x < pixels; x += 2) {
-        indices[x] = line[x >> 1] >> 4;
-        indices[x + 1] = line[x >> 1] & 15;
-    }
+    if (screenMode == 6)
+        expandLine(vram + y * 128, 128, crumbPixels, indices);
+    else if (screenMode == 5)
+        expandLine(vram + y * 128, 128, nibblePixels, indices);
+    else
+        expandLine(vram + y * 256, 256, nibblePixels, indices);
 }
 
 const BYTE* screen8Line(const BYTE* vram, int y)
@@ -96,7 +126,7 @@ Rgb yjkToRgb(const BYTE* vram, int x, int y)
 }
 
 // The same colours as yjkToRgb, the chroma terms worked out once per group.
-void fetchRgbLine(const BYTE* vram, int y, Rgb* line)
+void fetchRgbLinePortable(const BYTE* vram, int y, RgbLine& line)
 {
     assert(y >= 0 && y < msxLines);
     const BYTE* group = vram + y * 256;
@@ -107,10 +137,82 @@ void fetchRgbLine(const BYTE* vram, int y, Rgb* line)
         const int chromaBlue = -(j / 2) - k / 4;
         for (int n = 0; n < 4; ++n) {
             const int luma = group[n] >> 3;
-            line[x + n] = {lim[luma + j], lim[luma + k], lim[(5 * luma) / 4 + chromaBlue]};
+            line.red[x + n] = lim[luma + j];
+            line.green[x + n] = lim[luma + k];
+            line.blue[x + n] = lim[(5 * luma) / 4 + chromaBlue];
         }
     }
 }
+
+#if defined(__SSE2__)
+
+namespace {
+
+// 8 * max(0, v), limited to 255, in every 16-bit lane.
+__m128i limitedLanes(__m128i v)
+{
+    const __m128i scaled = _mm_max_epi16(_mm_slli_epi16(v, 3), _mm_setzero_si128());
+    return _mm_min_epi16(scaled, _mm_set1_epi16(255));
+}
+
+// Signed division by 2 and by 4 truncated toward zero, as the scalar code does.
+__m128i halfTowardZero(__m128i v) { return _mm_srai_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 15)), 1); }
+__m128i quarterTowardZero(__m128i v)
+{
+    const __m128i bias = _mm_and_si128(_mm_srai_epi16(v, 15), _mm_set1_epi16(3));
+    return _mm_srai_epi16(_mm_add_epi16(v, bias), 2);
+}
+
+void storeColours(RgbLine& line, int x, __m128i luma, __m128i j, __m128i k)
+{
+    const __m128i luma5 = _mm_add_epi16(luma, _mm_slli_epi16(luma, 2));
+    const __m128i t = _mm_sub_epi16(_mm_sub_epi16(_mm_srai_epi16(luma5, 2), halfTowardZero(j)),
+                                    quarterTowardZero(k));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(line.red + x), limitedLanes(_mm_add_epi16(luma, j)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(line.green + x), limitedLanes(_mm_add_epi16(luma, k)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(line.blue + x), limitedLanes(t));
+}
+
+// Four groups: the word of bytes 0-1 of a group holds K, that of bytes 2-3 J.
+// Returns K0 K1 K2 K3 J0 J1 J2 J3, each a signed 6-bit value.
+__m128i chromaLanes(__m128i bytes)
+{
+    const __m128i low = _mm_and_si128(bytes, _mm_set1_epi16(7));
+    const __m128i high = _mm_and_si128(_mm_srli_epi16(bytes, 5), _mm_set1_epi16(0x38));
+    const __m128i sixBits = _mm_or_si128(low, high);
+    const __m128i chroma =
+        _mm_sub_epi16(_mm_xor_si128(sixBits, _mm_set1_epi16(32)), _mm_set1_epi16(32));
+    const __m128i halves = _mm_shufflehi_epi16(_mm_shufflelo_epi16(chroma, _MM_SHUFFLE(3, 1, 2, 0)),
+                                               _MM_SHUFFLE(3, 1, 2, 0));
+    return _mm_shuffle_epi32(halves, _MM_SHUFFLE(3, 1, 2, 0));
+}
+
+}  // namespace
+
+void fetchRgbLine(const BYTE* vram, int y, RgbLine& line)
+{
+    assert(y >= 0 && y < msxLines);
+    const BYTE* bytes = vram + y * 256;
+    for (int x = 0; x < 256; x += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + x));
+        const __m128i lumas = _mm_and_si128(_mm_srli_epi16(v, 3), _mm_set1_epi8(0x1F));
+        const __m128i chroma = chromaLanes(v);
+        const __m128i k = _mm_unpacklo_epi16(chroma, chroma), j = _mm_unpackhi_epi16(chroma, chroma);
+        storeColours(line, x, _mm_unpacklo_epi8(lumas, _mm_setzero_si128()),
+                     _mm_unpacklo_epi32(j, j), _mm_unpacklo_epi32(k, k));
+        storeColours(line, x + 8, _mm_unpackhi_epi8(lumas, _mm_setzero_si128()),
+                     _mm_unpackhi_epi32(j, j), _mm_unpackhi_epi32(k, k));
+    }
+}
+
+#else
+
+void fetchRgbLine(const BYTE* vram, int y, RgbLine& line)
+{
+    fetchRgbLinePortable(vram, y, line);
+}
+
+#endif
 
 int sourceLine(DWORD row, UINT height)
 {

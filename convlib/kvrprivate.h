@@ -8,6 +8,9 @@
 #include "w16/gdi.h"
 #include "w16/types.h"
 
+// The steps of the inner loops, which must not become calls.
+#define KVR_ALWAYS_INLINE inline __attribute__((always_inline))
+
 namespace kvr {
 
 inline constexpr DWORD vramBytes = 0xFFFE;  // the whole VramImage; the conversion reads less
@@ -81,8 +84,17 @@ void fetchIndexLine(const BYTE* vram, INT screenMode, int y, BYTE* indices);
 const BYTE* screen8Line(const BYTE* vram, int y);
 // The colour of SCREEN 12 pixel (x, y), decoded from its YJK group.
 Rgb yjkToRgb(const BYTE* vram, int x, int y);
-// Every pixel of SCREEN 12 line y (256 colours).
-void fetchRgbLine(const BYTE* vram, int y, Rgb* line);
+
+// The colours of one SCREEN 12 line, a channel at a time.
+struct RgbLine {
+    int16_t red[256];
+    int16_t green[256];
+    int16_t blue[256];
+};
+// Every pixel of SCREEN 12 line y, with the vector unit where there is one.
+void fetchRgbLine(const BYTE* vram, int y, RgbLine& line);
+// The same one pixel at a time (the path for machines without the vector unit).
+void fetchRgbLinePortable(const BYTE* vram, int y, RgbLine& line);
 
 // The MSX line DIB row `row` shows: row 0 (the bottom) shows line 211, the top row line 0.
 int sourceLine(DWORD row, UINT height);
@@ -111,9 +123,9 @@ void writeRow16(const RowJob& job, Accumulators& acc);
 
 // The SCREEN 12 rows of both modes from an already decoded line of colours,
 // columns[i] choosing the colour of DIB column i.
-void diffuseRow256(const Rgb* line, const WORD* columns, UINT width, BYTE* row,
+void diffuseRow256(const RgbLine& line, const WORD* columns, UINT width, BYTE* row,
                    Accumulators& acc);
-void diffuseRow16(const Rgb* line, const WORD* columns, UINT width, BYTE* row,
+void diffuseRow16(const RgbLine& line, const WORD* columns, UINT width, BYTE* row,
                   Accumulators& acc);
 
 }  // namespace kvr

@@ -62,70 +62,97 @@ void writeScreen67Row(const RowJob& job)
 
 constexpr int gridIndex(int32_t accumulator) { return std::min(16, std::max(0, accumulator) / 16); }
 
-// The grid offset of every accumulator sum (accumulator plus component, before
-// the upper limit) from -gridBias to 1023 + 255, one table per channel, so the
-// step needs no clamping; sums further below 0 take the slow step.
+// The grid position of every accumulator sum (accumulator plus component,
+// before the upper limit) from -gridBias to gridTop, so a step needs no
+// clamping; sums further below 0 take the distant path. The sum is
+// top + colour - taken; the tables run backwards from gridTop so that, with
+// top + colour known early, the component just taken is the index itself and
+// the chain from one choice to the next is two look-ups and an addition. The
+// red table holds the rows of the nearest table itself.
+//
+// The nearest table is nearestFixed with the chosen colour's components beside
+// it, one plane each for red, green, blue and the index, so one position
+// gives all four at fixed distances.
 constexpr int gridBias = 512;
-constexpr int gridSums = gridBias + 1024 + 255;
-struct GridOffsets {
-    uint16_t red[gridSums], green[gridSums], blue[gridSums];
-};
-constexpr GridOffsets makeGridOffsets()
-{
-    GridOffsets t{};
-    for (int s = -gridBias; s < gridSums - gridBias; ++s) {
-        const int g = gridIndex(std::min(s, accumulatorMax));
-        t.red[s + gridBias] = (uint16_t)(g * 289);
-        t.green[s + gridBias] = (uint16_t)(g * 17);
-        t.blue[s + gridBias] = (uint16_t)g;
-    }
-    return t;
-}
-constexpr GridOffsets gridOffsets = makeGridOffsets();
+constexpr int gridTop = 1023 + 255;
+constexpr int gridSums = gridBias + gridTop + 1;
 
-// nearestFixed with the chosen colour's components beside its index, so a
-// step needs one look-up; made when the library is loaded.
-struct NearestEntry {
-    uint8_t red, green, blue, index;
-};
-struct NearestTable {
-    NearestEntry entries[nearestEntries];
-    NearestTable()
+enum Plane { redPlane, greenPlane, bluePlane, indexPlane };
+
+struct DiffusionTables {
+    uint8_t nearest[4][nearestEntries];
+    const uint8_t* redRow[gridSums];
+    uint16_t greenOffset[gridSums];
+    uint16_t blueOffset[gridSums];
+
+    DiffusionTables()
     {
         for (int i = 0; i < nearestEntries; ++i) {
             const FixedRgb& c = fixedRgb[nearestFixed[i]];
-            entries[i] = {c.red, c.green, c.blue, nearestFixed[i]};
+            nearest[redPlane][i] = c.red;
+            nearest[greenPlane][i] = c.green;
+            nearest[bluePlane][i] = c.blue;
+            nearest[indexPlane][i] = nearestFixed[i];
+        }
+        for (int s = -gridBias; s <= gridTop; ++s) {
+            const int g = gridIndex(std::min(s, accumulatorMax));
+            redRow[gridTop - s] = nearest[redPlane] + g * 289;
+            greenOffset[gridTop - s] = (uint16_t)(g * 17);
+            blueOffset[gridTop - s] = (uint16_t)g;
         }
     }
 };
-const NearestTable nearestTable;
 
-// The step for sums the grid tables do not cover (far below 0).
-int slowStep(int sr, int sg, int sb, Accumulators& acc)
+// Made when the library is loaded, never during a conversion.
+const DiffusionTables diffusion;
+
+// The grid entry for sums the tables do not cover (far below 0).
+const uint8_t* distantEntry(intptr_t sr, intptr_t sg, intptr_t sb)
 {
-    acc = {std::min(sr, accumulatorMax), std::min(sg, accumulatorMax), std::min(sb, accumulatorMax)};
-    const NearestEntry& e =
-        nearestTable.entries[gridIndex(acc.red) * 289 + gridIndex(acc.green) * 17 + gridIndex(acc.blue)];
-    acc.red -= e.red;
-    acc.green -= e.green;
-    acc.blue -= e.blue;
-    return e.index;
+    const auto g = [](intptr_t s) { return gridIndex((int32_t)std::min<intptr_t>(s, accumulatorMax)); };
+    return diffusion.nearest[redPlane] + g(sr) * 289 + g(sg) * 17 + g(sb);
+}
+
+// Hides a pointer's origin from the optimiser, so that it stays a base
+// register instead of being folded into the index (which would put an
+// addition back on the chain).
+template <class T> KVR_ALWAYS_INLINE T* opaque(T* p)
+{
+    asm("" : "+r"(p));
+    return p;
+}
+
+// One channel of the diffusion: the accumulator is top - taken, top being the
+// last sum limited to 1020 and taken the component of the colour chosen.
+struct Channel {
+    intptr_t top, taken;
+};
+
+KVR_ALWAYS_INLINE void takeColour(Channel& c, intptr_t sum, int component)
+{
+    c.top = std::min<intptr_t>(sum, accumulatorMax);
+    c.taken = component;
 }
 
 // One diffusion step: the accumulators gain the colour (up to 1020), the
 // nearest fixed colour is chosen and taken off again, with no lower limit.
-inline int diffuseStep(const Rgb& p, Accumulators& acc)
+KVR_ALWAYS_INLINE int diffuseStep(Channel& r, Channel& g, Channel& b, int pr, int pg, int pb)
 {
-    const int sr = acc.red + p.red, sg = acc.green + p.green, sb = acc.blue + p.blue;
-    if (((sr + gridBias) | (sg + gridBias) | (sb + gridBias)) < 0)
-        return slowStep(sr, sg, sb, acc);
-    const NearestEntry e = nearestTable.entries[gridOffsets.red[sr + gridBias] +
-                                                gridOffsets.green[sg + gridBias] +
-                                                gridOffsets.blue[sb + gridBias]];
-    acc.red = std::min(sr, accumulatorMax) - e.red;
-    acc.green = std::min(sg, accumulatorMax) - e.green;
-    acc.blue = std::min(sb, accumulatorMax) - e.blue;
-    return e.index;
+    const intptr_t ur = r.top + pr, ug = g.top + pg, ub = b.top + pb;
+    const intptr_t sr = ur - r.taken, sg = ug - g.taken, sb = ub - b.taken;
+    const uint8_t* e;
+    if (__builtin_expect(((sr + gridBias) | (sg + gridBias) | (sb + gridBias)) < 0, 0)) {
+        e = distantEntry(sr, sg, sb);
+    } else {
+        const uint8_t* const* red = opaque(diffusion.redRow + (gridTop - ur));
+        const uint16_t* green = opaque(diffusion.greenOffset + (gridTop - ug));
+        const uint16_t* blue = opaque(diffusion.blueOffset + (gridTop - ub));
+        e = red[r.taken] + ((size_t)green[g.taken] + (size_t)blue[b.taken]);
+    }
+    takeColour(r, sr, e[redPlane * nearestEntries]);
+    takeColour(g, sg, e[greenPlane * nearestEntries]);
+    takeColour(b, sb, e[bluePlane * nearestEntries]);
+    return e[indexPlane * nearestEntries];
 }
 
 // ---- Swatch brushes ------------------------------------------------------------
@@ -187,7 +214,7 @@ void writeRow16(const RowJob& job, Accumulators& acc)
         writeScreen8Row(job);
         break;
     case 12: {
-        Rgb line[256];
+        RgbLine line;
         fetchRgbLine(job.vram, job.line, line);
         diffuseRow16(line, job.columns, job.width, job.row, acc);
         break;
@@ -199,16 +226,17 @@ void writeRow16(const RowJob& job, Accumulators& acc)
 
 // Two steps on the same colour for each pair of DIB columns, the colour of
 // the pair's left column.
-void diffuseRow16(const Rgb* line, const WORD* columns, UINT width, BYTE* row,
+void diffuseRow16(const RgbLine& line, const WORD* columns, UINT width, BYTE* row,
                   Accumulators& acc)
 {
-    Accumulators a = acc;
+    Channel r{acc.red, 0}, g{acc.green, 0}, b{acc.blue, 0};
     for (size_t j = 0; j < width; j += 2) {
-        const Rgb p = line[columns[j]];
-        const int first = diffuseStep(p, a);
-        row[j / 2] = (BYTE)(first << 4 | diffuseStep(p, a));
+        const size_t x = columns[j];
+        const int pr = line.red[x], pg = line.green[x], pb = line.blue[x];
+        const int first = diffuseStep(r, g, b, pr, pg, pb);
+        row[j / 2] = (BYTE)(first << 4 | diffuseStep(r, g, b, pr, pg, pb));
     }
-    acc = a;
+    acc = {(int32_t)(r.top - r.taken), (int32_t)(g.top - g.taken), (int32_t)(b.top - b.taken)};
 }
 
 }  // namespace kvr

@@ -74,7 +74,7 @@ void writeRow256(const RowJob& job, Accumulators& acc)
         writeScreen8Row(job);
         break;
     case 12: {
-        Rgb line[256];
+        RgbLine line;
         fetchRgbLine(job.vram, job.line, line);
         diffuseRow256(line, job.columns, job.width, job.row, acc);
         break;
@@ -85,17 +85,17 @@ void writeRow256(const RowJob& job, Accumulators& acc)
 }
 
 // Each channel carries its whole error into the next pixel to the right.
-void diffuseRow256(const Rgb* line, const WORD* columns, UINT width, BYTE* row,
+void diffuseRow256(const RgbLine& line, const WORD* columns, UINT width, BYTE* row,
                    Accumulators& acc)
 {
     assert(acc.red >= 0 && acc.red < 1024 && acc.green >= 0 && acc.green < 1024 &&
            acc.blue >= 0 && acc.blue < 1024);
     int red = acc.red, green = acc.green, blue = acc.blue;
     for (size_t i = 0; i < width; ++i) {
-        const Rgb& p = line[columns[i]];
-        red += p.red;
-        green += p.green;
-        blue += p.blue;
+        const size_t x = columns[i];
+        red += line.red[x];
+        green += line.green[x];
+        blue += line.blue[x];
         const int v = quantise7.level[green] << 5 | quantise7.level[red] << 2 | quantise3.level[blue];
         row[i] = screen8Remap[v];
         red = quantise7.rest[red];

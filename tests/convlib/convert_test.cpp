@@ -142,12 +142,37 @@ TEST(KvrlibYjk, EachPixelHasItsOwnLuma)
     Vram vram;
     const int lumas[4] = {0, 10, 20, 31};
     kvrtest::putYjkGroup(vram.data() + 40, lumas, 0, 0);
-    kvr::Rgb line[256];
+    kvr::RgbLine line;
     kvr::fetchRgbLine(vram.data(), 0, line);
     const int expected[4] = {0, 80, 160, 248};
     for (int n = 0; n < 4; ++n) {
-        EXPECT_EQ(line[40 + n].red, expected[n]);
+        EXPECT_EQ(line.red[40 + n], expected[n]);
         EXPECT_EQ(kvr::yjkToRgb(vram.data(), 40 + n, 0).green, expected[n]);
+    }
+}
+
+// Both line decoders give yjkToRgb's colour for every luma with every J and K.
+TEST(KvrlibYjk, LineDecodersAgreeWithThePixelRule)
+{
+    Vram vram;
+    for (int chroma = 0; chroma < 64 * 64; chroma += 8) {
+        for (int n = 0; n < 64; ++n) {
+            const int j = (chroma + n / 8) / 64 - 32, k = (chroma + n / 8) % 64 - 32;
+            const int lumas[4] = {n % 8 * 4, n % 8 * 4 + 1, n % 8 * 4 + 2, n % 8 * 4 + 3};
+            kvrtest::putYjkGroup(vram.data() + 7 * 256 + 4 * n, lumas, j, k);
+        }
+        kvr::RgbLine fast, portable;
+        kvr::fetchRgbLine(vram.data(), 7, fast);
+        kvr::fetchRgbLinePortable(vram.data(), 7, portable);
+        for (int x = 0; x < 256; ++x) {
+            const kvr::Rgb p = kvr::yjkToRgb(vram.data(), x, 7);
+            ASSERT_EQ(fast.red[x], p.red) << chroma << "/" << x;
+            ASSERT_EQ(fast.green[x], p.green) << chroma << "/" << x;
+            ASSERT_EQ(fast.blue[x], p.blue) << chroma << "/" << x;
+            ASSERT_EQ(portable.red[x], p.red) << chroma << "/" << x;
+            ASSERT_EQ(portable.green[x], p.green) << chroma << "/" << x;
+            ASSERT_EQ(portable.blue[x], p.blue) << chroma << "/" << x;
+        }
     }
 }
 

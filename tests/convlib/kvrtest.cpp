@@ -27,6 +27,17 @@ void fillYjk(Vram& vram, int luma, int j, int k)
         putYjkGroup(vram.data() + a, lumas, j, k);
 }
 
+kvr::RgbLine constantLine(kvr::Rgb colour)
+{
+    kvr::RgbLine line;
+    for (int x = 0; x < 256; ++x) {
+        line.red[x] = colour.red;
+        line.green[x] = colour.green;
+        line.blue[x] = colour.blue;
+    }
+    return line;
+}
+
 size_t dibBytes(UINT width, UINT height, INT screenMode, INT convMode)
 {
     const bool fourBits = convMode == 4 || screenMode == 5 || screenMode == 6 || screenMode == 7;

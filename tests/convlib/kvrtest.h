@@ -22,6 +22,9 @@ void putYjkGroup(BYTE* group, const int* lumas, int j, int k);
 // Fills every line of the image with the same group.
 void fillYjk(Vram& vram, int luma, int j, int k);
 
+// A decoded SCREEN 12 line of one colour.
+kvr::RgbLine constantLine(kvr::Rgb colour);
+
 // Bytes of a DIB of the given size and output depth.
 size_t dibBytes(UINT width, UINT height, INT screenMode, INT convMode);
 

@@ -15,14 +15,11 @@ using kvrtest::Vram;
 
 std::vector<BYTE> diffusePairs(kvr::Rgb colour, UINT width, kvr::Accumulators& acc)
 {
-    kvr::Rgb line[256];
     WORD cols[2048];
-    for (int x = 0; x < 256; ++x)
-        line[x] = colour;
     for (UINT i = 0; i < width; ++i)
         cols[i] = (WORD)(i * 255 / (width - 1));
     std::vector<BYTE> row(width / 2);
-    kvr::diffuseRow16(line, cols, width, row.data(), acc);
+    kvr::diffuseRow16(kvrtest::constantLine(colour), cols, width, row.data(), acc);
     return row;
 }
 

@@ -26,14 +26,11 @@ protected:
     // Identity columns over a line of one colour.
     static std::vector<BYTE> diffuse(kvr::Rgb colour, UINT width, kvr::Accumulators& acc)
     {
-        kvr::Rgb line[256];
         WORD cols[256];
-        for (int x = 0; x < 256; ++x) {
-            line[x] = colour;
+        for (int x = 0; x < 256; ++x)
             cols[x] = (WORD)x;
-        }
         std::vector<BYTE> row(width);
-        kvr::diffuseRow256(line, cols, width, row.data(), acc);
+        kvr::diffuseRow256(kvrtest::constantLine(colour), cols, width, row.data(), acc);
         return row;
     }
 };

@@ -90,7 +90,37 @@ extern "C" DWORD KVRLIBCONVDIB(HDC hdc, const BYTE* vram, BITMAPINFO* bmi, BYTE*
                    hPalette);
 }
 
+// Platform calls the tests can make fail; the platform's own definitions
+// follow in the search order.
+template <class Function> static Function platformCall(const char* mangledName) {
+    return (Function)dlsym(RTLD_NEXT, mangledName);
+}
+
+HGLOBAL GlobalAlloc(UINT flags, DWORD bytes) {
+    static auto platform = platformCall<HGLOBAL (*)(UINT, DWORD)>("_Z11GlobalAlloctj");
+    DWORD failing = vt::faults().globalAllocOfSize;
+    return failing && bytes == failing ? HGLOBAL() : platform(flags, bytes);
+}
+
+HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const void* bits, const BITMAPINFO* info,
+                       UINT usage) {
+    static auto platform =
+        platformCall<HBITMAP (*)(HDC, const BITMAPINFOHEADER*, DWORD, const void*, const BITMAPINFO*, UINT)>(
+            "_Z14CreateDIBitmap9W16HandleIN6w16tag2DcEEPK16BITMAPINFOHEADERjPKvPK10BITMAPINFOt");
+    return vt::faults().createDIBitmap ? HBITMAP() : platform(dc, header, init, bits, info, usage);
+}
+
+HPALETTE CreatePalette(const LOGPALETTE* logPalette) {
+    static auto platform = platformCall<HPALETTE (*)(const LOGPALETTE*)>("_Z13CreatePalettePK10LOGPALETTE");
+    return vt::faults().createPalette ? HPALETTE() : platform(logPalette);
+}
+
 namespace vt {
+
+Faults& faults() {
+    static Faults armed;
+    return armed;
+}
 
 // ---- The session ------------------------------------------------------------------------
 
@@ -101,12 +131,14 @@ void ViewerTest::SetUp() {
     fs::create_directories(dir_ + "/windows");
     setenv("W16_WINDIR", (dir_ + "/windows").c_str(), 1);
     conversionSpy().reset();
+    faults() = Faults{};
     ASSERT_EQ(W16StartSession(W16_HOST_HEADLESS), 0);
     w16auto::setDesktopSize(1024, 768);  // a test before may have changed it
     instance_ = W16CreateInstance(&kelvaroResources, "KELVARO");
 }
 
 void ViewerTest::TearDown() {
+    faults() = Faults{};
     W16EndSession();
     conversionSpy().reset();
     std::error_code ignored;

@@ -42,6 +42,15 @@ struct ConversionSpy {
 };
 ConversionSpy& conversionSpy();
 
+// Faults a test arms: while set, the matching platform calls fail as if
+// memory had run out (every other call goes through).
+struct Faults {
+    DWORD globalAllocOfSize = 0;  // GlobalAlloc of exactly this many bytes
+    bool createDIBitmap = false;
+    bool createPalette = false;
+};
+Faults& faults();
+
 std::string mainTitle();                   // the main window's caption, CP932
 
 class ViewerTest : public ::testing::Test {

@@ -169,6 +169,7 @@ TEST_F(ViewerRun, ShutsTheUserOutWhileItRuns) {
     std::vector<UINT> barStates;
     UINT closeState = 0;
     BOOL converting = 0;
+    size_t windowsDuringRun = 0;
     EXPECT_EQ(runOn("PIC.SC5", {[&] {
                                     conversionSpy().onCall = [&](UINT index) {
                                         if (index == 3) {
@@ -185,6 +186,9 @@ TEST_F(ViewerRun, ShutsTheUserOutWhileItRuns) {
                                             w16auto::click(vs.hwndMain, 20, 20);
                                             w16auto::closeWindow(vs.hwndMain);
                                         }
+                                        if (index == 5) {
+                                            windowsDuringRun = w16auto::topLevelWindows().size();
+                                        }
                                     };
                                     runConversion(vs.hwndMain, vs.pictureName);
                                     conversionSpy().onCall = nullptr;
@@ -197,7 +201,9 @@ TEST_F(ViewerRun, ShutsTheUserOutWhileItRuns) {
         EXPECT_TRUE(state & MF_GRAYED);
     }
     EXPECT_TRUE(closeState & MF_GRAYED);
-    EXPECT_TRUE(w16auto::messageBoxes().empty());  // no command reached a dialog
+    EXPECT_EQ(windowsDuringRun, 1u);                // no command reached a dialog
+    EXPECT_TRUE(w16auto::messageBoxes().empty());
+    EXPECT_FALSE(vs.selectionShown);
     EXPECT_EQ(conversionSpy().indices.size(), 2u * 424u);  // 256-colour mode on this display
 }
 

@@ -3,6 +3,7 @@
 #include "harness.h"
 
 #include <cstring>
+#include <filesystem>
 
 namespace vt {
 namespace {
@@ -73,6 +74,24 @@ TEST_F(ViewerLoader, LongFileFillsTheImageAndTheRestIsIgnored) {
     Bytes vram;
     EXPECT_EQ(runOn("LONG.SC8", {[&] { vram = vramNow(); }, closeMain()}), 0);
     EXPECT_EQ(vram, firstBytes(body, kVramSize));
+}
+
+// A file too large for a 32-bit length still loads its first 65,534 bytes.
+TEST_F(ViewerLoader, HugeFileLoadsTheImageFromItsStart) {
+    const Bytes body = patternBody(100);
+    writeFile("HUGE.SC8", bsave(body));
+    std::filesystem::resize_file(path("HUGE.SC8"), 3ull << 30);  // sparse
+    Bytes vram;
+    BOOL loaded = 0;
+    EXPECT_EQ(runOn("HUGE.SC8", {[&] {
+                                     vram = vramNow();
+                                     loaded = vs.pictureLoaded;
+                                 },
+                                 closeMain()}),
+              0);
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(firstBytes(vram, body.size()), body);
+    EXPECT_EQ(vram[kVramSize - 1], 0);
 }
 
 TEST_F(ViewerLoader, ShortBodyOverwritesTheHeaderOnlyAsFarAsItReaches) {

@@ -45,12 +45,13 @@ static WORD vramPaletteTable(void) {
 }
 
 // Read counts never exceed the room behind the target, whatever the length
-// reports (a pipe or a huge file gives a negative or wrapped length).
+// reports. A length the platform cannot give (-1: a file of 2 GiB or more)
+// asks for the whole room; the read itself stops where the data ends.
 static UINT clampedCount(LONG length, UINT room) {
-    if (length <= 0) {
-        return 0;
+    if (length < 0 || length > (LONG)room) {
+        return room;
     }
-    return length > (LONG)room ? room : (UINT)length;
+    return (UINT)length;
 }
 
 // Keeps the name within what a caption can hold, cut at a character boundary.

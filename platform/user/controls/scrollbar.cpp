@@ -117,11 +117,12 @@ static int keyCode(WPARAM vk) {
     }
 }
 
+// As with the mouse, only the thumb codes carry a position.
 static void keyDown(HWND hwnd, ScrollState& st, WPARAM vk) {
     int code = keyCode(vk);
     if (code < 0 || !IsWindowEnabled(hwnd)) return;
-    notifyParent(hwnd, code, st.pos);
-    if (!st.gone) notifyParent(hwnd, SB_ENDSCROLL, st.pos);
+    notifyParent(hwnd, code, 0);
+    if (!st.gone) notifyParent(hwnd, SB_ENDSCROLL, 0);
 }
 
 // ---- Range and position ----------------------------------------------------------------

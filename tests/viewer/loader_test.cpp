@@ -48,32 +48,50 @@ Bytes firstBytes(const Bytes& bytes, size_t count) {
     return Bytes(bytes.begin(), bytes.begin() + (long)count);
 }
 
-class ViewerLoader : public ViewerTest {};
+// What the program holds once it waits with the picture of the command line.
+struct Seen {
+    INT exitCode = -99;
+    BOOL loaded = 0;
+    INT screenMode = 0;
+    Bytes vram;
+    std::vector<WORD> palette;
+    std::string title;
+};
+
+class LoadingTest : public ViewerTest {
+protected:
+    Seen start(const std::string& name) {
+        Seen seen;
+        seen.exitCode = runOn(name, {[&] {
+                                         seen.loaded = vs.pictureLoaded;
+                                         seen.screenMode = vs.screenMode;
+                                         seen.vram = vramNow();
+                                         seen.palette = paletteNow();
+                                         seen.title = mainTitle();
+                                     },
+                                     closeMain()});
+        return seen;
+    }
+};
+
+class ViewerLoader : public LoadingTest {};
 
 TEST_F(ViewerLoader, SevenByteFileLeavesItsHeaderInVram) {
     const Bytes file = {0xFE, 0x00, 0x00, 0xFF, 0xD3, 0x00, 0x00};
     writeFile("SEVEN.SC8", file);
-    Bytes vram;
-    BOOL loaded = 0;
-    EXPECT_EQ(runOn("SEVEN.SC8", {[&] {
-                                      vram = vramNow();
-                                      loaded = vs.pictureLoaded;
-                                  },
-                                  closeMain()}),
-              0);
-    EXPECT_TRUE(loaded);
-    ASSERT_EQ(vram.size(), kVramSize);
-    EXPECT_EQ(firstBytes(vram, 7), file);
-    EXPECT_EQ(Bytes(vram.begin() + 7, vram.end()), Bytes(kVramSize - 7, 0));
+    Seen seen = start("SEVEN.SC8");
+    EXPECT_EQ(seen.exitCode, 0);
+    EXPECT_TRUE(seen.loaded);
+    ASSERT_EQ(seen.vram.size(), kVramSize);
+    EXPECT_EQ(firstBytes(seen.vram, 7), file);
+    EXPECT_EQ(Bytes(seen.vram.begin() + 7, seen.vram.end()), Bytes(kVramSize - 7, 0));
     EXPECT_TRUE(w16auto::messageBoxes().empty());
 }
 
 TEST_F(ViewerLoader, LongFileFillsTheImageAndTheRestIsIgnored) {
     const Bytes body = patternBody(70000 - 7);
     writeFile("LONG.SC8", bsave(body));
-    Bytes vram;
-    EXPECT_EQ(runOn("LONG.SC8", {[&] { vram = vramNow(); }, closeMain()}), 0);
-    EXPECT_EQ(vram, firstBytes(body, kVramSize));
+    EXPECT_EQ(start("LONG.SC8").vram, firstBytes(body, kVramSize));
 }
 
 // A file too large for a 32-bit length still loads its first 65,534 bytes.
@@ -81,31 +99,20 @@ TEST_F(ViewerLoader, HugeFileLoadsTheImageFromItsStart) {
     const Bytes body = patternBody(100);
     writeFile("HUGE.SC8", bsave(body));
     std::filesystem::resize_file(path("HUGE.SC8"), 3ull << 30);  // sparse
-    Bytes vram;
-    BOOL loaded = 0;
-    EXPECT_EQ(runOn("HUGE.SC8", {[&] {
-                                     vram = vramNow();
-                                     loaded = vs.pictureLoaded;
-                                 },
-                                 closeMain()}),
-              0);
-    EXPECT_TRUE(loaded);
-    EXPECT_EQ(firstBytes(vram, body.size()), body);
-    EXPECT_EQ(vram[kVramSize - 1], 0);
+    Seen seen = start("HUGE.SC8");
+    EXPECT_TRUE(seen.loaded);
+    EXPECT_EQ(firstBytes(seen.vram, body.size()), body);
+    EXPECT_EQ(seen.vram[kVramSize - 1], 0);
 }
 
 TEST_F(ViewerLoader, ShortBodyOverwritesTheHeaderOnlyAsFarAsItReaches) {
     writeFile("TEN.SC8", bsave({0x11, 0x22, 0x33}));
-    Bytes vram;
-    EXPECT_EQ(runOn("TEN.SC8", {[&] { vram = vramNow(); }, closeMain()}), 0);
-    EXPECT_EQ(firstBytes(vram, 8), (Bytes{0x11, 0x22, 0x33, 0xFF, 0xD3, 0x00, 0x00, 0x00}));
+    EXPECT_EQ(firstBytes(start("TEN.SC8").vram, 8), (Bytes{0x11, 0x22, 0x33, 0xFF, 0xD3, 0x00, 0x00, 0x00}));
 }
 
 TEST_F(ViewerLoader, AnyEndAddressIsAcceptedWithoutAQuestion) {
     writeFile("END.SC8", bsave(patternBody(100), 0, 0xFFD3));
-    BOOL loaded = 0;
-    EXPECT_EQ(runOn("END.SC8", {[&] { loaded = vs.pictureLoaded; }, closeMain()}), 0);
-    EXPECT_TRUE(loaded);
+    EXPECT_TRUE(start("END.SC8").loaded);
     EXPECT_TRUE(w16auto::messageBoxes().empty());
 }
 
@@ -114,7 +121,7 @@ struct ForcedCase {
     bool loaded;
 };
 
-class ViewerForcedLoad : public ViewerTest, public ::testing::WithParamInterface<ForcedCase> {};
+class ViewerForcedLoad : public LoadingTest, public ::testing::WithParamInterface<ForcedCase> {};
 
 // A wrong start address asks, with No as the default; Yes loads the data at
 // VRAM address 0 all the same, No leaves no picture and no other message.
@@ -123,28 +130,19 @@ TEST_P(ViewerForcedLoad, WrongStartAddressAsks) {
     const Bytes body = patternBody(300);
     writeFile("ODD.SC8", bsave(body, 0x8000));
     w16auto::autoAnswerMessageBoxes(c.answer);
-    Bytes vram;
-    BOOL loaded = 0;
-    std::string title;
-    EXPECT_EQ(runOn("ODD.SC8", {[&] {
-                                    vram = vramNow();
-                                    loaded = vs.pictureLoaded;
-                                    title = mainTitle();
-                                },
-                                closeMain()}),
-              0);
+    Seen seen = start("ODD.SC8");
     ASSERT_EQ(w16auto::messageBoxes().size(), 1u);
     const w16auto::MessageBoxRecord& box = w16auto::messageBoxes()[0];
     EXPECT_EQ(box.text,
               std::string(SJ("正しいBLOAD/BSAVE形式画像データではありません。読み込みを強行しますか?")));
     EXPECT_EQ(box.caption, "Kelvaro");
     EXPECT_EQ(box.type, (unsigned)(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
-    EXPECT_EQ(loaded, c.loaded);
+    EXPECT_EQ(seen.loaded, c.loaded);
     if (c.loaded) {
-        EXPECT_EQ(firstBytes(vram, body.size()), body);
-        EXPECT_EQ(title, "Kelvaro - ODD.SC8");
+        EXPECT_EQ(firstBytes(seen.vram, body.size()), body);
+        EXPECT_EQ(seen.title, "Kelvaro - ODD.SC8");
     } else {
-        EXPECT_EQ(title, std::string(SJ("Kelvaro - (無題)")));
+        EXPECT_EQ(seen.title, std::string(SJ("Kelvaro - (無題)")));
         EXPECT_TRUE(conversionSpy().indices.empty());
     }
 }
@@ -154,21 +152,14 @@ INSTANTIATE_TEST_SUITE_P(Answers, ViewerForcedLoad,
 
 TEST_F(ViewerLoader, MissingFileIsReportedAndLeavesAnEmptyWindow) {
     w16auto::autoAnswerMessageBoxes(IDOK);
-    BOOL loaded = 1;
-    std::string title;
-    EXPECT_EQ(runOn("MISSING.SC5", {[&] {
-                                        loaded = vs.pictureLoaded;
-                                        title = mainTitle();
-                                    },
-                                    closeMain()}),
-              0);
+    Seen seen = start("MISSING.SC5");
     ASSERT_EQ(w16auto::messageBoxes().size(), 1u);
     const w16auto::MessageBoxRecord& box = w16auto::messageBoxes()[0];
     EXPECT_EQ(box.text, std::string(SJ("ファイル MISSING.SC5 が見つかりません。")));
     EXPECT_EQ(box.caption, "Kelvaro");
     EXPECT_EQ(box.type, (unsigned)(MB_OK | MB_ICONEXCLAMATION));
-    EXPECT_FALSE(loaded);
-    EXPECT_EQ(title, std::string(SJ("Kelvaro - (無題)")));
+    EXPECT_FALSE(seen.loaded);
+    EXPECT_EQ(seen.title, std::string(SJ("Kelvaro - (無題)")));
     EXPECT_TRUE(conversionSpy().indices.empty());
 }
 
@@ -186,9 +177,7 @@ TEST_F(ViewerLoader, UnparsableCommandLineIsReportedByItsLastComponent) {
 
 TEST_F(ViewerLoader, CommandLineWithSpacesIsOneName) {
     writeFile("MY PIC.SC8", bsave(patternBody(100)));
-    std::string title;
-    EXPECT_EQ(runOn("MY PIC.SC8", {[&] { title = mainTitle(); }, closeMain()}), 0);
-    EXPECT_EQ(title, "Kelvaro - MY PIC.SC8");
+    EXPECT_EQ(start("MY PIC.SC8").title, "Kelvaro - MY PIC.SC8");
 }
 
 TEST_F(ViewerLoader, FailedLoadRemovesTheShownPicture) {
@@ -232,7 +221,7 @@ const ExtensionCase extensionCases[] = {
     {".SC5", nullptr, 8, true},  // the first character never counts as the dot
 };
 
-class ViewerExtension : public ViewerTest, public ::testing::WithParamInterface<ExtensionCase> {};
+class ViewerExtension : public LoadingTest, public ::testing::WithParamInterface<ExtensionCase> {};
 
 TEST_P(ViewerExtension, ChoosesScreenModeAndPaletteFile) {
     const ExtensionCase& c = GetParam();
@@ -241,17 +230,10 @@ TEST_P(ViewerExtension, ChoosesScreenModeAndPaletteFile) {
         writeFile(c.paletteFile, paletteEntries(kFile));
     }
     w16auto::autoAnswerMessageBoxes(IDOK);
-    INT screenMode = 0;
-    std::vector<WORD> palette;
-    EXPECT_EQ(runOn(c.name, {[&] {
-                                 screenMode = vs.screenMode;
-                                 palette = paletteNow();
-                             },
-                             closeMain()}),
-              0);
-    EXPECT_EQ(screenMode, c.screenMode);
+    Seen seen = start(c.name);
+    EXPECT_EQ(seen.screenMode, c.screenMode);
     if (c.paletteFile) {
-        EXPECT_EQ(palette, kFile);
+        EXPECT_EQ(seen.palette, kFile);
     }
     if (c.treatedAsScreen8) {
         ASSERT_EQ(w16auto::messageBoxes().size(), 1u);
@@ -301,7 +283,7 @@ std::vector<PaletteCase> paletteCases() {
     };
 }
 
-class ViewerPalette : public ViewerTest, public ::testing::WithParamInterface<PaletteCase> {};
+class ViewerPalette : public LoadingTest, public ::testing::WithParamInterface<PaletteCase> {};
 
 TEST_P(ViewerPalette, TakesFileThenTableThenDefault) {
     const PaletteCase& c = GetParam();
@@ -310,18 +292,11 @@ TEST_P(ViewerPalette, TakesFileThenTableThenDefault) {
         std::string paletteName = std::string(c.picture).substr(0, 2) + "PL" + c.picture[4];
         writeFile(paletteName, c.paletteFile);
     }
-    std::vector<WORD> palette;
-    Bytes vram;
-    EXPECT_EQ(runOn(c.picture, {[&] {
-                                    palette = paletteNow();
-                                    vram = vramNow();
-                                },
-                                closeMain()}),
-              0);
-    EXPECT_EQ(palette, c.expected);
+    Seen seen = start(c.picture);
+    EXPECT_EQ(seen.palette, c.expected);
     // Only the first 32 bytes of a palette file reach the table.
-    size_t table = c.picture[4] == '7' ? 0xFA80 : 0x7680;
-    EXPECT_EQ(Bytes(vram.begin() + (long)table + 32, vram.begin() + (long)table + 40), Bytes(8, 0));
+    long table = c.picture[4] == '7' ? 0xFA80 : 0x7680;
+    EXPECT_EQ(Bytes(seen.vram.begin() + table + 32, seen.vram.begin() + table + 40), Bytes(8, 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, ViewerPalette, ::testing::ValuesIn(paletteCases()),

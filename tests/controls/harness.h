@@ -91,6 +91,10 @@ protected:
     // Called in WM_INITDIALOG (the lists get their items here).
     std::function<void(HWND)> init;
     static ControlsTest* current;
+
+public:
+    // The test dialogs' procedure: notes, `init`, `handler`, and OK and
+    // Cancel end the dialog with their ids.
     static BOOL dialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 };
 

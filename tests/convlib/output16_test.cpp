@@ -139,8 +139,7 @@ protected:
     void SetUp() override
     {
         block_ = GlobalAlloc(GHND, 136);
-        if (!block_)
-            GTEST_SKIP() << "the platform gave no global memory";
+        ASSERT_TRUE(block_);
     }
     void TearDown() override
     {
@@ -216,8 +215,7 @@ TEST_F(KvrlibBrush, SolidBrushLeavesTheBlockAlone)
     const HBRUSH brush = make(393, 8, 5);
     const std::vector<BYTE> block = contents();
     EXPECT_EQ(std::count(block.begin(), block.end(), 0xEE), 136);
-    if (!brush)
-        GTEST_SKIP() << "the platform made no brush";
+    ASSERT_TRUE(brush);
     LOGBRUSH lb{};
     ASSERT_NE(GetObject(brush, sizeof(lb), &lb), 0);
     EXPECT_EQ(lb.lbStyle, BS_SOLID);
@@ -228,8 +226,7 @@ TEST_F(KvrlibBrush, SolidBrushLeavesTheBlockAlone)
 TEST_F(KvrlibBrush, PatternBrushFromTheBlock)
 {
     const HBRUSH brush = make(0004, 4, 5);
-    if (!brush)
-        GTEST_SKIP() << "the platform made no brush";
+    ASSERT_TRUE(brush);
     LOGBRUSH lb{};
     ASSERT_NE(GetObject(brush, sizeof(lb), &lb), 0);
     EXPECT_EQ(lb.lbStyle, BS_DIBPATTERN);

@@ -2,6 +2,8 @@
 // accelerators that follow them.
 #include "harness.h"
 
+#include <stdlib.h>
+
 namespace vt {
 namespace {
 
@@ -161,6 +163,74 @@ TEST_F(ViewerMenu, AltF4Quits) {
     EXPECT_EQ(runViewer("", {[] { w16auto::key(VK_F4, kModAlt); }}), 0);
     EXPECT_TRUE(settingsExist());
 }
+
+}  // namespace
+}  // namespace vt
+
+namespace vt {
+namespace {
+
+class ViewerCentreDialog : public ViewerTest, public ::testing::WithParamInterface<INT> {};
+
+// The dialog's window rectangle is centred on the main window's client
+// area, then moved down by the offset.
+TEST_P(ViewerCentreDialog, CentresOnTheClientArea) {
+    const INT offset = GetParam();
+    POINT centre = {}, expected = {};
+    EXPECT_EQ(runViewer("", {[&] {
+                                 HWND dialog = CreateWindow("STATIC", "", WS_POPUP, 0, 0, 201, 101, vs.hwndMain,
+                                                            NULL, vs.hInstance, nullptr);
+                                 centreDialog(dialog, offset);
+                                 RECT rect;
+                                 GetWindowRect(dialog, &rect);
+                                 centre = {(INT)(rect.left + 100), (INT)(rect.top + 50 - offset)};
+                                 SIZE client = clientSize(vs.hwndMain);
+                                 expected = {(INT)(client.cx / 2), (INT)(client.cy / 2)};
+                                 ClientToScreen(vs.hwndMain, &expected);
+                                 DestroyWindow(dialog);
+                             },
+                             closeMain()}),
+              0);
+    EXPECT_EQ(centre.x, expected.x);
+    EXPECT_EQ(centre.y, expected.y);
+}
+
+INSTANTIATE_TEST_SUITE_P(Offsets, ViewerCentreDialog, ::testing::Values(0, 30));
+
+struct ModeCase {
+    int displayBits;
+    INT setting;
+    INT convMode;
+};
+
+class ViewerConversionMode : public ViewerTest, public ::testing::WithParamInterface<ModeCase> {
+protected:
+    void SetUp() override {
+        setenv("W16_DISPLAY_BITS", std::to_string(GetParam().displayBits).c_str(), 1);
+        ViewerTest::SetUp();
+        if (W16DisplayBits() != GetParam().displayBits) {
+            GTEST_SKIP() << "the display depth is chosen once per process";  // ctest runs each alone
+        }
+    }
+    void TearDown() override {
+        ViewerTest::TearDown();
+        unsetenv("W16_DISPLAY_BITS");
+    }
+};
+
+// Automatic follows the display's colour count; a forced mode decides alone.
+TEST_P(ViewerConversionMode, FollowsTheDisplayUnlessForced) {
+    const ModeCase& c = GetParam();
+    writeSettings(settingsFor(512, 424, c.setting));
+    INT convMode = 0;
+    EXPECT_EQ(runViewer("", {[&] { convMode = vs.convMode; }, closeMain()}), 0);
+    EXPECT_EQ(convMode, c.convMode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, ViewerConversionMode,
+                         ::testing::Values(ModeCase{24, 0, 8}, ModeCase{24, 4, 4}, ModeCase{24, 8, 8},
+                                           ModeCase{8, 0, 8}, ModeCase{8, 4, 4}, ModeCase{4, 0, 4},
+                                           ModeCase{4, 8, 8}));
 
 }  // namespace
 }  // namespace vt

@@ -354,3 +354,51 @@ INSTANTIATE_TEST_SUITE_P(Displays, ViewerPaletteEdit, ::testing::Values(24, 8));
 
 }  // namespace
 }  // namespace vt
+
+namespace vt {
+namespace {
+
+struct EnvironmentCase {
+    const char* label;
+    int button;  // the radio button clicked
+    int closeWith;
+    INT modeSetting;
+    size_t newCalls;  // a new conversion's calls, 0 when none runs
+};
+
+// On this true-colour display automatic means 256 colours.
+const EnvironmentCase environmentCases[] = {
+    {"SixteenColours", IDC_MODE16, IDOK, 4, 212},
+    {"TwoHundredFiftySixColours", IDC_MODE256, IDOK, 8, 0},
+    {"Cancelled", IDC_MODE16, IDCANCEL, 0, 0},
+};
+
+class ViewerEnvironment : public ViewerTest, public ::testing::WithParamInterface<EnvironmentCase> {};
+
+// A shown picture is converted again only when the effective mode changed.
+TEST_P(ViewerEnvironment, ConvertsAgainOnlyForANewMode) {
+    const EnvironmentCase& c = GetParam();
+    writeFile("PIC.SC5", screen5Picture());
+    size_t before = 0, after = 0;
+    INT modeSetting = -1;
+    EXPECT_EQ(runOn("PIC.SC5", {[&] {
+                                    before = conversionSpy().indices.size();
+                                    PostMessage(vs.hwndMain, WM_COMMAND, IDM_ENVIRONMENT, 0);
+                                },
+                                [&] { clickInActiveDialog(c.button); },
+                                [&] { clickInActiveDialog(c.closeWith); },
+                                [&] {
+                                    after = conversionSpy().indices.size();
+                                    modeSetting = vs.modeSetting;
+                                },
+                                closeMain()}),
+              0);
+    EXPECT_EQ(modeSetting, c.modeSetting);
+    EXPECT_EQ(after - before, c.newCalls);
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, ViewerEnvironment, ::testing::ValuesIn(environmentCases),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+}  // namespace
+}  // namespace vt

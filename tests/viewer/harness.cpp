@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,9 +18,11 @@ namespace fs = std::filesystem;
 namespace vt {
 
 Bytes bsave(const Bytes& body, uint16_t start, uint16_t end, uint16_t exec) {
-    Bytes file = {0xFE, (uint8_t)start, (uint8_t)(start >> 8), (uint8_t)end, (uint8_t)(end >> 8),
-                  (uint8_t)exec, (uint8_t)(exec >> 8)};
-    file.insert(file.end(), body.begin(), body.end());
+    const uint8_t header[7] = {0xFE, (uint8_t)start, (uint8_t)(start >> 8), (uint8_t)end, (uint8_t)(end >> 8),
+                               (uint8_t)exec, (uint8_t)(exec >> 8)};
+    Bytes file(sizeof header + body.size());
+    std::copy(header, header + sizeof header, file.begin());
+    std::copy(body.begin(), body.end(), file.begin() + sizeof header);
     return file;
 }
 

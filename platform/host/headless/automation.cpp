@@ -34,11 +34,20 @@ size_t stepsLeft() {
     return headlessState().steps.size();
 }
 
+// A program that never lets the queue run dry (a WM_PAINT nobody
+// validates) is reported instead of spinning for ever.
+static const long kMaxMessagesWhileIdling = 1000000;
+
 void runUntilIdle() {
+    long messages = 0;
     for (;;) {
         MSG m;
         while (PeekMessage(&m, HWND(), 0, 0, PM_REMOVE)) {
             if (m.message == WM_QUIT) return;
+            if (++messages > kMaxMessagesWhileIdling) {
+                fprintf(stderr, "w16 automation: the program never becomes idle (last message 0x%04X)\n", m.message);
+                return;
+            }
             TranslateMessage(&m);
             DispatchMessage(&m);
         }

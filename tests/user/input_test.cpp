@@ -1,0 +1,133 @@
+// Input: mouse messages and capture, double clicks, keys and characters,
+// focus, cursors.
+#include "recorder.h"
+
+using UserInput = UserTest;
+
+TEST_F(UserInput, CaptureKeepsTheMouseAcrossTheWindowEdge) {
+    HWND w = makeWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 200, 150);
+    handler = [](HWND h, UINT m, WPARAM, LPARAM, LRESULT*) {
+        if (m == WM_LBUTTONDOWN) SetCapture(h);
+        if (m == WM_LBUTTONUP) ReleaseCapture();
+        return false;
+    };
+    w16auto::runUntilIdle();
+    clearLog();
+    w16auto::mouseDown(w, 10, 10);
+    w16auto::mouseMove(w, -30, 400);  // left of and below the window
+    w16auto::mouseUp(w, -30, 400);
+    w16auto::mouseMove(w, -40, 410);  // released: no longer ours
+    w16auto::runUntilIdle();
+    std::vector<Recorded> got = logged({WM_LBUTTONDOWN, WM_MOUSEMOVE, WM_LBUTTONUP});
+    ASSERT_EQ(3u, got.size());
+    EXPECT_EQ(WM_MOUSEMOVE, got[1].message);
+    EXPECT_EQ(-30, (INT)LOWORD(got[1].lParam));
+    EXPECT_EQ(400, (INT)HIWORD(got[1].lParam));
+    EXPECT_EQ(MK_LBUTTON, got[1].wParam);
+    EXPECT_EQ(WM_LBUTTONUP, got[2].message);
+    EXPECT_EQ(0, got[2].wParam);
+    EXPECT_FALSE(GetCapture());
+}
+
+TEST_F(UserInput, DoubleClicksOnlyForDoubleClickClasses) {
+    HWND w = makeWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 150);
+    w16auto::runUntilIdle();
+    clearLog();
+    w16auto::doubleClick(w, 20, 20);
+    w16auto::runUntilIdle();
+    expectSequence({msg(WM_LBUTTONDOWN), msg(WM_LBUTTONUP), msg(WM_LBUTTONDBLCLK), msg(WM_LBUTTONUP)},
+                   "a double click");
+    clearLog();
+    w16auto::setScript({[&] { w16auto::click(w, 20, 20); }, [&] { w16auto::click(w, 20, 20); }});
+    w16auto::runUntilIdle();  // a second apart: two single clicks
+    EXPECT_EQ(0, count(WM_LBUTTONDBLCLK));
+    EXPECT_EQ(2, count(WM_LBUTTONDOWN));
+}
+
+TEST_F(UserInput, KeysGoToTheFocusAndBecomeCharacters) {
+    HWND w = makeWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 150);
+    HWND child = makeWindow(WS_CHILD | WS_VISIBLE, 10, 10, 50, 50, w, 3);
+    EXPECT_EQ(w, SetFocus(child));
+    w16auto::runUntilIdle();
+    clearLog();
+    w16auto::key(VK_RETURN);
+    w16auto::type("a\xE3\x81\x82");  // a hiragana A: two bytes in CP932
+    w16auto::runUntilIdle();
+    std::vector<Recorded> chars = logged({WM_CHAR});
+    ASSERT_EQ(4u, chars.size());
+    EXPECT_EQ(child, chars[0].hwnd);
+    EXPECT_EQ(0x0D, chars[0].wParam);
+    EXPECT_EQ('a', chars[1].wParam);
+    EXPECT_EQ(0x82, chars[2].wParam);  // lead byte first
+    EXPECT_EQ(0xA0, chars[3].wParam);
+    std::vector<Recorded> keys = logged({WM_KEYDOWN, WM_KEYUP});
+    ASSERT_EQ(2u, keys.size());
+    EXPECT_EQ(0x1C0001, keys[0].lParam);               // one press, scan code of Enter
+    EXPECT_EQ((LPARAM)(int32_t)0xC01C0001u, keys[1].lParam);  // released
+}
+
+TEST_F(UserInput, AltKeysAreSystemKeys) {
+    HWND w = makeWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 150);
+    w16auto::runUntilIdle();
+    clearLog();
+    w16auto::key('X', HOST_MOD_ALT);
+    w16auto::runUntilIdle();
+    std::vector<Recorded> got = logged({WM_SYSKEYDOWN, WM_SYSCHAR, WM_KEYDOWN});
+    ASSERT_EQ(2u, got.size());
+    EXPECT_EQ(WM_SYSKEYDOWN, got[0].message);
+    EXPECT_TRUE(got[0].lParam & (1L << 29));
+    EXPECT_EQ(WM_SYSCHAR, got[1].message);
+    EXPECT_EQ('x', got[1].wParam);
+    EXPECT_EQ(1, w16auto::beepCount());  // no menu bar to take the mnemonic
+    EXPECT_EQ(w, GetActiveWindow());
+}
+
+TEST_F(UserInput, FocusMovesWithKillBeforeSet) {
+    HWND w = makeWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 150);
+    HWND a = makeWindow(WS_CHILD | WS_VISIBLE, 0, 0, 20, 20, w, 1);
+    HWND b = makeWindow(WS_CHILD | WS_VISIBLE, 30, 0, 20, 20, w, 2);
+    SetFocus(a);
+    clearLog();
+    EXPECT_EQ(a, SetFocus(b));
+    expectSequence({msgW(WM_KILLFOCUS, a, b.value()), msgW(WM_SETFOCUS, b, a.value())}, "focus a to b");
+    DestroyWindow(b);
+    EXPECT_EQ(w, GetFocus());  // to the parent of what went away
+}
+
+TEST_F(UserInput, ClassCursorComesBackOnTheNextMove) {
+    HWND w = makeWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 150);
+    w16auto::mouseMove(w, 5, 5);
+    w16auto::runUntilIdle();
+    EXPECT_EQ(LoadCursor(HINSTANCE(), IDC_CROSS), w16auto::currentCursor());
+    SetCursor(LoadCursor(HINSTANCE(), IDC_WAIT));
+    EXPECT_EQ(1, ShowCursor(TRUE));
+    EXPECT_EQ(0, ShowCursor(FALSE));
+    EXPECT_EQ(-1, ShowCursor(FALSE));
+    EXPECT_FALSE(w16auto::cursorShownByHost());
+    EXPECT_EQ(0, ShowCursor(TRUE));
+    EXPECT_TRUE(w16auto::cursorShownByHost());
+    EXPECT_EQ(LoadCursor(HINSTANCE(), IDC_WAIT), w16auto::currentCursor());
+    w16auto::mouseMove(w, 6, 6);
+    w16auto::runUntilIdle();
+    EXPECT_EQ(LoadCursor(HINSTANCE(), IDC_CROSS), w16auto::currentCursor());
+    EXPECT_EQ(LoadCursor(HINSTANCE(), IDC_WAIT), LoadCursor(HINSTANCE(), IDC_WAIT));
+}
+
+TEST_F(UserInput, DisabledWindowsGetNoInput) {
+    HWND w = makeWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 150);
+    HWND child = makeWindow(WS_CHILD | WS_VISIBLE, 10, 10, 50, 50, w, 3);
+    EnableWindow(child, FALSE);
+    w16auto::runUntilIdle();
+    clearLog();
+    w16auto::click(w, 20, 20);  // on the disabled child: the parent hears it
+    w16auto::runUntilIdle();
+    EXPECT_EQ(0, count(WM_LBUTTONDOWN, child));
+    EXPECT_EQ(1, count(WM_LBUTTONDOWN, w));
+    EnableWindow(w, FALSE);
+    clearLog();
+    w16auto::click(w, 100, 100);
+    w16auto::key(VK_SPACE);
+    w16auto::runUntilIdle();
+    EXPECT_EQ(0, count(WM_LBUTTONDOWN));
+    EXPECT_EQ(0, count(WM_KEYDOWN) + count(WM_SYSKEYDOWN));
+}

@@ -1,0 +1,130 @@
+// Painting: update rectangles, erasing, DCs clipped to what a window owns,
+// ScrollWindow and repainting on size changes.
+#include "recorder.h"
+
+class UserPaint : public UserTest {
+protected:
+    static void fill(HWND hwnd, const RECT& r, COLORREF c) {
+        HDC dc = GetDC(hwnd);
+        HBRUSH b = CreateSolidBrush(c);
+        FillRect(dc, &r, b);
+        DeleteObject(b);
+        ReleaseDC(hwnd, dc);
+    }
+    // Rows of 0x0000yy for row yy, drawn through a client DC.
+    static void stripes(HWND hwnd, int width, int height) {
+        for (int y = 0; y < height; y++) fill(hwnd, RECT{0, (INT)y, (INT)width, (INT)(y + 1)}, RGB(0, 0, y));
+    }
+};
+
+TEST_F(UserPaint, UpdateRectanglesGatherAndBeginPaintTakesThem) {
+    HWND w = makeWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 150);
+    RECT seen{};
+    BOOL fErase = TRUE;
+    handler = [&](HWND h, UINT m, WPARAM, LPARAM, LRESULT* r) {
+        if (m == WM_ERASEBKGND) {
+            *r = 0;  // not erased: BeginPaint says so
+            return true;
+        }
+        if (m != WM_PAINT) return false;
+        PAINTSTRUCT ps;
+        BeginPaint(h, &ps);
+        seen = ps.rcPaint;
+        fErase = ps.fErase;
+        EndPaint(h, &ps);
+        return true;
+    };
+    w16auto::runUntilIdle();
+    RECT a{10, 10, 20, 20}, b{50, 5, 60, 30};
+    InvalidateRect(w, &a, TRUE);
+    InvalidateRect(w, &b, FALSE);
+    RECT u;
+    EXPECT_TRUE(GetUpdateRect(w, &u, FALSE));
+    RECT both{10, 5, 60, 30};
+    EXPECT_TRUE(EqualRect(&u, &both));
+    UpdateWindow(w);  // paints at once
+    EXPECT_EQ(10, seen.left);
+    EXPECT_EQ(5, seen.top);
+    EXPECT_EQ(60, seen.right);
+    EXPECT_EQ(30, seen.bottom);
+    EXPECT_TRUE(fErase);
+    EXPECT_FALSE(GetUpdateRect(w, &u, FALSE));
+    RECT all{0, 0, 200, 150};
+    InvalidateRect(w, &all, FALSE);
+    RECT top{0, 0, 200, 100};
+    ValidateRect(w, &top);  // cuts the update along a whole side
+    GetUpdateRect(w, &u, FALSE);
+    EXPECT_EQ(100, u.top);
+}
+
+TEST_F(UserPaint, DCsAreClippedToTheWindowAndItsParent) {
+    HWND w = makeWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 150, HWND(), 0, "TESTMENU");
+    HWND child = makeWindow(WS_CHILD | WS_VISIBLE, 150, 100, 100, 100, w, 1);  // half outside its parent
+    w16auto::runUntilIdle();
+    uint32_t bar = w16auto::windowPixels(w, nullptr, nullptr)[2 * 200 + 199];
+    fill(child, RECT{-500, -500, 500, 500}, RGB(255, 0, 0));
+    EXPECT_EQ(0xFF0000u, w16auto::clientPixel(w, 160, 110));
+    EXPECT_EQ(0xFFFFFFu, w16auto::clientPixel(w, 149, 110));  // left of the child
+    int width, height;
+    std::vector<uint32_t> px = w16auto::windowPixels(w, &width, &height);
+    EXPECT_EQ(bar, px[2 * 200 + 199]);  // the menu bar is not the client's
+    fill(w, RECT{-500, -500, 500, 500}, RGB(0, 255, 0));
+    EXPECT_EQ(0x00FF00u, w16auto::clientPixel(w, 160, 110));  // no WS_CLIPCHILDREN: over the child
+    EXPECT_EQ(bar, w16auto::windowPixels(w, nullptr, nullptr)[2 * 200 + 199]);
+}
+
+TEST_F(UserPaint, ClipChildrenKeepsTheParentOffItsChildren) {
+    HWND w = makeWindow(WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 200, 150);
+    HWND child = makeWindow(WS_CHILD | WS_VISIBLE, 50, 50, 40, 40, w, 1);
+    w16auto::runUntilIdle();
+    fill(child, RECT{0, 0, 40, 40}, RGB(255, 0, 0));
+    fill(w, RECT{0, 0, 200, 150}, RGB(0, 0, 255));
+    EXPECT_EQ(0xFF0000u, w16auto::clientPixel(w, 60, 60));
+    EXPECT_EQ(0x0000FFu, w16auto::clientPixel(w, 10, 10));
+}
+
+TEST_F(UserPaint, ScrollWindowMovesPixelsAndInvalidatesWhatItUncovers) {
+    HWND w = makeWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 80);
+    w16auto::runUntilIdle();
+    stripes(w, 100, 80);
+    ScrollWindow(w, 0, -10, nullptr, nullptr);
+    EXPECT_EQ(10u, w16auto::clientPixel(w, 5, 0));  // row 10 moved up to row 0
+    EXPECT_EQ(69u, w16auto::clientPixel(w, 5, 59));
+    RECT u;
+    ASSERT_TRUE(GetUpdateRect(w, &u, FALSE));
+    EXPECT_EQ(70, u.top);
+    EXPECT_EQ(80, u.bottom);
+    EXPECT_EQ(0, u.left);
+    EXPECT_EQ(100, u.right);
+    ValidateRect(w, nullptr);
+    ScrollWindow(w, 7, 0, nullptr, nullptr);
+    EXPECT_EQ(15u, w16auto::clientPixel(w, 50, 5));
+    GetUpdateRect(w, &u, FALSE);
+    EXPECT_EQ(0, u.left);
+    EXPECT_EQ(7, u.right);
+}
+
+TEST_F(UserPaint, ClassStylesDecideWhatASizeChangeRepaints) {
+    WNDCLASS wc{};
+    wc.style = CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = recordProc;
+    wc.hInstance = instance;
+    wc.hbrBackground = HBRUSH(COLOR_WINDOW + 1);
+    wc.lpszClassName = "REDRAW";
+    ASSERT_TRUE(RegisterClass(&wc));
+    HWND plain = makeWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 80);
+    HWND redraw = CreateWindow("REDRAW", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 80, HWND(), HMENU(),
+                               instance, nullptr);
+    w16auto::runUntilIdle();
+    MoveWindow(plain, 0, 0, 130, 80, TRUE);
+    MoveWindow(redraw, 0, 0, 130, 80, TRUE);
+    RECT u;
+    GetUpdateRect(plain, &u, FALSE);
+    EXPECT_EQ(100, u.left);  // only what is new
+    GetUpdateRect(redraw, &u, FALSE);
+    EXPECT_EQ(0, u.left);    // all of it
+    MoveWindow(plain, 10, 10, 130, 80, FALSE);
+    clearLog();
+    w16auto::runUntilIdle();
+    EXPECT_EQ(2, count(WM_PAINT));
+}

@@ -1,9 +1,6 @@
 // One picture through the viewer's own code: loading, the conversion run and
-// the BMP export, in a headless session with the viewer's main window.
-#include <unistd.h>
-
+// the BMP export, in a headless session holding the viewer's main window.
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -13,67 +10,24 @@
 #include "w16/session.h"
 #include "w16/text/cp932.h"
 
-static std::string baseName(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-static std::string dirName(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// As the save command names the file: everything from the last dot replaced
-// (a dot at the very start does not count), or the extension appended.
-static std::string withExtension(const std::string& name, const char* extension) {
-    size_t dot = name.find_last_of('.');
-    if (dot == std::string::npos || dot == 0) return name + extension;
-    return name.substr(0, dot) + extension;
-}
-
-std::string outputPathFor(const Options& options, const std::string& picture) {
-    if (!options.outputFile.empty()) return options.outputFile;
-    const char* extension = options.format == OutputFormat::Png ? ".PNG" : ".BMP";
-    std::string name = withExtension(baseName(picture), extension);
-    return (options.outputDir.empty() ? dirName(picture) : options.outputDir) + "/" + name;
-}
-
-static std::string absolutePath(const std::string& path) {
-    if (!path.empty() && path[0] == '/') return path;
-    char cwd[PATH_MAX];
-    if (!getcwd(cwd, sizeof cwd)) return path;
-    return std::string(cwd) + "/" + path;
-}
-
-// The viewer's file record for a host path: the platform parses it into a
-// DOS path (C: is the host root) in CP932.
-static bool parseHostPath(const std::string& path, OFSTRUCT* of, char* dosName, size_t size) {
-    std::string absolute = absolutePath(path);
-    char line[512];
-    if (W16HostPathToDos(absolute.c_str(), line, sizeof line) != 0) return false;
-    if (OpenFile(line, of, OF_PARSE) == HFILE_ERROR) return false;
-    LPCSTR slash = findLastChar(of->szPathName, '\\');
-    LPCSTR name = slash ? AnsiNext(slash) : of->szPathName;
-    if (std::strlen(name) >= size) return false;
-    std::strcpy(dosName, name);
-    OemToAnsi(dosName, dosName);
-    return true;
-}
-
 static std::string currentPicture;
 static bool forceLoad = false;
 
-// Messages the viewer would show in a message box go to standard error,
-// one line each; the forced-load question is answered by --force.
+// Messages the viewer would show in a message box go to standard error, one
+// line each; the forced-load question is answered by --force and says so.
 static int answerMessageBox(const w16auto::MessageBoxRecord& box) {
     std::string text = cp932ToUtf8(box.text);
     for (char& c : text)
         if (c == '\n' || c == '\r') c = ' ';
-    std::fprintf(stderr, "%s: %s\n", currentPicture.c_str(), text.c_str());
-    if ((box.type & MB_TYPEMASK) == MB_YESNO) return forceLoad ? IDYES : IDNO;
-    if ((box.type & MB_TYPEMASK) == MB_OKCANCEL) return IDCANCEL;
-    return IDOK;
+    int answer = IDOK;
+    if ((box.type & MB_TYPEMASK) == MB_YESNO) {
+        answer = forceLoad ? IDYES : IDNO;
+        text += forceLoad ? " [Yes: --force]" : " [No: --force loads it]";
+    } else if ((box.type & MB_TYPEMASK) == MB_OKCANCEL) {
+        answer = IDCANCEL;
+    }
+    reportLine(currentPicture, text);
+    return answer;
 }
 
 static void applyOptionsToState(const Options& options) {
@@ -94,15 +48,16 @@ bool startConverter(const Options& options) {
     forceLoad = options.force;
     w16auto::setMessageBoxAnswerer(answerMessageBox);
     if (registerMainClass() != 0) return false;
-    // The window reads the conversion mode at creation; the options decide it after.
-    vs.hwndMain = CreateWindow(vs.appName, "Kelvaro", WS_OVERLAPPEDWINDOW | WS_HSCROLL |
-                               WS_VSCROLL | WS_CLIPCHILDREN, 0, 0, 640, 480, 0, 0,
-                               vs.hInstance, (void*)"");
+    // The window picks its conversion mode at creation; the options decide it after.
+    vs.hwndMain = CreateWindow(vs.appName, "Kelvaro",
+                               WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_VSCROLL | WS_CLIPCHILDREN, 0, 0, 640, 480,
+                               HWND(), HMENU(), vs.hInstance, (void*)"");
     if (!vs.hwndMain) return false;
     applyOptionsToState(options);
     return true;
 }
 
+// What the viewer releases at its end.
 void stopConverter() {
     if (vs.hwndMain) DestroyWindow(vs.hwndMain);
     if (vs.buffersAllocated) {
@@ -115,27 +70,43 @@ void stopConverter() {
     }
     if (vs.hPalette) DeleteObject(vs.hPalette);
     UnregisterClass(vs.appName, vs.hInstance);
+    w16auto::setMessageBoxAnswerer({});
     W16EndSession();
+    resetViewerState();
 }
 
-static bool writeOutput(const Options& options, const std::string& output) {
-    if (options.format == OutputFormat::Png) return writeShownPng(output) == 0;
-    if (!parseHostPath(output, &vs.bmpOf, vs.bmpName, sizeof vs.bmpName)) return false;
-    return writeBmpFile(vs.bmpName, &vs.bmpOf) == 0;
-}
-
-bool convertPicture(const Options& options, const std::string& picture) {
-    currentPicture = picture;
-    if (!parseHostPath(picture, &vs.pictureOf, vs.pictureName, sizeof vs.pictureName)) {
-        std::fprintf(stderr, "%s: the path is too long for the viewer\n", picture.c_str());
-        return false;
-    }
-    if (loadPicture(vs.hwndMain, vs.pictureName, &vs.pictureOf) != 0) return false;
-    if (runConversion(vs.hwndMain, vs.pictureName) != 0 || !vs.pictureLoaded) return false;
-    std::string output = outputPathFor(options, picture);
-    if (!writeOutput(options, output)) {
-        std::fprintf(stderr, "%s: cannot write %s\n", picture.c_str(), output.c_str());
-        return false;
-    }
+// The viewer's file record for a picture, as its command line makes it: the
+// DOS path (C: is the host root) parsed with OF_PARSE, which gives the names
+// as found on disk, and the name behind the last backslash.
+static bool openPictureRecord(const std::string& picture) {
+    char dos[OFS_MAXPATHNAME];
+    if (W16HostPathToDos(picture.c_str(), dos, sizeof dos) != 0) return false;
+    if (OpenFile(dos, &vs.pictureOf, OF_PARSE) == HFILE_ERROR) return false;
+    LPCSTR slash = findLastChar(vs.pictureOf.szPathName, '\\');
+    lstrcpy(vs.pictureName, slash ? AnsiNext(slash) : vs.pictureOf.szPathName);
+    OemToAnsi(vs.pictureName, vs.pictureName);
     return true;
+}
+
+static bool convertLoaded() {
+    bool converted = runConversion(vs.hwndMain, vs.pictureName) == 0 && vs.pictureLoaded;
+    // The run shows the window at its end; hidden, the next run's device
+    // contexts cover nothing that would have to be presented.
+    ShowWindow(vs.hwndMain, SW_HIDE);
+    return converted;
+}
+
+bool convertPicture(const Options& options, const std::string& picture, bool staged) {
+    currentPicture = picture;
+    if (!openPictureRecord(picture)) {
+        reportLine(picture, "not read: its DOS path would be longer than 127 bytes");
+        return false;
+    }
+    OutputTarget target;
+    if (!resolveOutput(options, picture, target)) {
+        reportLine(picture, "not converted: the DOS path of its output would be longer than 127 bytes");
+        return false;
+    }
+    if (loadPicture(vs.hwndMain, vs.pictureName, &vs.pictureOf) != 0 || !convertLoaded()) return false;
+    return writeOutput(options, picture, target, staged);
 }

@@ -1,5 +1,5 @@
-// kvrconv: converts MSX pictures to BMP (or PNG) files exactly as Kelvaro's
-// save command writes them.
+// kvrconv: converts MSX pictures to the BMP (or PNG) files Kelvaro's save
+// command writes, running the viewer's own code without a display.
 #include <cstdio>
 
 #include "kvrconv.h"
@@ -8,8 +8,7 @@ int main(int argc, char** argv) {
     Options options;
     std::string error;
     if (!parseOptions(argc, argv, options, error)) {
-        if (!error.empty()) std::fprintf(stderr, "kvrconv: %s\n", error.c_str());
-        printUsage(stderr);
+        std::fprintf(stderr, "kvrconv: %s\nTry 'kvrconv --help'.\n", error.c_str());
         return 2;
     }
     if (options.help) {

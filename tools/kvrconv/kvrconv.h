@@ -1,16 +1,20 @@
-// What the parts of kvrconv share: the options and one picture's conversion.
+// What the parts of kvrconv share: the options, output naming, one picture's
+// conversion in the viewer's session, messages and progress.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
+
+#include "w16/kernel.h"
 
 enum class OutputFormat { Bmp, Png };
 
 struct Options {
     std::string outputFile;    // -o
     std::string outputDir;     // -d
-    int mode = -1;             // 0 auto, 4, 8; -1 not given
-    unsigned width = 0;        // 0: not given
+    int mode = -1;             // --mode: 0 auto, 4, 8; -1 not given
+    unsigned width = 0;        // --size; 0 not given
     unsigned height = 0;
     bool useSettings = false;  // --settings
     bool force = false;        // --force
@@ -21,29 +25,74 @@ struct Options {
     std::vector<std::string> pictures;
 };
 
-// Parses the command line; false with a message in `error` for a usage error.
+// ---- Command line (options.cpp) ------------------------------------------------------
+// false with a message in `error` for a usage error (exit status 2).
 bool parseOptions(int argc, char** argv, Options& options, std::string& error);
 void printUsage(FILE* out);
 
-// The output path of one picture (host path, UTF-8).
-std::string outputPathFor(const Options& options, const std::string& picture);
+// ---- Output names (naming.cpp) --------------------------------------------------------
+// The folder of a host path ("." for a bare name) and the name in it.
+std::string hostDirName(const std::string& path);
+std::string hostBaseName(const std::string& path);
+// As the save command names the file: everything from the last dot replaced
+// by `extension` (".BMP"), or `extension` appended when there is no dot; a
+// dot that starts the name does not count. Works on UTF-8 and CP932 alike.
+std::string replacedExtension(const std::string& name, const char* extension);
+const char* outputExtension(OutputFormat format);
+// The host folder a picture's output goes to (without -o).
+std::string outputFolder(const Options& options, const std::string& picture);
+// What becomes of each picture of the run, decided before any is converted:
+// a picture given again is converted once; one whose output another picture
+// claims first, or whose output would replace one of the pictures given, is
+// refused (a failure) rather than destroy that file.
+struct Plan {
+    enum { Convert, Repeat, Refuse } what = Convert;
+    std::string reason;  // for Refuse
+};
+std::vector<Plan> planOutputs(const Options& options);
 
+// ---- One picture in the viewer's session (convert.cpp) ----------------------------------
 // A headless session holding the viewer's main window, converting pictures
 // one after another. Returns false when the session cannot start.
 bool startConverter(const Options& options);
 void stopConverter();
-// Converts one picture; false (with the reasons already on standard error)
-// when it failed.
-bool convertPicture(const Options& options, const std::string& picture);
+// Converts one picture; false, with the reasons already on standard error,
+// when it failed. `staged`: this process is one of several writing into the
+// same folders at once.
+bool convertPicture(const Options& options, const std::string& picture, bool staged);
 
-// Writes the shown picture as an indexed PNG (same pixels and colour table as
-// the BMP), through a temporary file renamed over `path`; 0 or -1.
+// ---- Writing the shown picture (output.cpp, pngwriter.cpp) --------------------------------
+struct OutputTarget {
+    std::string host;    // the output's host path, as shown in messages
+    std::string folder;  // its host folder
+    char name[128];      // the name in that folder (CP932), as the save command builds it
+    OFSTRUCT of;         // the record the export writes through
+};
+// The output of the picture `vs` has just parsed; false when its DOS path
+// does not fit a file record.
+bool resolveOutput(const Options& options, const std::string& picture, OutputTarget& target);
+// Writes the shown picture; false with the reason on standard error. An
+// existing output is replaced only by a complete new file.
+bool writeOutput(const Options& options, const std::string& picture, OutputTarget& target, bool staged);
+// The folder that staged writing of process `pid` uses inside `folder`, and
+// the removal of this process's own.
+std::string stagingFolder(const std::string& folder, long pid);
+void removeStagingFolders();
+// The shown picture as an indexed PNG (the BMP's pixels and colour table)
+// through a temporary file renamed over `path`; 0, or -1 with errno set.
 int writeShownPng(const std::string& path);
 
-// Progress on standard error when it is a terminal.
+// ---- Messages and progress (report.cpp, progress.cpp) ------------------------------------
+// One line "PICTURE: text" on standard error, written at once so that lines
+// of worker processes never mix, clearing the progress bar first.
+void reportLine(const std::string& picture, const std::string& text);
 void progressStart(size_t total, bool quiet);
+bool progressShown();
 void progressPicture(size_t done, const std::string& name);
 void progressEnd();
+// Writes all of `text` to standard error with as few calls as it takes.
+void writeToStderr(const std::string& text);
 
+// ---- Every picture (workers.cpp) ----------------------------------------------------------
 // Converts every picture, with `jobs` worker processes; the number of failures.
 int convertAll(const Options& options);

@@ -1,45 +1,70 @@
 // kvrconv's command line.
-#include <cstdio>
+#include <getopt.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
 #include "kvrconv.h"
 
+#define MIN_WIDTH 256u
+#define MAX_WIDTH 2048u
+#define MIN_HEIGHT 212u
+#define MAX_HEIGHT 1280u
+#define MAX_JOBS 256
+
 void printUsage(FILE* out) {
     std::fputs(
         "usage: kvrconv [options] PICTURE...\n"
+        "Converts MSX pictures to the BMP files Kelvaro's save command writes.\n"
         "  -o FILE          output file (one picture only)\n"
         "  -d DIR           output folder; each picture becomes DIR/NAME.BMP\n"
-        "  --mode auto|4|8  conversion mode (auto: as the viewer on this display)\n"
-        "  --size WxH       DIB size: width a multiple of 8 in 256..2048,\n"
-        "                   height even in 212..1280 (default 512x424)\n"
+        "  --mode auto|4|8  conversion mode (auto: as the viewer on this display,\n"
+        "                   8 on true colour; W16_DISPLAY_BITS=4 or 8 sets the display)\n"
+        "  --size WxH       DIB size: width a multiple of 8 from 256 to 2048,\n"
+        "                   height even from 212 to 1280 (default 512x424)\n"
         "  --settings       take size and mode from KELVARO.INI as the viewer would\n"
+        "                   (--size and --mode still win)\n"
         "  --force          load pictures whose header is not BSAVE data\n"
         "  --format bmp|png output format (PNG: the same pixels and colour table)\n"
         "  -j N             convert with N worker processes\n"
-        "  -q               no progress output\n"
-        "Without -o or -d each BMP goes next to its picture.\n",
+        "  -q               no progress bar\n"
+        "Without -o or -d each output goes next to its picture; an existing output\n"
+        "is replaced once the new one is complete.\n"
+        "Exit status: 0 every picture converted, 1 some failed, 2 usage error.\n",
         out);
 }
 
-static bool parseNumber(const char* text, long low, long high, long& value) {
-    char* end = nullptr;
-    value = std::strtol(text, &end, 10);
-    return end != text && *end == '\0' && value >= low && value <= high;
+// Digits only: no sign, no spaces, nothing after them.
+static bool parseUnsigned(const char* text, const char* end, unsigned long& value) {
+    if (text == end) return false;
+    value = 0;
+    for (const char* p = text; p < end; ++p) {
+        if (*p < '0' || *p > '9' || value > 100000) return false;
+        value = value * 10 + (unsigned long)(*p - '0');
+    }
+    return true;
 }
 
 static bool parseSize(const char* text, Options& options, std::string& error) {
-    unsigned w = 0, h = 0;
-    char extra = 0;
-    bool shaped = std::sscanf(text, "%ux%u%c", &w, &h, &extra) == 2;
-    if (!shaped || w % 8 != 0 || w < 256 || w > 2048 || h % 2 != 0 || h < 212 || h > 1280) {
-        error = std::string("bad size '") + text +
-                "': the width must be a multiple of 8 from 256 to 2048 and the height an even "
-                "number from 212 to 1280 (for example 512x424)";
+    const char* x = std::strpbrk(text, "xX");
+    unsigned long w = 0, h = 0;
+    if (!x || !parseUnsigned(text, x, w) || !parseUnsigned(x + 1, x + std::strlen(x), h)) {
+        error = std::string("bad size '") + text + "': give it as WIDTHxHEIGHT, for example 512x424";
         return false;
     }
-    options.width = w;
-    options.height = h;
+    if (w % 8 != 0 || w < MIN_WIDTH || w > MAX_WIDTH) {
+        error = "bad width " + std::to_string(w) + ": the width must be a multiple of 8 from 256 to 2048";
+        return false;
+    }
+    if (h % 2 != 0 || h < MIN_HEIGHT || h > MAX_HEIGHT) {
+        error = "bad height " + std::to_string(h) + ": the height must be an even number from 212 to 1280";
+        return false;
+    }
+    options.width = (unsigned)w;
+    options.height = (unsigned)h;
     return true;
 }
 
@@ -64,71 +89,90 @@ static bool parseFormat(const char* text, Options& options, std::string& error) 
     return true;
 }
 
-// One option that takes a value; `i` moves past the value.
-static bool parseValued(const std::string& name, const char* value, Options& options,
-                        std::string& error) {
-    if (!value) {
-        error = "option " + name + " needs a value";
+static bool parseJobs(const char* text, Options& options, std::string& error) {
+    unsigned long jobs = 0;
+    if (!parseUnsigned(text, text + std::strlen(text), jobs) || jobs < 1 || jobs > MAX_JOBS) {
+        error = std::string("bad number of workers '") + text + "': use 1 to 256";
         return false;
     }
-    if (name == "-o") options.outputFile = value;
-    else if (name == "-d") options.outputDir = value;
-    else if (name == "--mode") return parseMode(value, options, error);
-    else if (name == "--size") return parseSize(value, options, error);
-    else if (name == "--format") return parseFormat(value, options, error);
-    else if (name == "-j") {
-        long jobs = 0;
-        if (!parseNumber(value, 1, 256, jobs)) {
-            error = std::string("bad number of workers '") + value + "': use 1 to 256";
-            return false;
-        }
-        options.jobs = (int)jobs;
-    }
+    options.jobs = (int)jobs;
     return true;
 }
 
-static bool isValued(const std::string& arg) {
-    return arg == "-o" || arg == "-d" || arg == "--mode" || arg == "--size" ||
-           arg == "--format" || arg == "-j";
+enum LongOption { OptMode = 256, OptSize, OptSettings, OptForce, OptFormat, OptHelp };
+
+static const struct option kLongOptions[] = {
+    {"mode", required_argument, nullptr, OptMode},
+    {"size", required_argument, nullptr, OptSize},
+    {"settings", no_argument, nullptr, OptSettings},
+    {"force", no_argument, nullptr, OptForce},
+    {"format", required_argument, nullptr, OptFormat},
+    {"help", no_argument, nullptr, OptHelp},
+    {nullptr, 0, nullptr, 0},
+};
+
+static std::string optionName(int option) {
+    for (const struct option& o : kLongOptions)
+        if (o.name && o.val == option) return std::string("--") + o.name;
+    return std::string("-") + (char)option;
+}
+
+// One option; false with the message for a usage error.
+static bool applyOption(int c, const char* value, Options& options, std::string& error) {
+    switch (c) {
+    case 'o': options.outputFile = value; return true;
+    case 'd': options.outputDir = value; return true;
+    case 'j': return parseJobs(value, options, error);
+    case 'q': options.quiet = true; return true;
+    case 'h':
+    case OptHelp: options.help = true; return true;
+    case OptMode: return parseMode(value, options, error);
+    case OptSize: return parseSize(value, options, error);
+    case OptSettings: options.useSettings = true; return true;
+    case OptForce: options.force = true; return true;
+    case OptFormat: return parseFormat(value, options, error);
+    default: return false;
+    }
+}
+
+static bool isFolder(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+static bool checkCombination(const Options& options, std::string& error) {
+    if (options.pictures.empty()) error = "no picture given";
+    else if (!options.outputFile.empty() && !options.outputDir.empty()) error = "-o and -d cannot be used together";
+    else if (!options.outputFile.empty() && options.pictures.size() > 1)
+        error = "-o names one output file, but " + std::to_string(options.pictures.size()) +
+                " pictures were given (use -d)";
+    else if (!options.outputFile.empty() && isFolder(options.outputFile))
+        error = "-o " + options.outputFile + " is a folder (use -d)";
+    else if (!options.outputDir.empty() && !isFolder(options.outputDir))
+        error = "-d " + options.outputDir + ": no such folder";
+    return error.empty();
 }
 
 bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
-    bool onlyPictures = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (onlyPictures || arg.empty() || arg[0] != '-' || arg == "-") {
-            options.pictures.push_back(arg);
-        } else if (arg == "--") {
-            onlyPictures = true;
-        } else if (isValued(arg)) {
-            if (!parseValued(arg, i + 1 < argc ? argv[i + 1] : nullptr, options, error))
-                return false;
-            ++i;
-        } else if (arg == "--settings") {
-            options.useSettings = true;
-        } else if (arg == "--force") {
-            options.force = true;
-        } else if (arg == "-q") {
-            options.quiet = true;
-        } else if (arg == "-h" || arg == "--help") {
-            options.help = true;
-            return true;
-        } else {
-            error = "unknown option " + arg;
+    optind = 0;  // a fresh scan every call (glibc)
+    opterr = 0;
+    int c;
+    while ((c = getopt_long(argc, argv, ":o:d:j:qh", kLongOptions, nullptr)) != -1) {
+        if (c == '?') {
+            error = optopt ? std::string("unknown option -") + (char)optopt
+                           : std::string("unknown option ") + argv[optind - 1];
             return false;
         }
+        if (c == ':') {
+            error = "option " + optionName(optopt) + " needs a value";
+            return false;
+        }
+        if (optarg && !*optarg) {
+            error = "option " + optionName(c) + " needs a value";
+            return false;
+        }
+        if (!applyOption(c, optarg, options, error)) return false;
     }
-    if (options.pictures.empty()) {
-        error = "no picture given";
-        return false;
-    }
-    if (!options.outputFile.empty() && options.pictures.size() > 1) {
-        error = "-o names one output file, but more than one picture was given (use -d)";
-        return false;
-    }
-    if (!options.outputFile.empty() && !options.outputDir.empty()) {
-        error = "-o and -d cannot be used together";
-        return false;
-    }
-    return true;
+    for (int i = optind; i < argc; ++i) options.pictures.push_back(argv[i]);
+    return options.help || checkCombination(options, error);
 }

@@ -1,80 +1,159 @@
-// Converting every picture, in this process or in worker processes: worker k
-// of N takes pictures k, k + N, k + 2N, ... and reports each result through a
-// pipe, so the parent can show progress and count failures.
+// Converting every picture, in this process or in worker processes. Each
+// worker takes the next picture from a counter the processes share, so a
+// slow picture holds up no other, and reports through a pipe when it starts
+// and ends one; the parent shows the progress and counts the failures.
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdint>
+#include <atomic>
 #include <cstdio>
+#include <cerrno>
+#include <cstdint>
+#include <filesystem>
+#include <set>
 
 #include "kvrconv.h"
 
-static int convertInProcess(const Options& options) {
+enum : uint32_t { Started, Converted, Failed };
+
+// Eight bytes: a write of one is never split or mixed with another worker's.
+struct Record {
+    uint32_t work;  // index into the list of pictures to convert
+    uint32_t event;
+};
+
+static const char kNoSession[] = "kvrconv: the platform session could not start";
+
+static int convertInProcess(const Options& options, const std::vector<size_t>& work) {
+    if (work.empty()) return 0;
     if (!startConverter(options)) {
-        std::fprintf(stderr, "kvrconv: cannot start the platform session\n");
-        return (int)options.pictures.size();
+        writeToStderr(std::string(kNoSession) + "\n");
+        return (int)work.size();
     }
     int failures = 0;
-    for (size_t i = 0; i < options.pictures.size(); ++i) {
-        progressPicture(i, options.pictures[i]);
-        if (!convertPicture(options, options.pictures[i])) ++failures;
+    for (size_t k = 0; k < work.size(); ++k) {
+        const std::string& picture = options.pictures[work[k]];
+        progressPicture(k, picture);
+        if (!convertPicture(options, picture, false)) ++failures;
     }
+    progressPicture(work.size(), options.pictures[work.back()]);
     stopConverter();
     return failures;
 }
 
-struct Result {
-    uint32_t index;
-    uint32_t ok;
-};
-
-static void runWorker(const Options& options, int worker, int results) {
-    bool started = startConverter(options);
-    if (!started) std::fprintf(stderr, "kvrconv: cannot start the platform session\n");
-    for (size_t i = worker; i < options.pictures.size(); i += options.jobs) {
-        Result r{(uint32_t)i, started && convertPicture(options, options.pictures[i]) ? 1u : 0u};
-        if (write(results, &r, sizeof r) != (ssize_t)sizeof r) break;
+static void sendRecord(int pipe, uint32_t work, uint32_t event) {
+    Record r{work, event};
+    while (write(pipe, &r, sizeof r) < 0 && errno == EINTR) {
     }
-    if (started) stopConverter();
+}
+
+[[noreturn]] static void runWorker(const Options& options, const std::vector<size_t>& work,
+                                   std::atomic<uint32_t>* next, int results) {
+    if (!startConverter(options)) _exit(3);  // the others take its share
+    for (uint32_t k; (k = next->fetch_add(1)) < work.size();) {
+        sendRecord(results, k, Started);
+        bool ok = convertPicture(options, options.pictures[work[k]], true);
+        sendRecord(results, k, ok ? Converted : Failed);
+    }
+    removeStagingFolders();
+    stopConverter();
     _exit(0);
 }
 
-static int collectResults(const Options& options, int results) {
-    size_t done = 0;
-    int failures = 0;
-    Result r;
-    while (read(results, &r, sizeof r) == (ssize_t)sizeof r) {
-        if (!r.ok) ++failures;
-        progressPicture(++done, options.pictures[r.index]);
+static bool readRecord(int pipe, Record& r) {
+    for (;;) {
+        ssize_t n = read(pipe, &r, sizeof r);
+        if (n == (ssize_t)sizeof r) return true;
+        if (n < 0 && errno == EINTR) continue;
+        return false;
     }
-    // A worker that died takes its pictures with it: they count as failed.
-    return failures + (int)(options.pictures.size() - done);
 }
 
-static int convertWithWorkers(const Options& options) {
-    int results[2];
-    if (pipe(results) != 0) return convertInProcess(options);
-    std::fflush(nullptr);
-    int workers = 0;
-    for (int w = 0; w < options.jobs; ++w) {
-        pid_t pid = fork();
-        if (pid == 0) {
-            close(results[0]);
-            runWorker(options, w, results[1]);
-        }
-        if (pid > 0) ++workers;
+// A picture whose worker ended without a word about it failed.
+static int collectResults(const Options& options, const std::vector<size_t>& work, int results) {
+    enum : uint8_t { Waiting, Running, Done };
+    std::vector<uint8_t> state(work.size(), Waiting);
+    size_t done = 0;
+    int failures = 0;
+    for (Record r; readRecord(results, r);) {
+        if (r.work >= work.size()) continue;
+        const std::string& picture = options.pictures[work[r.work]];
+        state[r.work] = r.event == Started ? Running : Done;
+        done += r.event != Started;
+        failures += r.event == Failed;
+        progressPicture(done, picture);
     }
-    close(results[1]);
-    int failures = collectResults(options, results[0]);
-    close(results[0]);
-    for (int w = 0; w < workers; ++w) wait(nullptr);
+    for (size_t k = 0; k < work.size(); ++k) {
+        if (state[k] == Done) continue;
+        reportLine(options.pictures[work[k]], state[k] == Running
+                                                  ? "not converted: its worker process ended unexpectedly"
+                                                  : "not converted: no worker process could start");
+        ++failures;
+    }
     return failures;
 }
 
+// What a worker that did not end normally left in its staging folders.
+static void removeLeftovers(const Options& options, const std::vector<size_t>& work, pid_t pid) {
+    std::set<std::string> folders;
+    for (size_t index : work) folders.insert(outputFolder(options, options.pictures[index]));
+    std::error_code ignored;
+    for (const std::string& folder : folders) std::filesystem::remove_all(stagingFolder(folder, pid), ignored);
+}
+
+static void waitForWorkers(const Options& options, const std::vector<size_t>& work, const std::vector<pid_t>& pids) {
+    for (pid_t pid : pids) {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) removeLeftovers(options, work, pid);
+    }
+}
+
+static int convertWithWorkers(const Options& options, const std::vector<size_t>& work) {
+    int results[2];
+    void* shared = mmap(nullptr, sizeof(std::atomic<uint32_t>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (shared == MAP_FAILED || pipe(results) != 0) return convertInProcess(options, work);
+    auto* next = new (shared) std::atomic<uint32_t>(0);
+    size_t count = std::min(work.size(), (size_t)options.jobs);
+    std::vector<pid_t> pids;
+    std::fflush(nullptr);
+    for (size_t w = 0; w < count; ++w) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            close(results[0]);
+            runWorker(options, work, next, results[1]);
+        }
+        if (pid > 0) pids.push_back(pid);
+    }
+    close(results[1]);
+    int failures = collectResults(options, work, results[0]);
+    close(results[0]);
+    waitForWorkers(options, work, pids);
+    munmap(shared, sizeof(std::atomic<uint32_t>));
+    return failures;
+}
+
+// Refused pictures are told at once; a picture given again is converted once.
+static std::vector<size_t> pictureWork(const Options& options, int& failures) {
+    std::vector<Plan> plans = planOutputs(options);
+    std::vector<size_t> work;
+    for (size_t i = 0; i < plans.size(); ++i) {
+        if (plans[i].what == Plan::Convert) work.push_back(i);
+        if (plans[i].what != Plan::Refuse) continue;
+        reportLine(options.pictures[i], plans[i].reason);
+        ++failures;
+    }
+    return work;
+}
+
 int convertAll(const Options& options) {
-    progressStart(options.pictures.size(), options.quiet);
-    bool parallel = options.jobs > 1 && options.pictures.size() > 1;
-    int failures = parallel ? convertWithWorkers(options) : convertInProcess(options);
+    int failures = 0;
+    std::vector<size_t> work = pictureWork(options, failures);
+    progressStart(work.size(), options.quiet);
+    bool parallel = options.jobs > 1 && work.size() > 1;
+    failures += parallel ? convertWithWorkers(options, work) : convertInProcess(options, work);
     progressEnd();
     return failures;
 }

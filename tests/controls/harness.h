@@ -98,6 +98,12 @@ public:
     static BOOL dialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 };
 
+// The resources of the test dialogs, and what fills kAllControls for
+// pictures of it.
+extern const W16Resources testResources;
+void fillAllControls(HWND dialog);
+bool ownerDrawRed(UINT message, LPARAM lParam);  // WM_DRAWITEM of ID_OWNERDRAW
+
 // Points in a control's client area.
 void clickAt(HWND hwnd, int x, int y);
 void clickCentre(HWND hwnd);

@@ -8,34 +8,9 @@ namespace {
 
 class Snapshot : public ControlsTest {
 protected:
-    // Every control kind with something in it; the owner-drawn button is
-    // a red square, framed when it has the focus.
     void fill() {
-        init = [](HWND d) {
-            for (const char* s : {"cherry", "apple", "Banana", SJ("日本語")})
-                SendDlgItemMessage(d, ID_LIST, LB_ADDSTRING, 0, (LPARAM)s);
-            SendDlgItemMessage(d, ID_LIST, LB_SETCURSEL, 1, 0);
-            for (const char* s : {"a.sc5", "b.sc7", "c.sr8"})
-                SendDlgItemMessage(d, ID_SIMPLE, CB_ADDSTRING, 0, (LPARAM)s);
-            SetDlgItemText(d, ID_SIMPLE, "*.SC?");
-            for (const char* s : {"SCREEN 5", "SCREEN 7", "SCREEN 8", "SCREEN 12"})
-                SendDlgItemMessage(d, ID_DROPDOWN, CB_ADDSTRING, 0, (LPARAM)s);
-            SendDlgItemMessage(d, ID_DROPDOWN, CB_SETCURSEL, 2, 0);
-            SetScrollRange(GetDlgItem(d, ID_BAR), SB_CTL, 0, 10, FALSE);
-            SetScrollPos(GetDlgItem(d, ID_BAR), SB_CTL, 3, FALSE);
-            CheckDlgButton(d, ID_CHECK, 1);
-            CheckRadioButton(d, ID_RADIO1, ID_RADIO2, ID_RADIO2);
-            CheckDlgButton(d, ID_THREESTATE, 2);
-        };
-        handler = [](HWND, UINT message, WPARAM, LPARAM lParam) {
-            if (message != WM_DRAWITEM) return false;
-            const DRAWITEMSTRUCT* dis = (const DRAWITEMSTRUCT*)lParam;
-            HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
-            FillRect(dis->hDC, &dis->rcItem, red);
-            DeleteObject(red);
-            if (dis->itemState & ODS_FOCUS) FrameRect(dis->hDC, &dis->rcItem, HBRUSH(GetStockObject(BLACK_BRUSH)));
-            return true;
-        };
+        init = fillAllControls;
+        handler = [](HWND, UINT message, WPARAM, LPARAM lParam) { return ownerDrawRed(message, lParam); };
     }
 };
 

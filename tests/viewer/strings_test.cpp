@@ -59,3 +59,22 @@ TEST_P(ViewerCompareNoCase, IgnoresCaseOnly) {
 INSTANTIATE_TEST_SUITE_P(Table, ViewerCompareNoCase, ::testing::ValuesIn(compareCases));
 
 }  // namespace
+
+namespace {
+
+// Unlike findLastChar, the first character counts, and trail bytes never do.
+const LastCharCase firstCharCases[] = {
+    {"*.SC5", '*', 0}, {"A.B.C", '.', 1}, {"NODOT", '.', -1}, {"", '.', -1}, {SJ("表\\"), '\\', 2},
+};
+
+class ViewerFindFirstChar : public ::testing::TestWithParam<LastCharCase> {};
+
+TEST_P(ViewerFindFirstChar, SkipsTrailBytes) {
+    const LastCharCase& c = GetParam();
+    LPSTR found = findFirstChar(c.text, c.ch);
+    EXPECT_EQ(found ? (int)(found - c.text) : -1, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ViewerFindFirstChar, ::testing::ValuesIn(firstCharCases));
+
+}  // namespace

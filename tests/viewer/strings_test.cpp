@@ -7,14 +7,14 @@
 
 namespace {
 
-struct LastCharCase {
+struct CharCase {
     const char* text;
     char ch;
     int expected;  // offset of the match, -1 for none
 };
 
 // 表 is 0x95 0x5C in CP932: its trail byte is a backslash.
-const LastCharCase lastCharCases[] = {
+const CharCase lastCharCases[] = {
     {"C:\\MSX\\A.SC5", '\\', 6},
     {"A.SC5.BAK", '.', 5},
     {"NODOT", '.', -1},
@@ -26,10 +26,10 @@ const LastCharCase lastCharCases[] = {
     {SJ("表.SC5"), '.', 2},
 };
 
-class ViewerFindLastChar : public ::testing::TestWithParam<LastCharCase> {};
+class ViewerFindLastChar : public ::testing::TestWithParam<CharCase> {};
 
 TEST_P(ViewerFindLastChar, SkipsTrailBytes) {
-    const LastCharCase& c = GetParam();
+    const CharCase& c = GetParam();
     LPSTR found = findLastChar(c.text, c.ch);
     EXPECT_EQ(found ? (int)(found - c.text) : -1, c.expected);
 }
@@ -63,14 +63,14 @@ INSTANTIATE_TEST_SUITE_P(Table, ViewerCompareNoCase, ::testing::ValuesIn(compare
 namespace {
 
 // Unlike findLastChar, the first character counts, and trail bytes never do.
-const LastCharCase firstCharCases[] = {
+const CharCase firstCharCases[] = {
     {"*.SC5", '*', 0}, {"A.B.C", '.', 1}, {"NODOT", '.', -1}, {"", '.', -1}, {SJ("表\\"), '\\', 2},
 };
 
-class ViewerFindFirstChar : public ::testing::TestWithParam<LastCharCase> {};
+class ViewerFindFirstChar : public ::testing::TestWithParam<CharCase> {};
 
 TEST_P(ViewerFindFirstChar, SkipsTrailBytes) {
-    const LastCharCase& c = GetParam();
+    const CharCase& c = GetParam();
     LPSTR found = findFirstChar(c.text, c.ch);
     EXPECT_EQ(found ? (int)(found - c.text) : -1, c.expected);
 }

@@ -110,10 +110,9 @@ static void paintPush(HWND hwnd, HDC dc, const ButtonState& st) {
 }
 
 static void paintCheckOrRadio(HWND hwnd, HDC dc, const ButtonState& st, bool radio) {
-    HBRUSH background = controlColors(hwnd, dc, CTLCOLOR_BTN);
+    controlFill(hwnd, dc, CTLCOLOR_BTN);
     RECT rc;
     GetClientRect(hwnd, &rc);
-    FillRect(dc, &rc, background);
     bool leftText = (controlStyle(hwnd) & BS_LEFTTEXT) != 0;
     int boxX = leftText ? rc.right - BUTTON_BOX : rc.left;
     int boxY = rc.top + (rc.bottom - rc.top - BUTTON_BOX) / 2;
@@ -204,13 +203,6 @@ static void paint(HWND hwnd, ButtonState& st) {
     else if (type == BS_OWNERDRAW)
         drawItem(hwnd, dc, st, ODA_DRAWENTIRE);
     EndPaint(hwnd, &ps);
-}
-
-static void eraseOwnerDraw(HWND hwnd, HDC dc) {
-    HBRUSH brush = controlColors(hwnd, dc, CTLCOLOR_BTN);
-    RECT rc;
-    GetClientRect(hwnd, &rc);
-    FillRect(dc, &rc, brush);
 }
 
 // ---- Behaviour ----------------------------------------------------------------------
@@ -352,28 +344,22 @@ static LRESULT mouseDoubleClick(HWND hwnd, ButtonState& st) {
 }
 
 static LRESULT erase(HWND hwnd, HDC dc) {
-    if (buttonType(hwnd) == BS_OWNERDRAW) eraseOwnerDraw(hwnd, dc);
+    if (buttonType(hwnd) == BS_OWNERDRAW) controlFill(hwnd, dc, CTLCOLOR_BTN);
     return 1;  // the other kinds paint every pixel they own in WM_PAINT
 }
 
-LRESULT ButtonWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) states.create(hwnd);
-    std::shared_ptr<ButtonState> st = states.find(hwnd);
-    if (!st) return DefWindowProc(hwnd, message, wParam, lParam);
+static LRESULT dispatch(HWND hwnd, ButtonState& st, UINT message, WPARAM wParam, LPARAM lParam) {
     bool group = buttonType(hwnd) == BS_GROUPBOX;
     switch (message) {
-    case WM_NCDESTROY:
-        states.destroy(hwnd);
-        return DefWindowProc(hwnd, message, wParam, lParam);
     case WM_NCHITTEST:
         // A group box lets clicks through to the controls inside it.
         if (group) return HTTRANSPARENT;
         return DefWindowProc(hwnd, message, wParam, lParam);
     case WM_GETDLGCODE: return dialogCode(hwnd);
     case WM_ERASEBKGND: return erase(hwnd, HDC((WORD)wParam));
-    case WM_PAINT: paint(hwnd, *st); return 0;
-    case WM_SETFOCUS: setFocusState(hwnd, *st, true); return 0;
-    case WM_KILLFOCUS: setFocusState(hwnd, *st, false); return 0;
+    case WM_PAINT: paint(hwnd, st); return 0;
+    case WM_SETFOCUS: setFocusState(hwnd, st, true); return 0;
+    case WM_KILLFOCUS: setFocusState(hwnd, st, false); return 0;
     case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
     case WM_SETTEXT: {
         LRESULT r = DefWindowProc(hwnd, message, wParam, lParam);
@@ -381,25 +367,29 @@ LRESULT ButtonWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return r;
     }
     case WM_LBUTTONDOWN:
-        if (!group) press(hwnd, *st);
+        if (!group) press(hwnd, st);
         return 0;
     case WM_LBUTTONDBLCLK:
         if (group) return 0;
-        return mouseDoubleClick(hwnd, *st);
-    case WM_MOUSEMOVE: mouseMove(hwnd, *st, lParam); return 0;
-    case WM_LBUTTONUP: release(hwnd, *st); return 0;
-    case WM_KEYDOWN: keyDown(hwnd, *st, wParam, lParam); return 0;
-    case WM_KEYUP: keyUp(hwnd, *st, wParam); return 0;
-    case BM_GETCHECK: return (LRESULT)st->check;
-    case BM_SETCHECK: setCheck(hwnd, *st, wParam); return 0;
-    case BM_GETSTATE: return buttonState(*st);
-    case BM_SETSTATE: setPushed(hwnd, *st, wParam != 0); return 0;
+        return mouseDoubleClick(hwnd, st);
+    case WM_MOUSEMOVE: mouseMove(hwnd, st, lParam); return 0;
+    case WM_LBUTTONUP: release(hwnd, st); return 0;
+    case WM_KEYDOWN: keyDown(hwnd, st, wParam, lParam); return 0;
+    case WM_KEYUP: keyUp(hwnd, st, wParam); return 0;
+    case BM_GETCHECK: return (LRESULT)st.check;
+    case BM_SETCHECK: setCheck(hwnd, st, wParam); return 0;
+    case BM_GETSTATE: return buttonState(st);
+    case BM_SETSTATE: setPushed(hwnd, st, wParam != 0); return 0;
     case BM_SETSTYLE: setStyle(hwnd, wParam, lParam); return 0;
     case WMP_CLICK:
-        if (!group) click(hwnd, *st);
+        if (!group) click(hwnd, st);
         return 0;
-    case WM_SETFONT: st->font = HFONT(wParam); return 0;
-    case WM_GETFONT: return st->font.value();
+    case WM_SETFONT: st.font = HFONT(wParam); return 0;
+    case WM_GETFONT: return st.font.value();
     default: return DefWindowProc(hwnd, message, wParam, lParam);
     }
+}
+
+LRESULT ButtonWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return controlProc(states, hwnd, message, wParam, lParam, dispatch);
 }

@@ -119,10 +119,7 @@ static void paint(HWND hwnd, ComboState& st) {
 }
 
 static LRESULT erase(HWND hwnd, HDC dc) {
-    HBRUSH brush = controlColors(hwnd, dc, CTLCOLOR_DLG);
-    RECT rc;
-    GetClientRect(hwnd, &rc);
-    FillRect(dc, &rc, brush);
+    controlFill(hwnd, dc, CTLCOLOR_DLG);
     return 1;
 }
 
@@ -398,8 +395,16 @@ static LRESULT limitText(const ComboState& st, WPARAM limit) {
     return TRUE;
 }
 
+// The scroll bars a combo box's style names belong to its list.
+static LRESULT dropScrollBars(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+    DWORD style = controlStyle(hwnd);
+    SetWindowLong(hwnd, GWL_STYLE, (LONG)(style & ~(DWORD)(WS_VSCROLL | WS_HSCROLL)));
+    return DefWindowProc(hwnd, WM_NCCREATE, wParam, lParam);
+}
+
 static LRESULT dispatch(HWND hwnd, ComboState& st, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+    case WM_NCCREATE: return dropScrollBars(hwnd, wParam, lParam);
     case WM_CREATE: return create(hwnd, st, (const CREATESTRUCT*)lParam);
     case WM_DESTROY: destroy(st); return 0;
     case WM_GETDLGCODE: return dialogCode(hwnd, st);
@@ -458,22 +463,6 @@ static LRESULT dispatch(HWND hwnd, ComboState& st, UINT message, WPARAM wParam, 
     }
 }
 
-// The scroll bars a combo box's style names belong to its list.
-static void dropScrollBars(HWND hwnd) {
-    DWORD style = controlStyle(hwnd);
-    SetWindowLong(hwnd, GWL_STYLE, (LONG)(style & ~(DWORD)(WS_VSCROLL | WS_HSCROLL)));
-}
-
 LRESULT ComboBoxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        states.create(hwnd);
-        dropScrollBars(hwnd);
-    }
-    std::shared_ptr<ComboState> st = states.find(hwnd);
-    if (!st) return DefWindowProc(hwnd, message, wParam, lParam);
-    if (message == WM_NCDESTROY) {
-        states.destroy(hwnd);
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-    return dispatch(hwnd, *st, message, wParam, lParam);
+    return controlProc(states, hwnd, message, wParam, lParam, dispatch);
 }

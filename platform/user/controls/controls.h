@@ -79,6 +79,22 @@ private:
     std::unordered_map<WORD, std::shared_ptr<State>> map_;
 };
 
+// Runs a control's procedure over its state: made at WM_NCCREATE, dropped
+// after WM_NCDESTROY; `dispatch` gets (hwnd, state, message, wParam, lParam)
+// for every message in between, WM_NCCREATE included.
+template <class State, class Dispatch>
+LRESULT controlProc(WindowStates<State>& states, HWND hwnd, UINT message, WPARAM wParam,
+                    LPARAM lParam, Dispatch dispatch) {
+    if (message == WM_NCCREATE) states.create(hwnd);
+    std::shared_ptr<State> st = states.find(hwnd);
+    if (!st) return DefWindowProc(hwnd, message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        states.destroy(hwnd);
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+    return dispatch(hwnd, *st, message, wParam, lParam);
+}
+
 // ---- Notifications ------------------------------------------------------------------------
 // WM_COMMAND to the parent with the control's id, its handle and `code`.
 void controlNotify(HWND hwnd, WORD code);
@@ -86,6 +102,8 @@ void controlNotify(HWND hwnd, WORD code);
 // colours in the DC; the brush it answers, or the type's default one.
 HBRUSH controlColors(HWND hwnd, HDC dc, int type, HWND to = HWND());
 HBRUSH controlDefaultBrush(int type);
+// Fills the client area with that brush; returns it.
+HBRUSH controlFill(HWND hwnd, HDC dc, int type, HWND to = HWND());
 // The dialog that holds a control (the control itself excluded), or null.
 HWND controlDialog(HWND hwnd);
 // Tells the dialog holding `hwnd` that it has the focus now.

@@ -26,6 +26,14 @@ HBRUSH controlColors(HWND hwnd, HDC dc, int type, HWND to) {
     return controlDefaultBrush(type);
 }
 
+HBRUSH controlFill(HWND hwnd, HDC dc, int type, HWND to) {
+    HBRUSH brush = controlColors(hwnd, dc, type, to);
+    RECT rc;
+    GetClientRect(hwnd, &rc);
+    FillRect(dc, &rc, brush);
+    return brush;
+}
+
 bool controlIsClass(HWND hwnd, const char* className) {
     char name[32];
     if (!GetClassName(hwnd, name, sizeof name)) return false;

@@ -140,10 +140,7 @@ static void paint(HWND hwnd, EditState& st) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
     if (!dc) return;
-    HBRUSH brush = controlColors(hwnd, dc, CTLCOLOR_EDIT);
-    RECT rc;
-    GetClientRect(hwnd, &rc);
-    FillRect(dc, &rc, brush);
+    controlFill(hwnd, dc, CTLCOLOR_EDIT);
     paintOwnBorder(hwnd, dc);
     if (!IsWindowEnabled(hwnd)) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
     RECT area = textArea(hwnd);
@@ -157,10 +154,7 @@ static void paint(HWND hwnd, EditState& st) {
 }
 
 static LRESULT erase(HWND hwnd, HDC dc) {
-    HBRUSH brush = controlColors(hwnd, dc, CTLCOLOR_EDIT);
-    RECT rc;
-    GetClientRect(hwnd, &rc);
-    FillRect(dc, &rc, brush);
+    controlFill(hwnd, dc, CTLCOLOR_EDIT);
     return 1;
 }
 
@@ -595,12 +589,5 @@ static LRESULT dispatch(HWND hwnd, EditState& st, UINT message, WPARAM wParam, L
 }
 
 LRESULT EditWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) states.create(hwnd);
-    std::shared_ptr<EditState> st = states.find(hwnd);
-    if (!st) return DefWindowProc(hwnd, message, wParam, lParam);
-    if (message == WM_NCDESTROY) {
-        states.destroy(hwnd);
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-    return dispatch(hwnd, *st, message, wParam, lParam);
+    return controlProc(states, hwnd, message, wParam, lParam, dispatch);
 }

@@ -275,10 +275,7 @@ static void paint(HWND hwnd, ListState& st) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
     if (!dc) return;
-    HBRUSH brush = controlColors(hwnd, dc, CTLCOLOR_LISTBOX, st.combo);
-    RECT rc;
-    GetClientRect(hwnd, &rc);
-    FillRect(dc, &rc, brush);
+    controlFill(hwnd, dc, CTLCOLOR_LISTBOX, st.combo);
     paintOwnBorder(hwnd, dc);
     RECT area = itemsArea(hwnd);
     IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
@@ -299,10 +296,7 @@ static void paint(HWND hwnd, ListState& st) {
 }
 
 static LRESULT erase(HWND hwnd, const ListState& st, HDC dc) {
-    HBRUSH brush = controlColors(hwnd, dc, CTLCOLOR_LISTBOX, st.combo);
-    RECT rc;
-    GetClientRect(hwnd, &rc);
-    FillRect(dc, &rc, brush);
+    controlFill(hwnd, dc, CTLCOLOR_LISTBOX, st.combo);
     return 1;
 }
 
@@ -558,12 +552,5 @@ static LRESULT dispatch(HWND hwnd, ListState& st, UINT message, WPARAM wParam, L
 }
 
 LRESULT ListBoxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) states.create(hwnd);
-    std::shared_ptr<ListState> st = states.find(hwnd);
-    if (!st) return DefWindowProc(hwnd, message, wParam, lParam);
-    if (message == WM_NCDESTROY) {
-        states.destroy(hwnd);
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-    return dispatch(hwnd, *st, message, wParam, lParam);
+    return controlProc(states, hwnd, message, wParam, lParam, dispatch);
 }

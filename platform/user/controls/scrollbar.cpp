@@ -88,7 +88,8 @@ static POINT trackToBar(void* ctx, POINT screen) {
     return screen;
 }
 
-static void mouseDown(HWND hwnd, std::shared_ptr<ScrollState> st, LPARAM lParam) {
+static void mouseDown(HWND hwnd, LPARAM lParam) {
+    std::shared_ptr<ScrollState> st = states.find(hwnd);  // kept alive while the tracker runs
     if (controlStyle(hwnd) & WS_TABSTOP) SetFocus(hwnd);
     if (st->gone || st->max <= st->min) return;
     Tracking t{hwnd, st};
@@ -152,28 +153,26 @@ static void setFocusState(HWND hwnd, ScrollState& st, bool focus) {
     if (focus) controlGotFocus(hwnd);
 }
 
-LRESULT ScrollBarWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) states.create(hwnd);
-    std::shared_ptr<ScrollState> st = states.find(hwnd);
-    if (!st) return DefWindowProc(hwnd, message, wParam, lParam);
+static LRESULT dispatch(HWND hwnd, ScrollState& st, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_NCDESTROY:
-        states.destroy(hwnd);
-        return DefWindowProc(hwnd, message, wParam, lParam);
     case WM_GETDLGCODE: return DLGC_WANTARROWS;
     case WM_ERASEBKGND: return 1;  // the bar paints every pixel
-    case WM_PAINT: paint(hwnd, *st); return 0;
+    case WM_PAINT: paint(hwnd, st); return 0;
     case WM_ENABLE: InvalidateRect(hwnd, nullptr, FALSE); return 0;
-    case WM_SETFOCUS: setFocusState(hwnd, *st, true); return 0;
-    case WM_KILLFOCUS: setFocusState(hwnd, *st, false); return 0;
+    case WM_SETFOCUS: setFocusState(hwnd, st, true); return 0;
+    case WM_KILLFOCUS: setFocusState(hwnd, st, false); return 0;
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: mouseDown(hwnd, st, lParam); return 0;
-    case WM_KEYDOWN: keyDown(hwnd, *st, wParam); return 0;
-    case SBM_SETPOS: return setPos(hwnd, *st, (INT)wParam, lParam != 0);
-    case SBM_GETPOS: return st->pos;
+    case WM_LBUTTONDBLCLK: mouseDown(hwnd, lParam); return 0;
+    case WM_KEYDOWN: keyDown(hwnd, st, wParam); return 0;
+    case SBM_SETPOS: return setPos(hwnd, st, (INT)wParam, lParam != 0);
+    case SBM_GETPOS: return st.pos;
     case SBM_SETRANGE:
-        return setRange(hwnd, *st, (INT)LOWORD(lParam), (INT)HIWORD(lParam), wParam != 0);
-    case SBM_GETRANGE: return (LRESULT)MAKELONG((WORD)st->min, (WORD)st->max);
+        return setRange(hwnd, st, (INT)LOWORD(lParam), (INT)HIWORD(lParam), wParam != 0);
+    case SBM_GETRANGE: return (LRESULT)MAKELONG((WORD)st.min, (WORD)st.max);
     default: return DefWindowProc(hwnd, message, wParam, lParam);
     }
+}
+
+LRESULT ScrollBarWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return controlProc(states, hwnd, message, wParam, lParam, dispatch);
 }

@@ -76,10 +76,7 @@ static void paint(HWND hwnd, StaticState& st) {
 }
 
 static LRESULT erase(HWND hwnd, HDC dc) {
-    HBRUSH brush = controlColors(hwnd, dc, CTLCOLOR_STATIC);
-    RECT rc;
-    GetClientRect(hwnd, &rc);
-    FillRect(dc, &rc, brush);
+    controlFill(hwnd, dc, CTLCOLOR_STATIC);
     return 1;
 }
 
@@ -113,25 +110,23 @@ static LRESULT setIcon(HWND hwnd, StaticState& st, WPARAM icon) {
     return old.value();
 }
 
-LRESULT StaticWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) states.create(hwnd);
-    std::shared_ptr<StaticState> st = states.find(hwnd);
-    if (!st) return DefWindowProc(hwnd, message, wParam, lParam);
+static LRESULT dispatch(HWND hwnd, StaticState& st, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_NCDESTROY:
-        states.destroy(hwnd);
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    case WM_CREATE: return create(hwnd, *st, (const CREATESTRUCT*)lParam);
+    case WM_CREATE: return create(hwnd, st, (const CREATESTRUCT*)lParam);
     case WM_NCHITTEST: return HTTRANSPARENT;
     case WM_GETDLGCODE: return DLGC_STATIC;
     case WM_ERASEBKGND: return erase(hwnd, HDC((WORD)wParam));
-    case WM_PAINT: paint(hwnd, *st); return 0;
-    case WM_SETTEXT: return setText(hwnd, *st, wParam, lParam);
+    case WM_PAINT: paint(hwnd, st); return 0;
+    case WM_SETTEXT: return setText(hwnd, st, wParam, lParam);
     case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
-    case STM_SETICON: return setIcon(hwnd, *st, wParam);
-    case STM_GETICON: return st->icon.value();
-    case WM_SETFONT: st->font = HFONT(wParam); return 0;
-    case WM_GETFONT: return st->font.value();
+    case STM_SETICON: return setIcon(hwnd, st, wParam);
+    case STM_GETICON: return st.icon.value();
+    case WM_SETFONT: st.font = HFONT(wParam); return 0;
+    case WM_GETFONT: return st.font.value();
     default: return DefWindowProc(hwnd, message, wParam, lParam);
     }
+}
+
+LRESULT StaticWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return controlProc(states, hwnd, message, wParam, lParam, dispatch);
 }

@@ -408,9 +408,18 @@ static void textMessages(const HostEvent& e, std::deque<MSG>& out) {
         out.push_back(MSG{target->hwnd, WM_CHAR, (WPARAM)c, 1, e.time ? e.time : userNow(), cursor});
 }
 
+// Moves that a later move of the same window overtakes are not worth a
+// message each, as in Windows.
+static bool overtaken(const HostEvent& e) {
+    if (e.kind != HostEvent::MouseMove || raw.empty()) return false;
+    const HostEvent& next = raw.front();
+    return next.kind == HostEvent::MouseMove && next.window == e.window && next.mods == e.mods;
+}
+
 void userConvertRawInput(std::deque<MSG>& out) {
     HostEvent e;
     if (!userPopRawInput(e)) return;
+    while (overtaken(e)) userPopRawInput(e);
     userNoteKeyState(e);
     switch (e.kind) {
     case HostEvent::MouseMove:

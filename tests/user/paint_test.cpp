@@ -128,3 +128,27 @@ TEST_F(UserPaint, ClassStylesDecideWhatASizeChangeRepaints) {
     w16auto::runUntilIdle();
     EXPECT_EQ(2, count(WM_PAINT));
 }
+
+TEST_F(UserPaint, CaretInvertsBlinksAndHidesWhilePainting) {
+    HWND w = makeWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 80);
+    SetFocus(w);
+    w16auto::runUntilIdle();
+    CreateCaret(w, HBITMAP(), 2, 16);
+    SetCaretPos(10, 10);
+    EXPECT_EQ(0xFFFFFFu, w16auto::clientPixel(w, 10, 10));  // hidden until shown
+    ShowCaret(w);
+    EXPECT_EQ(0x000000u, w16auto::clientPixel(w, 11, 25));
+    EXPECT_EQ(0xFFFFFFu, w16auto::clientPixel(w, 12, 10));
+    w16auto::wait(500);
+    w16auto::runUntilIdle();
+    EXPECT_EQ(0xFFFFFFu, w16auto::clientPixel(w, 10, 10));  // blinked off
+    w16auto::wait(500);
+    w16auto::runUntilIdle();
+    EXPECT_EQ(0x000000u, w16auto::clientPixel(w, 10, 10));
+    InvalidateRect(w, nullptr, TRUE);
+    UpdateWindow(w);  // erased under the caret, which comes back whole afterwards
+    EXPECT_EQ(0x000000u, w16auto::clientPixel(w, 10, 10));
+    HideCaret(w);
+    EXPECT_EQ(0xFFFFFFu, w16auto::clientPixel(w, 10, 10));
+    DestroyCaret();
+}

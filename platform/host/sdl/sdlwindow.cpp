@@ -120,8 +120,12 @@ void SdlHost::setWindowState(uint32_t window, int state) {
 
 void SdlHost::raiseWindow(uint32_t window) {
     SdlWindow* w = find(window);
-    if (w)
-        SDL_RaiseWindow(w->window);
+    if (!w)
+        return;
+    SDL_RaiseWindow(w->window);
+    // Activation takes the keyboard too: without a window manager nobody else
+    // would give it back to an owner whose dialog has just closed.
+    SDL_SetWindowInputFocus(w->window);
 }
 #endif
 

@@ -30,11 +30,31 @@ TEST_F(Dialogs, ModalOverItsOwner) {
         EXPECT_EQ(r.right - r.left, 336);
         EXPECT_EQ(r.bottom - r.top, 148);
         EXPECT_TRUE(GetWindowLong(dialog, GWL_EXSTYLE) & WS_EX_DLGMODALFRAME);
+        EXPECT_TRUE(w16auto::hostWindowShown(dialog));  // a host window of its own
         w16auto::key(VK_RETURN);
     }}, owner);
     EXPECT_EQ(result, IDOK);
     EXPECT_TRUE(IsWindowEnabled(owner));
     EXPECT_FALSE(IsWindow(dialog));
+}
+
+// A modeless dialog is shown when its template says so; the program's own
+// loop gives it the keyboard through IsDialogMessage.
+TEST_F(Dialogs, ModelessDialog) {
+    HWND hidden = CreateDialog(instance, MAKEINTRESOURCE(kAllControls), HWND(), dialogProc);
+    ASSERT_TRUE(hidden);
+    EXPECT_FALSE(IsWindowVisible(hidden));
+    DestroyWindow(hidden);
+    HWND shown = CreateDialog(instance, MAKEINTRESOURCE(kTabOrder), HWND(), dialogProc);
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(IsWindowVisible(shown));
+    EXPECT_FALSE(CreateDialog(instance, MAKEINTRESOURCE(kMissing), HWND(), dialogProc));
+    w16auto::key(VK_TAB);
+    MSG m;
+    while (PeekMessage(&m, HWND(), 0, 0, PM_REMOVE))
+        if (!IsDialogMessage(shown, &m)) DispatchMessage(&m);
+    EXPECT_EQ(GetFocus(), GetDlgItem(shown, ID_R1));
+    DestroyWindow(shown);
 }
 
 TEST_F(Dialogs, DialogUnits) {

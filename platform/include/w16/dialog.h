@@ -14,6 +14,10 @@
 #define DM_GETDEFID (WM_USER + 0)
 #define DM_SETDEFID (WM_USER + 1)
 #define DC_HASDEFID 0x534B
+// The window bytes of the dialog class: DWL_MSGRESULT (user.h) holds what a
+// dialog procedure answers for a handled message; DWL_USER is the program's.
+#define DLGWINDOWEXTRA 30
+#define DWL_USER 8
 
 INT DialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc);
 INT DialogBoxParam(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc,

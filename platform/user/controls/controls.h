@@ -28,7 +28,6 @@ LRESULT DialogWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 extern const char kDialogClass[];    // "#32770"
 extern const char kComboListClass[]; // "COMBOLBOX": the drop-down list of a combo box
-#define DLGWINDOWEXTRA 30            // window bytes a dialog class reserves (DWL_MSGRESULT first)
 
 // Child ids of a combo box's parts, as in Windows.
 #define COMBO_LIST_ID 1000
@@ -156,7 +155,7 @@ RECT paintPushButton(HDC dc, const RECT& r, bool pushed, bool isDefault);
 void paintText(HDC dc, int x, int y, const std::string& shown, int underline);
 // Wrapped text in a rectangle (DT_LEFT, DT_CENTER or DT_RIGHT per line).
 void paintWrappedText(HDC dc, const RECT& r, const std::string& text, bool prefix, int align);
-// A small arrow pointing down, centred in `box` (combo box buttons).
+// A small arrow pointing down over a bar, centred in `box` (combo box buttons).
 void paintDownArrow(HDC dc, const RECT& box, COLORREF colour);
 // The window's border when WS_BORDER asks for one that the window system
 // did not draw around the client area; returns the client area inside it.

@@ -157,13 +157,16 @@ void paintWrappedText(HDC dc, const RECT& r, const std::string& text, bool prefi
     }
 }
 
+// The arrow stands on a short bar, as on Windows 3.1's combo box buttons.
 void paintDownArrow(HDC dc, const RECT& box, COLORREF colour) {
     HBRUSH brush = CreateSolidBrush(colour);
-    int cx = (box.left + box.right) / 2, top = (box.top + box.bottom) / 2 - 2;
+    int cx = (box.left + box.right) / 2, top = (box.top + box.bottom) / 2 - 3;
     for (int k = 0; k < 4; k++) {
         RECT row{(INT)(cx - 3 + k), (INT)(top + k), (INT)(cx + 4 - k), (INT)(top + k + 1)};
         FillRect(dc, &row, brush);
     }
+    RECT bar{(INT)(cx - 3), (INT)(top + 5), (INT)(cx + 4), (INT)(top + 6)};
+    FillRect(dc, &bar, brush);
     DeleteObject(brush);
 }
 

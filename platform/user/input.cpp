@@ -41,17 +41,27 @@ static bool isInput(HostEvent::Kind kind) {
     }
 }
 
+// What the host did itself is not sent back to it.
+static void hostChanged(UserWindow* top, const RECT& r, bool repaint) {
+    if (EqualRect(&r, &top->rect)) return;
+    userLock(top);
+    top->hostChange = true;
+    userSetWindowRect(top, r, repaint);
+    top->hostChange = false;
+    userUnlock(top);
+}
+
 static void hostResized(UserWindow* top, int width, int height) {
     RECT r = top->rect;
-    r.right = (INT)(r.left + width);
-    r.bottom = (INT)(r.top + height);
-    if (!EqualRect(&r, &top->rect)) userSetWindowRect(top, r, true);
+    r.right = (INT)(r.left + std::max(1, width));
+    r.bottom = (INT)(r.top + std::max(1, height));
+    hostChanged(top, r, true);
 }
 
 static void hostMoved(UserWindow* top, int x, int y) {
     RECT r = top->rect;
     OffsetRect(&r, (INT)(x - r.left), (INT)(y - r.top));
-    if (!EqualRect(&r, &top->rect)) userSetWindowRect(top, r, false);
+    hostChanged(top, r, false);
 }
 
 // A disabled window hands the activation to the window that disabled it.

@@ -129,6 +129,7 @@ struct UserWindow {
     std::vector<uint32_t> rgb;   // presenting buffer
     RECT restore{};              // before minimizing or maximizing
     bool menuPopup = false;      // a popup menu's window (never activated)
+    bool hostChange = false;     // the host moved or sized it: nothing to tell the host
 
     int locks = 0;               // procedures of this window running
     bool destroying = false;

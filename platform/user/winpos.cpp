@@ -144,7 +144,7 @@ void userFrameChanged(UserWindow* w) {
 }
 
 static void moveHost(UserWindow* w) {
-    if (!w->host || !hostCurrent()) return;
+    if (!w->host || !hostCurrent() || w->hostChange) return;
     hostCurrent()->moveWindow(w->host, w->rect.left, w->rect.top, std::max(1, width(w->rect)),
                               std::max(1, height(w->rect)));
 }

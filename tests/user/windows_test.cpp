@@ -181,3 +181,18 @@ TEST_F(UserWindows, EnableAndShowStates) {
     GetWindowRect(w, &r);
     EXPECT_EQ(100, r.right - r.left);
 }
+
+TEST_F(UserWindows, TheUserResizingTheFrameSizesTheWindow) {
+    HWND w = makeWindow(WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_VISIBLE, 0, 0, 200, 150);
+    w16auto::runUntilIdle();
+    clearLog();
+    w16auto::resizeWindow(w, 250, 120);
+    w16auto::runUntilIdle();
+    std::vector<Recorded> sizes = logged({WM_SIZE});
+    ASSERT_EQ(1u, sizes.size());
+    EXPECT_EQ(MAKELPARAM(250 - 17, 120), sizes[0].lParam);
+    EXPECT_EQ(1, count(WM_PAINT, w));
+    RECT r;
+    GetWindowRect(w, &r);
+    EXPECT_EQ(250, r.right - r.left);
+}

@@ -34,6 +34,8 @@ void printUsage(FILE* out);
 // The folder of a host path ("." for a bare name) and the name in it.
 std::string hostDirName(const std::string& path);
 std::string hostBaseName(const std::string& path);
+// A name in a folder; "." is left out, as the user would write it.
+std::string joinHost(const std::string& folder, const std::string& name);
 // As the save command names the file: everything from the last dot replaced
 // by `extension` (".BMP"), or `extension` appended when there is no dot; a
 // dot that starts the name does not count. Works on UTF-8 and CP932 alike.

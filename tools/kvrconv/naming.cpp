@@ -24,6 +24,10 @@ std::string replacedExtension(const std::string& name, const char* extension) {
     return name.substr(0, dot) + extension;
 }
 
+std::string joinHost(const std::string& folder, const std::string& name) {
+    return folder == "." ? name : folder + "/" + name;
+}
+
 const char* outputExtension(OutputFormat format) {
     return format == OutputFormat::Png ? ".PNG" : ".BMP";
 }
@@ -35,35 +39,40 @@ std::string outputFolder(const Options& options, const std::string& picture) {
 static std::string predictedOutput(const Options& options, const std::string& picture) {
     if (!options.outputFile.empty()) return options.outputFile;
     std::string name = replacedExtension(hostBaseName(picture), outputExtension(options.format));
-    return outputFolder(options, picture) + "/" + name;
+    return joinHost(outputFolder(options, picture), name);
 }
 
-// The folder resolved (links, "..") and the name with its ASCII letters in
-// one case: the platform finds a missing name under any case, so names that
-// differ only in case are one file to it.
-static std::string fileKey(const std::string& path) {
+// The folder resolved (links, ".."), and with `folded` the ASCII letters in
+// one case: the platform finds a name that does not exist as written under
+// any case, so for a file still to be written names that differ only in
+// case are one file.
+static std::string fileKey(const std::string& path, bool folded) {
     char resolved[PATH_MAX];
     std::string folder = hostDirName(path);
     std::string key = realpath(folder.c_str(), resolved) ? resolved : folder;
     key += "/" + hostBaseName(path);
-    for (char& c : key)
-        if (c >= 'A' && c <= 'Z') c = (char)(c - 'A' + 'a');
+    if (folded)
+        for (char& c : key)
+            if (c >= 'A' && c <= 'Z') c = (char)(c - 'A' + 'a');
     return key;
 }
 
 std::vector<Plan> planOutputs(const Options& options) {
     const std::vector<std::string>& pictures = options.pictures;
-    std::map<std::string, size_t> pictureAt, outputOf;
-    for (size_t i = 0; i < pictures.size(); ++i) pictureAt.emplace(fileKey(pictures[i]), i);
+    std::map<std::string, size_t> pictureAt, pictureFolded, outputOf;
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        pictureAt.emplace(fileKey(pictures[i], false), i);
+        pictureFolded.emplace(fileKey(pictures[i], true), i);
+    }
     std::vector<Plan> plans(pictures.size());
     for (size_t i = 0; i < pictures.size(); ++i) {
         std::string output = predictedOutput(options, pictures[i]);
-        std::string key = fileKey(output);
-        auto picture = pictureAt.find(key);
+        std::string key = fileKey(output, true);
+        auto picture = pictureFolded.find(key);
         auto claimed = outputOf.find(key);
-        if (pictureAt.at(fileKey(pictures[i])) != i) {
+        if (pictureAt.at(fileKey(pictures[i], false)) != i) {
             plans[i].what = Plan::Repeat;
-        } else if (picture != pictureAt.end()) {
+        } else if (picture != pictureFolded.end()) {
             plans[i] = {Plan::Refuse, "not converted: its output " + output + " would replace the picture " +
                                           pictures[picture->second]};
         } else if (claimed != outputOf.end()) {

@@ -74,7 +74,7 @@ bool resolveOutput(const Options& options, const std::string& picture, OutputTar
     std::string found = lastComponent(target.of.szPathName), hostName;
     lstrcpy(target.name, found.c_str());
     if (!cp932ToUtf8(found, hostName, CP932_HOSTNAME)) return false;
-    target.host = target.folder + "/" + hostName;
+    target.host = joinHost(target.folder, hostName);
     return true;
 }
 

@@ -1,0 +1,291 @@
+// kvrconv as a user runs it: exit statuses, the messages on standard error,
+// output names and folders, forced loads, failures among several pictures,
+// worker processes, and outputs that are replaced only by complete files.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+#include "harness.h"
+
+using namespace kvrtest;
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kNotFound[] = "ファイル MISSING.SC5 が見つかりません。";
+const char kForceQuestion[] = "正しいBLOAD/BSAVE形式画像データではありません。読み込みを強行しますか?";
+const char kScreen8[] = "SCREEN 8の画像データとして扱います。";
+const char kBmpFailure[] = "BMPファイルを作成することができませんでした。";
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+size_t lineCount(const std::string& text) {
+    return (size_t)std::count(text.begin(), text.end(), '\n');
+}
+
+// SUNSET.SC5 with a start address of 0x8000: not BSAVE data as the loader
+// checks it, though its body is the picture's.
+void writeNotBsave(const std::string& path) {
+    std::vector<uint8_t> bytes = sampleBytes("SUNSET.SC5");
+    bytes[2] = 0x80;
+    writeFile(path, bytes);
+    writeFile(path.substr(0, path.size() - 4) + ".PL5", sampleBytes("SUNSET.PL5"));
+}
+
+class Kvrconv : public KvrconvTest {
+protected:
+    void SetUp() override {
+        KvrconvTest::SetUp();
+        copySample("SUNSET.SC5", work + "/SUNSET.SC5");
+        copySample("COLORS.SC8", work + "/COLORS.SC8");
+    }
+};
+
+struct StatusCase {
+    std::vector<std::string> args;
+    int status;
+    const char* message;  // on standard error ("" nothing)
+};
+
+TEST_F(Kvrconv, ExitStatuses) {
+    const StatusCase cases[] = {
+        {{"SUNSET.SC5", "COLORS.SC8"}, 0, ""},
+        {{"MISSING.SC5"}, 1, kNotFound},
+        {{"SUNSET.SC5", "MISSING.SC5"}, 1, kNotFound},
+        {{}, 2, "kvrconv: no picture given"},
+        {{"--size", "512x423", "SUNSET.SC5"}, 2, "the height must be an even number from 212 to 1280"},
+        {{"--size", "500x424", "SUNSET.SC5"}, 2, "the width must be a multiple of 8 from 256 to 2048"},
+        {{"--mode", "16", "SUNSET.SC5"}, 2, "use auto, 4 or 8"},
+        {{"-o", "X.BMP", "SUNSET.SC5", "COLORS.SC8"}, 2, "use -d"},
+        {{"-d", "nowhere", "SUNSET.SC5"}, 2, "no such folder"},
+        {{"--help"}, 0, ""},
+    };
+    for (const StatusCase& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        RunResult run = kvrconv(work, c.args);
+        EXPECT_EQ(run.status, c.status);
+        if (*c.message) {
+            EXPECT_TRUE(contains(run.err, c.message)) << run.err;
+        } else {
+            EXPECT_EQ(run.err, "");
+        }
+    }
+    EXPECT_TRUE(contains(kvrconv(work, {"--help"}).out, "usage: kvrconv"));
+    EXPECT_FALSE(fileExists(work + "/X.BMP"));
+}
+
+// Each picture becomes DIR/NAME.BMP with the save command's name; a name the
+// loader does not know is converted as SCREEN 8 after the viewer's message.
+TEST_F(Kvrconv, OutputFolderNames) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"PIC.SC5", "PIC.BMP"},   {"lower.sc5", "lower.BMP"},        {"My.Pic.SC5", "My.Pic.BMP"},
+        {"NODOT", "NODOT.BMP"},   {"A.SC5.BAK", "A.SC5.BMP"},    {"夕日.SC5", "夕日.BMP"},
+        {".SC8", ".SC8.BMP"},     {"ça va.sr5", "ça va.BMP"},
+    };
+    fs::create_directories(work + "/in");
+    fs::create_directories(work + "/out");
+    std::vector<std::string> args = {"-d", "out"}, expected;
+    for (const auto& [picture, output] : cases) {
+        copySample("SUNSET.SC5", work + "/in/" + picture);
+        args.push_back(std::string("in/") + picture);
+        expected.push_back(output);
+    }
+    RunResult run = kvrconv(work, args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(folderNames(work + "/out"), expected);
+    EXPECT_TRUE(contains(run.err, "in/NODOT: " + std::string(kScreen8))) << run.err;
+    EXPECT_TRUE(contains(run.err, "in/A.SC5.BAK: " + std::string(kScreen8))) << run.err;
+    EXPECT_EQ(lineCount(run.err), 3u) << run.err;  // NODOT, A.SC5.BAK and .SC8
+}
+
+// Without -o or -d the output goes next to its picture; an existing output
+// whose name differs only in case is the file replaced, as the save command
+// would find it; -o names the file itself; PNG outputs end in .PNG.
+TEST_F(Kvrconv, WhereTheOutputGoes) {
+    fs::create_directories(work + "/sub");
+    copySample("SUNSET.SC5", work + "/sub/A.SC5");
+    copySample("SUNSET.SC5", work + "/sub/B.SC5");
+    writeFile(work + "/sub/b.bmp", {1, 2, 3});
+    EXPECT_EQ(kvrconv(work, {"sub/A.SC5", "sub/B.SC5"}).status, 0);
+    EXPECT_EQ(kvrconv(work, {"-o", "sub/chosen.name", "SUNSET.SC5"}).status, 0);
+    EXPECT_EQ(kvrconv(work, {"--format", "png", "sub/A.SC5"}).status, 0);
+    EXPECT_EQ(folderNames(work + "/sub"),
+              (std::vector<std::string>{"A.BMP", "A.PL5", "A.PNG", "A.SC5", "B.PL5", "B.SC5", "b.bmp", "chosen.name"}));
+    std::vector<uint8_t> bmp = readFile(work + "/sub/A.BMP");
+    EXPECT_EQ(readFile(work + "/sub/b.bmp"), bmp);
+    EXPECT_EQ(readFile(work + "/sub/chosen.name"), bmp);
+}
+
+// Without --force the forced-load question counts as declined: the message,
+// no output, status 1. With it the picture loads from VRAM address 0 all the same.
+TEST_F(Kvrconv, ForcedLoad) {
+    writeNotBsave(work + "/ODD.SC5");
+    RunResult declined = kvrconv(work, {"ODD.SC5"});
+    EXPECT_EQ(declined.status, 1);
+    EXPECT_EQ(declined.err, "ODD.SC5: " + std::string(kForceQuestion) + " [No: --force loads it]\n");
+    EXPECT_FALSE(fileExists(work + "/ODD.BMP"));
+
+    RunResult forced = kvrconv(work, {"--force", "ODD.SC5", "SUNSET.SC5"});
+    EXPECT_EQ(forced.status, 0);
+    EXPECT_EQ(forced.err, "ODD.SC5: " + std::string(kForceQuestion) + " [Yes: --force]\n");
+    EXPECT_EQ(readFile(work + "/ODD.BMP"), readFile(work + "/SUNSET.BMP"));
+}
+
+class KvrconvJobs : public Kvrconv, public testing::WithParamInterface<int> {};
+
+// The pictures that fail are told, the others are converted, the status is 1.
+TEST_P(KvrconvJobs, FailuresAmongSeveral) {
+    writeNotBsave(work + "/ODD.SC5");
+    copySample("RINGS.SC7", work + "/RINGS.SC7");
+    copySample("RINGS.SC7", work + "/SUNSET.SR7");  // the same output as SUNSET.SC5
+    fs::create_directories(work + "/out");
+    RunResult run = kvrconv(work, {"-j", std::to_string(GetParam()), "-d", "out", "SUNSET.SC5", "MISSING.SC5",
+                                   "ODD.SC5", "SUNSET.SR7", "RINGS.SC7", "COLORS.SC8"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(folderNames(work + "/out"), (std::vector<std::string>{"COLORS.BMP", "RINGS.BMP", "SUNSET.BMP"}));
+    EXPECT_TRUE(contains(run.err, "MISSING.SC5: " + std::string(kNotFound) + "\n")) << run.err;
+    EXPECT_TRUE(contains(run.err, "ODD.SC5: " + std::string(kForceQuestion))) << run.err;
+    EXPECT_TRUE(contains(run.err, "SUNSET.SR7: not converted: its output out/SUNSET.BMP is already the output of "
+                                  "SUNSET.SC5\n"))
+        << run.err;
+    EXPECT_EQ(lineCount(run.err), 3u) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Workers, KvrconvJobs, testing::Values(1, 3));
+
+class KvrconvFormats : public Kvrconv, public testing::WithParamInterface<const char*> {};
+
+// Worker processes write the same files as one process, into one folder at
+// once, and leave nothing else behind.
+TEST_P(KvrconvFormats, WorkersWriteTheSameFiles) {
+    std::vector<std::string> pictures;
+    for (int copy = 0; copy < 8; ++copy)
+        for (const char* sample : kSamples) {
+            std::string name = std::to_string(copy) + sample;
+            copySample(sample, work + "/" + name);
+            pictures.push_back(name);
+        }
+    pictures.push_back("MISSING.SC5");
+    std::map<int, std::vector<std::string>> names;
+    for (int jobs : {1, 4}) {
+        std::string out = "out" + std::to_string(jobs);
+        fs::create_directories(work + "/" + out);
+        std::vector<std::string> args = {"-q", "--format", GetParam(), "-j", std::to_string(jobs), "-d", out};
+        args.insert(args.end(), pictures.begin(), pictures.end());
+        RunResult run = kvrconv(work, args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "MISSING.SC5: " + std::string(kNotFound) + "\n");
+        names[jobs] = folderNames(work + "/" + out);
+    }
+    ASSERT_EQ(names[1].size(), 40u);
+    ASSERT_EQ(names[4], names[1]);
+    for (const std::string& name : names[1])
+        EXPECT_TRUE(readFile(work + "/out1/" + name) == readFile(work + "/out4/" + name)) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, KvrconvFormats, testing::Values("bmp", "png"));
+
+struct FailedWriteCase {
+    const char* format;
+    long limit;        // the file size limit, 0 none
+    bool readOnly;     // the existing output may not be written
+    const char* message;
+};
+
+// A write that fails (a full disk, a read-only output) leaves the existing
+// output as it was and no temporary file behind.
+TEST_F(Kvrconv, FailedWriteKeepsTheOldOutput) {
+    const FailedWriteCase cases[] = {
+        {"bmp", 50000, false, kBmpFailure},
+        {"png", 1000, false, "cannot write out/SUNSET.PNG: File too large"},
+        {"bmp", 0, true, kBmpFailure},
+        {"png", 0, true, "cannot replace out/SUNSET.PNG: it is read-only"},
+    };
+    for (const FailedWriteCase& c : cases) {
+        SCOPED_TRACE(std::string(c.format) + (c.readOnly ? " read-only" : " full disk"));
+        fs::remove_all(work + "/out");
+        fs::create_directories(work + "/out");
+        std::string output = work + "/out/SUNSET." + (std::string(c.format) == "png" ? "PNG" : "BMP");
+        std::vector<uint8_t> old(3000, 0x55);
+        writeFile(output, old);
+        if (c.readOnly) chmod(output.c_str(), 0444);
+        RunSetup setup;
+        setup.fileSizeLimit = c.limit;
+        RunResult run = kvrconv(work, {"--format", c.format, "-d", "out", "SUNSET.SC5"}, setup);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(contains(run.err, "SUNSET.SC5: ") && contains(run.err, c.message)) << run.err;
+        EXPECT_EQ(readFile(output), old);
+        EXPECT_EQ(folderNames(work + "/out").size(), 1u);
+    }
+}
+
+// A picture's output never replaces a picture given, the picture itself included.
+TEST_F(Kvrconv, OutputNeverReplacesAPicture) {
+    copySample("COLORS.SC8", work + "/SUNSET.BMP");
+    std::vector<uint8_t> picture = readFile(work + "/SUNSET.BMP");
+    RunResult run = kvrconv(work, {"SUNSET.SC5", "SUNSET.BMP", "COLORS.SC8", "COLORS.SC8"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "SUNSET.SC5: not converted: its output SUNSET.BMP would replace the picture SUNSET.BMP\n"
+                       "SUNSET.BMP: not converted: its output SUNSET.BMP would replace the picture SUNSET.BMP\n");
+    EXPECT_EQ(readFile(work + "/SUNSET.BMP"), picture);
+    EXPECT_TRUE(fileExists(work + "/COLORS.BMP"));
+}
+
+struct SettingsCase {
+    const char* settings;
+    std::vector<std::string> args;
+    uint32_t width, height, bitCount;
+};
+
+// --settings reads KELVARO.INI with the viewer's limits; --size and --mode win.
+TEST_F(Kvrconv, SettingsAsTheViewerReadsThem) {
+    const SettingsCase cases[] = {
+        {"", {"--settings"}, 512, 424, 8},
+        {"WidthOfDIB=300pixels\nHeightOfDIB=215pixels\nModeOfConversion=4\n", {"--settings"}, 296, 214, 4},
+        {"WidthOfDIB=5000\nHeightOfDIB=100\nModeOfConversion=7\n", {"--settings"}, 2048, 212, 8},
+        {"ModeOfConversion=4\n", {}, 512, 424, 8},
+        {"ModeOfConversion=4\n", {"--settings", "--mode", "8", "--size", "256x212"}, 256, 212, 8},
+    };
+    for (const SettingsCase& c : cases) {
+        SCOPED_TRACE(c.settings);
+        writeSettings(c.settings);
+        std::vector<std::string> args = c.args;
+        args.push_back("COLORS.SC8");
+        ASSERT_EQ(kvrconv(work, args).status, 0);
+        std::vector<uint8_t> bmp = readFile(work + "/COLORS.BMP");
+        ASSERT_GE(bmp.size(), 54u);
+        auto dword = [&](size_t at) { return bmp[at] | bmp[at + 1] << 8 | bmp[at + 2] << 16 | (uint32_t)bmp[at + 3] << 24; };
+        EXPECT_EQ(dword(18), c.width);
+        EXPECT_EQ(dword(22), c.height);
+        EXPECT_EQ(bmp[28], c.bitCount);
+    }
+}
+
+struct ProgressCase {
+    bool terminal;
+    bool quiet;
+    bool shown;
+};
+
+// The bar (pictures done of all, the current name) only on a terminal, and not with -q.
+TEST_F(Kvrconv, ProgressOnlyOnATerminal) {
+    const ProgressCase cases[] = {{true, false, true}, {true, true, false}, {false, false, false}};
+    for (const ProgressCase& c : cases) {
+        SCOPED_TRACE(std::string(c.terminal ? "terminal" : "pipe") + (c.quiet ? " -q" : ""));
+        RunSetup setup;
+        setup.terminal = c.terminal;
+        std::vector<std::string> args = {"SUNSET.SC5", "COLORS.SC8"};
+        if (c.quiet) args.insert(args.begin(), "-q");
+        RunResult run = kvrconv(work, args, setup);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(contains(run.err, "] 2/2 COLORS.SC8"), c.shown) << run.err;
+        EXPECT_EQ(contains(run.err, "] 0/2 SUNSET.SC5"), c.shown) << run.err;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+// The PNG output decoded with libpng: the BMP's colour table as its palette
+// and the BMP's pixel rows, top row first, as its rows.
+#include <png.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "harness.h"
+
+using namespace kvrtest;
+
+namespace {
+
+struct DecodedPng {
+    uint32_t width = 0, height = 0;
+    int depth = 0, colourType = -1;
+    std::vector<png_color> palette;
+    std::vector<std::vector<uint8_t>> rows;  // as stored: 4-bit pixels stay packed
+};
+
+bool decodePng(const std::string& path, DecodedPng& out) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        std::fclose(file);
+        return false;
+    }
+    png_init_io(png, file);
+    png_read_info(png, info);
+    out.width = png_get_image_width(png, info);
+    out.height = png_get_image_height(png, info);
+    out.depth = png_get_bit_depth(png, info);
+    out.colourType = png_get_color_type(png, info);
+    png_colorp palette = nullptr;
+    int colours = 0;
+    if (png_get_PLTE(png, info, &palette, &colours)) out.palette.assign(palette, palette + colours);
+    out.rows.assign(out.height, std::vector<uint8_t>(png_get_rowbytes(png, info)));
+    for (auto& row : out.rows) png_read_row(png, row.data(), nullptr);
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(file);
+    return true;
+}
+
+uint32_t dword(const std::vector<uint8_t>& b, size_t at) {
+    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | (uint32_t)b[at + 3] << 24;
+}
+
+struct PngCase {
+    const char* sample;
+    const char* mode;
+    const char* size;
+};
+
+void PrintTo(const PngCase& c, std::ostream* os) {
+    *os << c.sample << " mode " << c.mode << " at " << c.size;
+}
+
+class KvrconvPng : public KvrconvTest, public testing::WithParamInterface<PngCase> {};
+
+TEST_P(KvrconvPng, SamePixelsAndColoursAsTheBmp) {
+    const PngCase& c = GetParam();
+    copySample(c.sample, work + "/" + c.sample);
+    for (const char* format : {"bmp", "png"})
+        ASSERT_EQ(kvrconv(work, {"--mode", c.mode, "--size", c.size, "--format", format, c.sample}).status, 0);
+    std::string stem = work + "/" + std::string(c.sample).substr(0, std::string(c.sample).find('.'));
+    std::vector<uint8_t> bmp = readFile(stem + ".BMP");
+    DecodedPng png;
+    ASSERT_TRUE(decodePng(stem + ".PNG", png));
+    ASSERT_GE(bmp.size(), 54u);
+    uint32_t width = dword(bmp, 18), height = dword(bmp, 22), bits = bmp[28], offBits = dword(bmp, 10);
+    size_t colours = bits == 4 ? 16 : 256, rowBytes = width * bits / 8;
+    ASSERT_EQ(bmp.size(), offBits + rowBytes * height);
+    EXPECT_EQ(png.width, width);
+    EXPECT_EQ(png.height, height);
+    EXPECT_EQ(png.depth, (int)bits);
+    EXPECT_EQ(png.colourType, PNG_COLOR_TYPE_PALETTE);
+    ASSERT_EQ(png.palette.size(), colours);
+    for (size_t i = 0; i < colours; ++i) {
+        const uint8_t* quad = &bmp[54 + 4 * i];  // blue, green, red, 0
+        EXPECT_EQ(png.palette[i].red, quad[2]) << "colour " << i;
+        EXPECT_EQ(png.palette[i].green, quad[1]) << "colour " << i;
+        EXPECT_EQ(png.palette[i].blue, quad[0]) << "colour " << i;
+    }
+    ASSERT_EQ(png.rows.size(), height);
+    size_t differing = 0;
+    for (uint32_t y = 0; y < height; ++y) {
+        const uint8_t* bmpRow = &bmp[offBits + (size_t)(height - 1 - y) * rowBytes];  // bottom-up
+        differing += png.rows[y].size() != rowBytes || std::memcmp(png.rows[y].data(), bmpRow, rowBytes) != 0;
+    }
+    EXPECT_EQ(differing, 0u) << "rows differ";
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, KvrconvPng,
+                         testing::Values(PngCase{"SUNSET.SC5", "4", "512x424"}, PngCase{"SUNSET.SC5", "8", "256x212"},
+                                         PngCase{"RINGS.SC7", "8", "512x424"}, PngCase{"COLORS.SC8", "4", "256x212"},
+                                         PngCase{"COLORS.SC8", "8", "512x424"}, PngCase{"RAINBOW.SCC", "8", "264x214"},
+                                         PngCase{"RAINBOW.SCC", "4", "2048x1280"}));
+
+}  // namespace

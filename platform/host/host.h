@@ -86,12 +86,15 @@ public:
     virtual bool waitEvent(HostEvent& event, int timeoutMs) = 0;
     virtual uint32_t now() = 0;  // milliseconds
 
-    // Optional (the defaults do nothing): a BMP file of the image last given
+    // Optional (the defaults do nothing unless said): a BMP file of the image last given
     // to setClipboardImage, offered as image/bmp; the window's state
     // (minimized or maximized by the program); bringing a window to the front.
     virtual void setClipboardImageBmp(const uint8_t* bmp, size_t size) { (void)bmp, (void)size; }
     virtual void setWindowState(uint32_t window, int state) { (void)window, (void)state; }
     virtual void raiseWindow(uint32_t window) { (void)window; }
+    // False for a host that shows nothing (headless): the window system then
+    // spares itself converting pixels for present().
+    virtual bool showsPixels() { return true; }
 };
 #define HOST_STATE_NORMAL 0
 #define HOST_STATE_MINIMIZED 1

@@ -42,7 +42,15 @@ void userMarkDirty(UserWindow* top, const RECT& surfaceRect) {
     top->hasDirty = true;
 }
 
+// A pump that never waits still shows its drawing, at most this often.
+static const DWORD kPresentInterval = 15;
+static DWORD lastPresent = 0;
+
 static void present(UserWindow* w, Host* host) {
+    if (!host->showsPixels()) {
+        host->present(w->host, nullptr, 0, w->dirty.left, w->dirty.top, rw(w->dirty), rh(w->dirty));
+        return;
+    }
     int width = surfaceWidth(w->surface);
     size_t need = (size_t)width * (size_t)surfaceHeight(w->surface);
     if (w->rgb.size() != need) w->rgb.assign(need, 0xFFFFFF);
@@ -54,6 +62,7 @@ static void present(UserWindow* w, Host* host) {
 void userPresentAll(void) {
     Host* host = hostCurrent();
     if (!host) return;
+    lastPresent = userNow();
     userFlushClipboard();
     userMarkOutstandingDCs();
     for (HWND h : userTopLevelWindows()) {
@@ -62,6 +71,11 @@ void userPresentAll(void) {
         w->hasDirty = false;
         if (w->style & WS_VISIBLE) present(w, host);
     }
+}
+
+void userPresentIfDue(void) {
+    userFlushClipboard();
+    if ((DWORD)(userNow() - lastPresent) >= kPresentInterval) userPresentAll();
 }
 
 // Every window's colours follow the new system palette.

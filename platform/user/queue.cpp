@@ -181,7 +181,7 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove) {
     MSG local;
     if (!msg) msg = &local;
     if (userPeek(msg, hwnd, first, last, remove)) return TRUE;
-    userPresentAll();
+    userPresentIfDue();
     return FALSE;
 }
 

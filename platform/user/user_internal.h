@@ -224,6 +224,7 @@ void userReleaseDC(UserWindow* w, HDC dc);
 // layer is about to wait, then go to the host.
 void userMarkDirty(UserWindow* top, const RECT& surfaceRect);
 void userPresentAll(void);
+void userPresentIfDue(void);  // userPresentAll, unless it ran a moment ago
 void userInstallPaletteHook(void);
 void userSurfaceCreate(UserWindow* w);  // creates or resizes it to the window's size
 void userSurfaceDestroy(UserWindow* w);

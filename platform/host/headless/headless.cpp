@@ -103,6 +103,7 @@ public:
     int scale() override { return 1; }
     bool waitEvent(HostEvent& event, int timeoutMs) override;
     uint32_t now() override { return headlessState().clock; }
+    bool showsPixels() override { return false; }
 
 private:
     static HeadlessWindow* find(uint32_t id) {

@@ -172,3 +172,29 @@ TEST_F(UserMenus, MenuObjectsByCommandAndPosition) {
     EXPECT_EQ(17, GetMenuString(bar, CMD_OPEN, text, sizeof(text), MF_BYCOMMAND));
     EXPECT_STREQ("&Open...\tCtrl+F12", text);
 }
+
+TEST_F(UserMenus, AltSpaceOpensTheSystemMenu) {
+    w16auto::key(VK_SPACE, HOST_MOD_ALT);
+    w16auto::key('C');  // 閉じる(&C)
+    pump();
+    expectSequence({msgW(WM_SYSCOMMAND, main, SC_KEYMENU), msg(WM_INITMENUPOPUP, main),
+                    msgW(WM_SYSCOMMAND, main, SC_CLOSE), msg(WM_CLOSE, main)},
+                   "Alt+Space, C");
+    EXPECT_EQ(1, HIWORD(logged({WM_INITMENUPOPUP})[0].lParam));  // the system menu
+    EXPECT_FALSE(IsWindow(main));
+}
+
+TEST_F(UserMenus, TrackPopupMenuPostsTheChosenCommand) {
+    HMENU popup = CreatePopupMenu();
+    AppendMenu(popup, MF_STRING, 501, "&First");
+    AppendMenu(popup, MF_STRING, 502, "&Second");
+    w16auto::setScript({[] {
+        w16auto::key(VK_DOWN);
+        w16auto::key(VK_DOWN);
+        w16auto::key(VK_RETURN);
+    }});
+    EXPECT_TRUE(TrackPopupMenu(popup, 0, 50, 50, 0, main, nullptr));
+    pump();
+    EXPECT_EQ(std::vector<WPARAM>{502}, commands());
+    DestroyMenu(popup);
+}

@@ -1,5 +1,6 @@
 // Painting: update rectangles, erasing, DCs clipped to what a window owns,
 // ScrollWindow and repainting on size changes.
+#include "gdi/surface.h"
 #include "recorder.h"
 
 class UserPaint : public UserTest {
@@ -151,4 +152,29 @@ TEST_F(UserPaint, CaretInvertsBlinksAndHidesWhilePainting) {
     HideCaret(w);
     EXPECT_EQ(0xFFFFFFu, w16auto::clientPixel(w, 10, 10));
     DestroyCaret();
+}
+
+// On a palette display, a window that realizes a new palette makes every
+// top-level window hear of it, itself included (it tells by wParam).
+TEST_F(UserPaint, RealizingAPaletteTellsEveryWindow) {
+    gdiResetDisplay(8);
+    HWND a = makeWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 80);
+    HWND b = makeWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 100, 80);
+    SetActiveWindow(a);
+    w16auto::runUntilIdle();
+    clearLog();
+    LOGPALETTE lp{0x300, 1, {{12, 34, 56, 0}}};
+    HPALETTE palette = CreatePalette(&lp);
+    HDC dc = GetDC(a);
+    SelectPalette(dc, palette, FALSE);
+    EXPECT_EQ(1, RealizePalette(dc));
+    ReleaseDC(a, dc);
+    w16auto::runUntilIdle();
+    expectSequence({msgW(WM_PALETTECHANGED, HWND(), a.value()), msgW(WM_PALETTECHANGED, HWND(), a.value())},
+                   "palette changed");
+    EXPECT_EQ(1, count(WM_PALETTECHANGED, b));
+    DestroyWindow(a);
+    DestroyWindow(b);
+    DeleteObject(palette);
+    gdiResetDisplay(24);
 }

@@ -224,8 +224,14 @@ static void remember(EditState& st) {
     st.canUndo = true;
 }
 
-// Replaces the selection; `typed` marks a key the user pressed, which
-// beeps when it does not fit. Returns false when nothing changed.
+// Text that did not fit: EN_MAXTEXT, and a beep for a key the user pressed.
+static void refuse(HWND hwnd, const EditState& st, bool typed) {
+    controlNotify(hwnd, EN_MAXTEXT);
+    if (typed && !st.gone) MessageBeep(0);
+}
+
+// Replaces the selection with as much of `insert` as the limit (and the
+// width, without ES_AUTOHSCROLL) lets in. Returns false when nothing changed.
 static bool replaceSelection(HWND hwnd, EditState& st, std::string insert, bool typed) {
     if (controlStyle(hwnd) & ES_READONLY) return false;
     applyCase(hwnd, insert);
@@ -236,10 +242,7 @@ static bool replaceSelection(HWND hwnd, EditState& st, std::string insert, bool 
     n = fitWidth(hwnd, kept, insert.substr(0, n));
     bool cut = n < insert.size();
     if (a == b && n == 0) {
-        if (cut) {
-            controlNotify(hwnd, EN_MAXTEXT);
-            if (typed) MessageBeep(0);
-        }
+        if (cut) refuse(hwnd, st, typed);
         return false;
     }
     remember(st);
@@ -248,12 +251,8 @@ static bool replaceSelection(HWND hwnd, EditState& st, std::string insert, bool 
     st.modified = true;
     syncTitle(hwnd, st);
     refresh(hwnd, st);
-    if (cut) {
-        controlNotify(hwnd, EN_MAXTEXT);
-        if (st.gone) return true;
-        if (typed) MessageBeep(0);
-    }
-    notifyChange(hwnd, st);
+    if (cut) refuse(hwnd, st, typed);
+    if (!st.gone) notifyChange(hwnd, st);
     return true;
 }
 

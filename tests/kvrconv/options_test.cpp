@@ -126,6 +126,10 @@ TEST_F(KvrconvPlan, OneFileForEachOutput) {
         {"pictures differing in case", {"A.SC5", "a.sc5"}, {Plan::Convert, Plan::Refuse}, "a.BMP is already"},
         {"given twice", {"A.SC5", "./A.SC5", "sub/../A.SC5"}, {Plan::Convert, Plan::Repeat, Plan::Repeat}, ""},
         {"itself", {"X.BMP"}, {Plan::Refuse}, "X.BMP would replace the picture"},
+        {"known types first", {"A.TXT", "A.SC5"}, {Plan::Refuse, Plan::Convert}, "is already the output of"},
+        {"palettes beside", {"A.PL5", "A.SC5", "b.pl7", "B.SR7"}, {Plan::Palette, Plan::Convert, Plan::Palette, Plan::Convert}, ""},
+        {"palette alone", {"C.PL5"}, {Plan::Convert}, ""},
+        {"another mode's palette", {"A.PL7", "A.SC5"}, {Plan::Refuse, Plan::Convert}, "is already the output of"},
         {"another picture", {"X.SC5", "X.BMP"}, {Plan::Refuse, Plan::Refuse}, "X.BMP would replace the picture"},
     };
     std::filesystem::create_directories(work + "/sub");

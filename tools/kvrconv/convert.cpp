@@ -30,6 +30,26 @@ static int answerMessageBox(const w16auto::MessageBoxRecord& box) {
     return answer;
 }
 
+static WNDPROCFN viewerProcedure = nullptr;
+
+// Nobody looks at the window: painting only validates it, so handing a new
+// bitmap over costs no drawing. The pictures written come from the DIB bits
+// and are the same either way.
+static LRESULT quietProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        BeginPaint(hwnd, &ps);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    default:
+        return CallWindowProc(viewerProcedure, hwnd, message, wParam, lParam);
+    }
+}
+
 static void applyOptionsToState(const Options& options) {
     if (options.useSettings) readSettings();
     if (options.width) {
@@ -53,6 +73,7 @@ bool startConverter(const Options& options) {
                                WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_VSCROLL | WS_CLIPCHILDREN, 0, 0, 640, 480,
                                HWND(), HMENU(), vs.hInstance, (void*)"");
     if (!vs.hwndMain) return false;
+    viewerProcedure = W16SetWindowProc(vs.hwndMain, quietProcedure);
     applyOptionsToState(options);
     return true;
 }

@@ -3,8 +3,11 @@
 #include <climits>
 #include <cstdlib>
 #include <map>
+#include <set>
 
 #include "kvrconv.h"
+#include "viewer.h"
+#include "w16/text/cp932.h"
 
 std::string hostDirName(const std::string& path) {
     size_t slash = path.find_last_of('/');
@@ -57,30 +60,65 @@ static std::string fileKey(const std::string& path, bool folded) {
     return key;
 }
 
+// The viewer's picture type of a host name (its table of extensions), and
+// the name of the palette file it reads beside a SCREEN 5, 6 or 7 picture.
+static int pictureType(const std::string& path) {
+    std::string name;
+    if (!utf8ToCp932(hostBaseName(path), name, CP932_HOSTNAME)) return -1;
+    return findPictureType(name.c_str());
+}
+
+static std::string paletteFileOf(const std::string& path) {
+    char digit = path.back();
+    if (pictureType(path) < 0 || digit < '5' || digit > '7') return "";
+    return replacedExtension(path, ".pl") + digit;
+}
+
+struct PlanState {
+    std::map<std::string, size_t> pictureAt, pictureFolded, outputOf;
+    std::set<std::string> palettes;
+};
+
+static PlanState knownFiles(const std::vector<std::string>& pictures) {
+    PlanState known;
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        known.pictureAt.emplace(fileKey(pictures[i], false), i);
+        known.pictureFolded.emplace(fileKey(pictures[i], true), i);
+        std::string palette = paletteFileOf(pictures[i]);
+        if (!palette.empty()) known.palettes.insert(fileKey(palette, true));
+    }
+    return known;
+}
+
+// The output of picture i, unless a picture or an earlier claim has it.
+static Plan claimOutput(const Options& options, size_t i, PlanState& known) {
+    std::string output = predictedOutput(options, options.pictures[i]);
+    std::string key = fileKey(output, true);
+    auto picture = known.pictureFolded.find(key);
+    if (picture != known.pictureFolded.end())
+        return {Plan::Refuse, "not converted: its output " + output + " would replace the picture " +
+                                  options.pictures[picture->second]};
+    auto claimed = known.outputOf.emplace(key, i);
+    if (!claimed.second)
+        return {Plan::Refuse, "not converted: its output " + output + " is already the output of " +
+                                  options.pictures[claimed.first->second]};
+    return {};
+}
+
+// Pictures the viewer knows by their extension claim their outputs first, so
+// that `kvrconv *` gives A.BMP to A.SC5 rather than to A.TXT; a palette file
+// given with its picture is that picture's palette, not a picture.
 std::vector<Plan> planOutputs(const Options& options) {
     const std::vector<std::string>& pictures = options.pictures;
-    std::map<std::string, size_t> pictureAt, pictureFolded, outputOf;
-    for (size_t i = 0; i < pictures.size(); ++i) {
-        pictureAt.emplace(fileKey(pictures[i], false), i);
-        pictureFolded.emplace(fileKey(pictures[i], true), i);
-    }
+    PlanState known = knownFiles(pictures);
     std::vector<Plan> plans(pictures.size());
+    std::vector<size_t> typed, others;
     for (size_t i = 0; i < pictures.size(); ++i) {
-        std::string output = predictedOutput(options, pictures[i]);
-        std::string key = fileKey(output, true);
-        auto picture = pictureFolded.find(key);
-        auto claimed = outputOf.find(key);
-        if (pictureAt.at(fileKey(pictures[i], false)) != i) {
-            plans[i].what = Plan::Repeat;
-        } else if (picture != pictureFolded.end()) {
-            plans[i] = {Plan::Refuse, "not converted: its output " + output + " would replace the picture " +
-                                          pictures[picture->second]};
-        } else if (claimed != outputOf.end()) {
-            plans[i] = {Plan::Refuse, "not converted: its output " + output + " is already the output of " +
-                                          pictures[claimed->second]};
-        } else {
-            outputOf.emplace(key, i);
-        }
+        if (known.pictureAt.at(fileKey(pictures[i], false)) != i) plans[i].what = Plan::Repeat;
+        else if (known.palettes.count(fileKey(pictures[i], true))) plans[i].what = Plan::Palette;
+        else (pictureType(pictures[i]) >= 0 ? typed : others).push_back(i);
     }
+    for (const std::vector<size_t>* group : {&typed, &others})
+        for (size_t i : *group) plans[i] = claimOutput(options, i, known);
     return plans;
 }

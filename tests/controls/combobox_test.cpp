@@ -208,6 +208,41 @@ TEST_F(ComboBox, DropDownListByMouse) {
     });
 }
 
+// The drop-down list's own scroll bar works while the list holds the mouse,
+// and leaves the list down.
+TEST_F(ComboBox, DroppedListScrollBar) {
+    init = [](HWND d) {
+        for (int i = 0; i < 12; i++) {
+            char t[16];
+            wsprintf(t, "item %02d", i);
+            SendDlgItemMessage(d, ID_DROPDOWN, CB_ADDSTRING, 0, (LPARAM)t);
+        }
+    };
+    run(kAllControls, {
+        [&] {
+            SetFocus(dropdown());
+            w16auto::key(VK_F4);
+        },
+        [&] {
+            ASSERT_TRUE(IsWindowVisible(droppedList()));
+            EXPECT_EQ(SendMessage(droppedList(), LB_GETTOPINDEX, 0, 0), 0);
+            RECT client, window;
+            GetClientRect(droppedList(), &client);
+            GetWindowRect(droppedList(), &window);
+            ASSERT_LT(client.right, window.right - window.left) << "no scroll bar";
+            // The lower arrow of the bar, right of the client area.
+            w16auto::click(droppedList(), client.right + 6, client.bottom - 6);
+        },
+        [&] {
+            EXPECT_GT(SendMessage(droppedList(), LB_GETTOPINDEX, 0, 0), 0);
+            EXPECT_TRUE(IsWindowVisible(droppedList()));
+            EXPECT_EQ(GetCapture(), droppedList());
+            w16auto::key(VK_ESCAPE);
+        },
+        [] { w16auto::key(VK_ESCAPE); },
+    });
+}
+
 // The list is a window of its own, so it may reach past the dialog's bottom.
 TEST_F(ComboBox, DroppedListMayReachBelowTheDialog) {
     run(kAllControls, {

@@ -102,34 +102,58 @@ static void drawStripes(const std::string& dir) {
     pic.save(dir + "/STRIPES.SC6");
 }
 
-// ---- SCREEN 8: a chart of all 256 colours --------------------------------------------
+// ---- SCREEN 8: a chart of all 256 colours under a title -----------------------------
+// A colour byte is GGGRRRBB; 255 is white.
 static void drawColourChart(const std::string& dir) {
     MsxPicture pic(8);
+    const int top = 20;  // the title's band
     for (int y = 0; y < 212; ++y)
         for (int x = 0; x < 256; ++x) {
-            int row = std::min(y / 13, 15);
-            int colour = row * 16 + x / 16;
-            bool edge = (x % 16 == 15) || (y % 13 == 12) || y >= 208;
-            pic.setPixel(x, y, edge ? 0 : colour);
+            int row = (y - top) / 12;
+            bool edge = y < top || x % 16 == 15 || (y - top) % 12 == 11;
+            pic.setPixel(x, y, edge ? 0 : row * 16 + x / 16);
         }
+    drawTitle(pic, "256 COLORS", 3, 2, 255, 0x49);
     pic.save(dir + "/COLORS.SC8");
 }
 
 // ---- SCREEN 12: a rainbow that fades to black, in YJK colours ------------------------
-static void hueColour(double hue, double value, int rgb[3]) {
-    for (int c = 0; c < 3; ++c) {
-        double h = hue * 2 * kPi - c * 2 * kPi / 3;
-        rgb[c] = (int)std::lround(value * (15.5 + 15.5 * std::cos(h)));
+struct Rgb5 {
+    int rgb[3];  // levels 0-31
+};
+
+static Rgb5 hueColour(double hue, double value) {
+    Rgb5 c;
+    for (int k = 0; k < 3; ++k) {
+        double h = hue * 2 * kPi - k * 2 * kPi / 3;
+        c.rgb[k] = (int)std::lround(value * (15.5 + 15.5 * std::cos(h)));
     }
+    return c;
 }
 
+// The picture is drawn in RGB and then encoded four pixels at a time: the
+// title's pixels keep their brightness and share their group's hue, as on
+// the MSX.
 static void drawRainbow(const std::string& dir) {
     MsxPicture pic(12);
+    std::vector<Rgb5> pixels(256 * 212);
     for (int y = 0; y < 212; ++y)
-        for (int x = 0; x < 256; x += 4) {
-            int rgb[4][3];
-            for (int k = 0; k < 4; ++k) hueColour((x + k) / 256.0, 1.0 - y / 260.0, rgb[k]);
-            pic.setYjkGroup(x, y, rgb);
+        for (int x = 0; x < 256; ++x) pixels[y * 256 + x] = hueColour(x / 256.0, 1.0 - y / 260.0);
+    auto plot = [&](int value) {
+        return [&pixels, value](int x, int y) {
+            if (x >= 0 && y >= 0 && x < 256 && y < 212) pixels[y * 256 + x] = Rgb5{{value, value, value}};
+        };
+    };
+    const char* title = "SCREEN 12";
+    int x = (256 - pixelTextWidth(title, 3)) / 2;
+    drawPixelText(title, x + 2, 84, 3, plot(0));
+    drawPixelText(title, x, 82, 3, plot(31));
+    for (int y = 0; y < 212; ++y)
+        for (int x0 = 0; x0 < 256; x0 += 4) {
+            int group[4][3];
+            for (int k = 0; k < 4; ++k)
+                for (int c = 0; c < 3; ++c) group[k][c] = pixels[y * 256 + x0 + k].rgb[c];
+            pic.setYjkGroup(x0, y, group);
         }
     pic.save(dir + "/RAINBOW.SCC");
 }
@@ -151,30 +175,62 @@ static std::vector<uint8_t> readBytes(const std::string& path, size_t limit) {
     return bytes;
 }
 
-static void writeCorpus(const std::string& samples, const std::string& dir) {
-    // Pictures: extension index, size index, then the start of a sample dump.
+static void writeText(const std::string& path, const std::string& text) {
+    writeBytes(path, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+// Pictures: byte 0 the name (0 ".sc5", 2 ".sc6", 4 ".SC7", 7 ".sc8", 9 ".SCC",
+// 11 ".bin", 12 none), byte 1 the options (bits 0-1 the size, bit 2 a palette
+// file follows with its length, bit 3 a forced load declined), then the start
+// of a sample dump.
+static void writePictureCorpus(const std::string& samples, const std::string& dir) {
     const char* const pictures[] = {"SUNSET.SC5", "STRIPES.SC6", "RINGS.SC7", "COLORS.SC8", "RAINBOW.SCC"};
-    const uint8_t extensions[] = {0, 2, 4, 7, 9};
+    const uint8_t names[] = {0, 2, 4, 7, 9};
     for (int i = 0; i < 5; ++i) {
-        std::vector<uint8_t> input = {extensions[i], (uint8_t)i};
+        std::vector<uint8_t> input = {names[i], (uint8_t)(i & 3)};
+        if (i == 0) {
+            std::vector<uint8_t> palette = readBytes(samples + "/SUNSET.PL5", 32);
+            input[1] |= 0x04;
+            input.push_back((uint8_t)palette.size());
+            input.insert(input.end(), palette.begin(), palette.end());
+        }
         std::vector<uint8_t> dump = readBytes(samples + "/" + pictures[i], 4096);
         input.insert(input.end(), dump.begin(), dump.end());
         writeBytes(dir + "/fuzz_picture/" + pictures[i], input);
     }
     writeBytes(dir + "/fuzz_picture/NOTBSAVE", {11, 0, 'H', 'e', 'l', 'l', 'o'});
+    writeBytes(dir + "/fuzz_picture/DECLINED", {12, 0x08, 0xFE, 0x00, 0x80, 0xFF, 0xFF, 0, 0, 1, 2, 3});
+}
+
+// Palettes: byte 0 the screen (0-2), bit 2 a picture that ends before its
+// palette table; then the palette file.
+static void writePaletteCorpus(const std::string& samples, const std::string& dir) {
     std::vector<uint8_t> palette = readBytes(samples + "/SUNSET.PL5", 32);
     palette.insert(palette.begin(), 0);
     writeBytes(dir + "/fuzz_palette/SUNSET", palette);
     writeBytes(dir + "/fuzz_palette/SHORT", {2, 0x77, 0x07, 0x11});
+    writeBytes(dir + "/fuzz_palette/NOTABLE", {5, 0, 0, 0x70, 0x00, 0x07});
+}
+
+// Profiles: byte 0 the key, the value to write up to a zero, then the file.
+static void writeProfileCorpus(const std::string& dir) {
     std::string ini = "[KELVARO]\r\nWidthOfDIB=512pixels\r\nHeightOfDIB=424pixels\r\n"
                       "ModeOfConversion=0\r\nSearchTypeOfFile=3,all\r\nHomeDirectory=C:\\MSX\r\n";
-    writeBytes(dir + "/fuzz_profile/KELVARO", std::vector<uint8_t>(ini.begin(), ini.end()));
-    // CP932 text: katakana with a 0x5C second byte, kanji, half-width katakana.
+    writeText(dir + "/fuzz_profile/KELVARO", std::string("\0", 1) + "1024pixels" + std::string("\0", 1) + ini);
+    std::string other = "; settings\n[Other]\nx=1\n[kelvaro]\nWidthOfDIB=1\nWidthOfDIB=2\n[KELVARO]\nx\n";
+    writeText(dir + "/fuzz_profile/REPEATED", std::string("\0", 1) + " spaced " + std::string("\0", 1) + other);
+}
+
+static void writeCorpus(const std::string& samples, const std::string& dir) {
+    writePictureCorpus(samples, dir);
+    writePaletteCorpus(samples, dir);
+    writeProfileCorpus(dir);
+    // CP932 text: katakana with a 0x5C second byte, kanji, half-width katakana;
+    // UTF-8 with letters CP932 lacks, split by '|' for the comparisons.
     writeBytes(dir + "/fuzz_text/MIXED", {0x83, 0x5C, 'A', 0x95, 0x5C, 0xB1, 0x82, 0xA0, '\\'});
-    std::string paths = "C:\\MSX\\PIC\\A.SC5|*.SC?";
-    writeBytes(dir + "/fuzz_path/ABSOLUTE", std::vector<uint8_t>(paths.begin(), paths.end()));
-    std::string relative = "..\\SUB\\\x83\x5C.PL5|*.*";
-    writeBytes(dir + "/fuzz_path/RELATIVE", std::vector<uint8_t>(relative.begin(), relative.end()));
+    writeText(dir + "/fuzz_text/UTF8", "caf\xC3\xA9|CAF\xC3\xA9 \xF0\x9F\x98\x80");
+    writeText(dir + "/fuzz_path/ABSOLUTE", "C:\\MSX\\PIC\\A.SC5|*.SC?");
+    writeText(dir + "/fuzz_path/RELATIVE", "..\\SUB\\\x83\x5C.PL5|*.*");
 }
 
 int main(int argc, char** argv) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "gdi/gdi_private.h"
+#include "kernel/faultpoints.h"
 
 static BitmapObject* bitmapOf(HBITMAP handle) { return gdiGet<BitmapObject>(handle.value(), W16_OBJ_BITMAP); }
 
@@ -38,6 +39,7 @@ static void loadDeviceBits(W16Surface* s, const uint8_t* bits) {
 }
 
 HBITMAP CreateBitmap(INT width, INT height, UINT planes, UINT bitsPerPixel, const void* bits) {
+    if (faultInjected(W16_FAULT_CREATEBITMAP)) return 0;
     int depth = (int)planes * (int)bitsPerPixel;
     PixelFormat format = depth == 1 ? PixelFormat::Mono : displayFormat();
     if (depth != 1 && depth != formatBits(format)) return 0;
@@ -49,6 +51,7 @@ HBITMAP CreateBitmap(INT width, INT height, UINT planes, UINT bitsPerPixel, cons
 // A bitmap of the DC's own format: a memory DC's is that of the bitmap it
 // holds (monochrome for a fresh one). A zero or negative size gives none.
 HBITMAP CreateCompatibleBitmap(HDC handle, INT width, INT height) {
+    if (faultInjected(W16_FAULT_CREATEBITMAP)) return 0;
     DcObject* dc = dcOf(handle);
     if (!dc) return 0;
     return newBitmap(dcFormat(dc), width, height);
@@ -119,6 +122,7 @@ INT SetDIBits(HDC handle, HBITMAP bitmapHandle, UINT startScan, UINT scanLines, 
 
 HBITMAP CreateDIBitmap(HDC handle, const BITMAPINFOHEADER* header, DWORD init, const void* bits,
                        const BITMAPINFO* info, UINT usage) {
+    if (faultInjected(W16_FAULT_CREATEDIBITMAP)) return 0;
     bool ok;
     DcObject* dc = optionalDc(handle, &ok);
     if (!ok || !header || header->biSize != sizeof(BITMAPINFOHEADER) || header->biHeight <= 0 ||

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "gdi/gdi_private.h"
+#include "kernel/faultpoints.h"
 
 static PaletteObject* paletteOf(HPALETTE handle) {
     return gdiGet<PaletteObject>(handle.value(), W16_OBJ_PALETTE);
@@ -37,6 +38,7 @@ uint8_t paletteSystemIndex(PaletteObject* palette, int index) {
 }
 
 HPALETTE CreatePalette(const LOGPALETTE* log) {
+    if (faultInjected(W16_FAULT_CREATEPALETTE)) return 0;
     if (!log || log->palVersion != 0x300 || log->palNumEntries == 0 || log->palNumEntries > 256) return 0;
     PaletteObject* palette = new PaletteObject;
     palette->entries.assign(log->palPalEntry, log->palPalEntry + log->palNumEntries);

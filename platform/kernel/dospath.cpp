@@ -24,21 +24,28 @@ static void addComponent(std::vector<std::string>& parts, const std::string& nam
 }
 
 // Splits at \ and /, never at the trail byte of a double-byte character.
-static void appendComponents(const char* s, std::vector<std::string>& parts) {
+// A name may not end in a lone lead byte: written back with a backslash
+// after it, the two bytes would read as one character and name another path.
+static bool appendComponents(const char* s, std::vector<std::string>& parts) {
     std::string name;
     size_t length = strlen(s);
+    bool loneLead = false;
     for (size_t i = 0; i < length;) {
         size_t bytes;
         cp932CodeAt(s + i, length - i, &bytes);
         if (bytes == 1 && isSeparator(s[i])) {
+            if (loneLead) return false;
             addComponent(parts, name);
             name.clear();
         } else {
             name.append(s + i, bytes);
         }
+        loneLead = bytes == 1 && cp932IsLeadByte((uint8_t)s[i]);
         i += bytes;
     }
+    if (loneLead) return false;
     addComponent(parts, name);
+    return true;
 }
 
 static size_t formattedLength(const DosPath& path) {
@@ -63,7 +70,7 @@ bool dosQualify(const char* path, DosPath& out, size_t limit) {
     DosPath result;
     result.drive = drive;
     if (!isSeparator(*rest)) result.parts = dosDriveCwd(drive).parts;
-    appendComponents(rest, result.parts);
+    if (!appendComponents(rest, result.parts)) return false;
     if (formattedLength(result) + 1 > limit) return false;
     out = result;
     return true;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "kernel/dospath.h"
+#include "kernel/faultpoints.h"
 #include "w16/kernel.h"
 
 // DOS numbers handles from 5 (0-4 are the standard devices) and hands out
@@ -70,6 +71,10 @@ static int openOrCreate(const std::string& host, int flags, mode_t mode, bool* f
 
 int dosOpenHost(const std::string& host, int access, bool create, int dosAttributes) {
     int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (create ? O_RDWR | O_CREAT : accessFlags(access));
+    if (faultUnopenable(host)) {
+        errno = EACCES;
+        return -1;
+    }
     bool fresh;
     int fd = openOrCreate(host, flags, (dosAttributes & 1) ? 0444 : 0666, &fresh);
     if (fd < 0) return -1;
@@ -108,7 +113,7 @@ HFILE _lcreat(LPCSTR path, INT attribute) {
 
 UINT _lread(HFILE file, void* buffer, UINT count) {
     int fd = descriptorOf(file);
-    if (fd < 0 || (!buffer && count != 0)) return HFILE_READ_ERROR;
+    if (fd < 0 || (!buffer && count != 0) || faultInjected(W16_FAULT_LREAD)) return HFILE_READ_ERROR;
     size_t done = 0;
     while (done < count) {
         ssize_t n = read(fd, (char*)buffer + done, count - done);
@@ -128,14 +133,14 @@ UINT _lwrite(HFILE file, const void* buffer, UINT count) {
         off_t position = lseek(fd, 0, SEEK_CUR);
         return position >= 0 && ftruncate(fd, position) == 0 ? 0 : HFILE_READ_ERROR;
     }
-    size_t done = 0;
-    while (done < count) {
-        ssize_t n = write(fd, (const char*)buffer + done, count - done);
+    size_t done = 0, fits = faultWritable(count);
+    while (done < fits) {
+        ssize_t n = write(fd, (const char*)buffer + done, fits - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return done > 0 ? (UINT)done : HFILE_READ_ERROR;  // a full disk writes less
+        if (n <= 0) break;
         done += (size_t)n;
     }
-    return (UINT)done;
+    return done > 0 || count == 0 ? (UINT)done : HFILE_READ_ERROR;  // a full disk writes less
 }
 
 // Positions beyond the 32-bit signed range fail (and the position stays):
@@ -159,5 +164,6 @@ HFILE _lclose(HFILE file) {
     int fd = descriptorOf(file);
     if (fd < 0) return HFILE_ERROR;
     descriptors()[file - kFirstHandle] = -1;
-    return close(fd) == 0 ? 0 : HFILE_ERROR;
+    bool closed = close(fd) == 0;
+    return closed && !faultInjected(W16_FAULT_LCLOSE) ? 0 : HFILE_ERROR;
 }

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include "kernel/faultpoints.h"
 #include "w16/kernel.h"
 
 // Win 3.1 in 386 enhanced mode refuses single blocks above 16 MB - 64 KB; the
@@ -50,6 +51,7 @@ static void* allocateBytes(DWORD bytes, bool zero) {
 }
 
 HGLOBAL GlobalAlloc(UINT flags, DWORD bytes) {
+    if (faultInjected(W16_FAULT_GLOBALALLOC)) return HGLOBAL();
     if (bytes > kMaxBlock) return HGLOBAL();
     bool moveable = (flags & GMEM_MOVEABLE) != 0;
     if (bytes == 0 && !moveable) return HGLOBAL();

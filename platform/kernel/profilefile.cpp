@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "kernel/dospath.h"
+#include "kernel/faultpoints.h"
 #include "kernel/profile.h"
 #include "w16/kernel.h"
 #include "w16/text/cp932.h"
@@ -54,18 +55,29 @@ static std::string lineToCp932(const std::string& raw) {
     return out;
 }
 
+// Names and values are C strings to the program: a zero byte ends them.
+static std::string cString(const std::string& s) {
+    return s.substr(0, s.find('\0'));
+}
+
 static void classify(ProfileLine& line, const std::string& text) {
     if (text.empty() || text[0] == ';') return;  // blank lines and comments
     if (text[0] == '[') {
         size_t close = text.rfind(']');
         line.kind = ProfileLine::Section;
-        line.name = trim(text.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+        line.name = trim(cString(text.substr(1, close == std::string::npos ? std::string::npos : close - 1)));
         return;
     }
     size_t equals = text.find('=');  // 0x3D is never a trail byte
     line.kind = ProfileLine::Entry;
-    line.name = trim(text.substr(0, equals));
-    line.value = equals == std::string::npos ? "" : trim(text.substr(equals + 1));
+    line.name = trim(cString(text.substr(0, equals)));
+    line.value = equals == std::string::npos ? "" : trim(cString(text.substr(equals + 1)));
+}
+
+// A file saved by an editor that marks UTF-8 starts with a byte order mark;
+// it belongs to no line's text (and stays in the file when it is rewritten).
+static std::string withoutByteOrderMark(const std::string& raw, bool firstLine) {
+    return firstLine && raw.compare(0, 3, "\xEF\xBB\xBF") == 0 ? raw.substr(3) : raw;
 }
 
 void profileParse(const std::string& bytes, Profile& profile) {
@@ -80,7 +92,7 @@ void profileParse(const std::string& bytes, Profile& profile) {
             line.raw.pop_back();
             if (profile.lines.empty()) profile.crlf = terminated;
         }
-        classify(line, trim(lineToCp932(line.raw)));
+        classify(line, trim(lineToCp932(withoutByteOrderMark(line.raw, profile.lines.empty()))));
         profile.lines.push_back(std::move(line));
         start = end + 1;
     }
@@ -171,8 +183,10 @@ void profileLoad(const std::string& host, Profile& profile) {
 }
 
 static bool writeAll(int fd, const std::string& bytes) {
+    size_t fits = faultWritable(bytes.size());
     for (size_t done = 0; done < bytes.size();) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (done == fits) return false;  // the disk is full
+        ssize_t n = write(fd, bytes.data() + done, fits - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         done += (size_t)n;

@@ -5,6 +5,7 @@ set(W16_MODULE_SOURCES
   dosdir.cpp
   dospath.cpp
   drives.cpp
+  faults.cpp
   files.cpp
   globalmem.cpp
   module.cpp

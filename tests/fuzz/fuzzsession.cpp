@@ -1,4 +1,4 @@
-// The fuzz targets' shared session and scratch folder.
+// The fuzz targets' shared session, scratch folder and checks.
 #include "fuzzsession.h"
 
 #include <unistd.h>
@@ -9,6 +9,8 @@
 #include "viewer.h"
 #include "w16/automation.h"
 #include "w16/session.h"
+
+int fuzzAnswerForcedLoad = IDYES;
 
 const std::string& fuzzScratchDir() {
     static std::string dir = [] {
@@ -29,15 +31,58 @@ std::string fuzzWriteFile(const std::string& name, const uint8_t* data, size_t s
     return path;
 }
 
+bool fuzzChoosePicture(const std::string& hostPath) {
+    char line[512];
+    if (W16HostPathToDos(hostPath.c_str(), line, sizeof line) != 0) return false;
+    if (OpenFile(line, &vs.pictureOf, OF_PARSE) == HFILE_ERROR) return false;
+    LPCSTR slash = findLastChar(vs.pictureOf.szPathName, '\\');
+    lstrcpy(vs.pictureName, slash ? AnsiNext(slash) : vs.pictureOf.szPathName);
+    OemToAnsi(vs.pictureName, vs.pictureName);
+    return true;
+}
+
+void fuzzCheck(bool holds, const char* what, const std::string& detail) {
+    if (holds) return;
+    std::fprintf(stderr, "fuzz check failed: %s\n", what);
+    if (!detail.empty()) std::fprintf(stderr, "  on: %s\n", detail.c_str());
+    std::abort();
+}
+
+FuzzCounts fuzzCounts() {
+    return {W16GlobalLiveBlocks(),
+            W16GdiLiveObjects(W16_OBJ_BITMAP),
+            W16GdiLiveObjects(W16_OBJ_PALETTE),
+            W16GdiLiveObjects(W16_OBJ_BRUSH),
+            W16GdiLiveObjects(W16_OBJ_PEN),
+            W16GdiLiveObjects(W16_OBJ_DC),
+            W16GdiLiveObjects(W16_OBJ_REGION)};
+}
+
+// At the end of the run the window and what it holds go, so that the leak
+// check at exit sees only what an input left behind.
+static void fuzzSessionEnd() {
+    if (IsWindow(vs.hwndMain)) DestroyWindow(vs.hwndMain);
+    if (vs.buffersAllocated) {
+        GlobalFree(vs.hVram);
+        GlobalFree(vs.hBrushBits);
+    }
+    if (vs.pictureLoaded) {
+        DeleteObject(vs.hBitmap);
+        GlobalFree(vs.hDibBits);
+    }
+    if (vs.hPalette) DeleteObject(vs.hPalette);
+    UnregisterClass(vs.appName, vs.hInstance);
+    W16EndSession();
+}
+
 void fuzzSessionStart() {
     static bool started = false;
     if (started) return;
     started = true;
     setenv("W16_WINDIR", fuzzScratchDir().c_str(), 1);
     W16StartSession(W16_HOST_HEADLESS);
-    // A forced load is always accepted so the conversion sees every input.
     w16auto::setMessageBoxAnswerer([](const w16auto::MessageBoxRecord& box) {
-        return (box.type & MB_TYPEMASK) == MB_YESNO ? IDYES : IDOK;
+        return (box.type & MB_TYPEMASK) == MB_YESNO ? fuzzAnswerForcedLoad : IDOK;
     });
     resetViewerState();
     lstrcpy(vs.appName, "KELVARO");
@@ -46,4 +91,6 @@ void fuzzSessionStart() {
     vs.hwndMain = CreateWindow(vs.appName, "Kelvaro", WS_OVERLAPPEDWINDOW | WS_HSCROLL |
                                WS_VSCROLL | WS_CLIPCHILDREN, 0, 0, 640, 480, 0, 0,
                                vs.hInstance, (void*)"");
+    fuzzCheck(vs.hwndMain && vs.buffersAllocated, "the main window starts");
+    std::atexit(fuzzSessionEnd);
 }

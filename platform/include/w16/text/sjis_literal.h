@@ -25,13 +25,16 @@ template <size_t N> struct Utf8Literal {
 void SJ_literal_holds_a_character_that_CP932_lacks();
 void SJ_literal_is_not_valid_UTF8();
 
-consteval uint32_t continuation(const char* s, size_t end, size_t i) {
+constexpr uint32_t continuation(const char* s, size_t end, size_t i) {
     if (i >= end || ((uint8_t)s[i] & 0xC0) != 0x80) SJ_literal_is_not_valid_UTF8();
     return (uint8_t)s[i] & 0x3F;
 }
 
-// Decodes the code point at s[i] and advances i past it.
-consteval uint32_t decodeUtf8(const char* s, size_t end, size_t& i) {
+// Decodes the code point at s[i] and advances i past it. The helpers are
+// constexpr, called only from the consteval converters below: an immediate
+// call that advances the caller's index is not a constant expression to
+// every compiler.
+constexpr uint32_t decodeUtf8(const char* s, size_t end, size_t& i) {
     uint32_t b = (uint8_t)s[i++];
     if (b < 0x80) return b;
     int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC2 ? 1 : 0;
@@ -56,7 +59,7 @@ constexpr uint16_t tableCode(uint32_t cp) {
     return 0;
 }
 
-consteval uint16_t encodeCodePoint(uint32_t cp) {
+constexpr uint16_t encodeCodePoint(uint32_t cp) {
     uint16_t code = tableCode(cp);
     if (code == 0 && cp != 0) SJ_literal_holds_a_character_that_CP932_lacks();
     return code;

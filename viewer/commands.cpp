@@ -10,7 +10,7 @@
 #define BMP_EXTENSION ".BMP"
 
 static void openCommand(HWND hwnd) {
-    if (runOpenDialog(vs.hInstance, hwnd, vs.pictureName, &vs.pictureOf) <= 0) {
+    if (runOpenDialog(vs.hInstance, hwnd, vs.pictureName, &vs.pictureOf) == 0) {
         return;
     }
     UpdateWindow(hwnd);  // repaint under the closed dialog
@@ -38,7 +38,7 @@ static void saveCommand(HWND hwnd) {
         return;
     }
     proposeBmpName(vs.bmpName, vs.pictureName);
-    if (runSaveDialog(vs.hInstance, hwnd, vs.bmpName, "*.BMP", BMP_EXTENSION, &vs.bmpOf) <= 0) {
+    if (runSaveDialog(vs.hInstance, hwnd, vs.bmpName, "*.BMP", BMP_EXTENSION, &vs.bmpOf) == 0) {
         return;
     }
     UpdateWindow(hwnd);
@@ -57,9 +57,11 @@ static BOOL displayHasPalette(HWND hwnd) {
 
 // In 256-colour mode the edit rewrites the shown palette in place. On a
 // display without a hardware palette the shown bitmap holds colours rather
-// than indices, so only a new conversion brings the edit to the screen.
+// than indices, so there the picture is deliberately converted again to
+// bring the edit to the screen. Like saving, the command needs a picture with
+// colours to edit: one posted while the item is grayed does nothing.
 static void paletteCommand(HWND hwnd) {
-    if (!paletteEditable() || runPaletteDialog(vs.hInstance, hwnd) <= 0) {
+    if (!paletteEditable() || runPaletteDialog(vs.hInstance, hwnd) == 0) {
         return;
     }
     if (vs.convMode == 4) {
@@ -76,22 +78,15 @@ static void paletteCommand(HWND hwnd) {
 }
 
 static void sizeCommand(HWND hwnd) {
-    if (runSizeDialog(vs.hInstance, hwnd) > 0 && vs.pictureLoaded) {
+    if (runSizeDialog(vs.hInstance, hwnd) != 0 && vs.pictureLoaded) {
         runConversion(hwnd, vs.pictureName);
     }
 }
 
-static INT runOwnDialog(HWND hwnd, WORD templateId, DLGPROC procedure) {
-    FARPROC instance = MakeProcInstance((FARPROC)procedure, vs.hInstance);
-    INT result = DialogBox(vs.hInstance, MAKEINTRESOURCE(templateId), hwnd, (DLGPROC)instance);
-    FreeProcInstance(instance);
-    return result;
-}
-
 // The display is measured again whatever the dialog's result; a dialog that
-// could not be made (-1) counts as Cancel.
+// could not be made counts as Cancel.
 static void environmentCommand(HWND hwnd) {
-    if (runOwnDialog(hwnd, DLG_ENVIRONMENT, KELVADLGENVPROC) > 0) {
+    if (runDialog(vs.hInstance, hwnd, DLG_ENVIRONMENT, KELVADLGENVPROC) != 0) {
         vs.modeSetting = vs.modeChoice;
     }
     INT mode = effectiveConvMode();
@@ -131,7 +126,7 @@ LRESULT runCommand(HWND hwnd, WPARAM command, LPARAM lParam) {
     case IDM_PALETTE: paletteCommand(hwnd); break;
     case IDM_SIZE: sizeCommand(hwnd); break;
     case IDM_ENVIRONMENT: environmentCommand(hwnd); break;
-    case IDM_VERSION: runOwnDialog(hwnd, DLG_VERSION, KELVADLGMSGPROC); break;
+    case IDM_VERSION: runDialog(vs.hInstance, hwnd, DLG_VERSION, KELVADLGMSGPROC); break;
     default: break;  // contents: nothing
     }
     return 0;

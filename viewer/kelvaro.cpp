@@ -24,11 +24,11 @@ static void startupFailure(UINT stringId) {
     MessageBox(NULL, vs.messageBuffer, NULL, MB_OK | MB_ICONEXCLAMATION);
 }
 
-static HWND createMainWindow(LPSTR commandLine) {
+HWND createMainWindow(LPCSTR commandLine) {
     INT width, height;
     mainWindowSize(&width, &height);
     return CreateWindow(vs.appName, "Kelvaro", WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_VSCROLL | WS_CLIPCHILDREN,
-                        CW_USEDEFAULT, 0, width, height, NULL, NULL, vs.hInstance, commandLine);
+                        CW_USEDEFAULT, 0, width, height, NULL, NULL, vs.hInstance, const_cast<LPSTR>(commandLine));
 }
 
 static INT runMessageLoop(void) {
@@ -42,7 +42,7 @@ static INT runMessageLoop(void) {
     return (INT)msg.wParam;
 }
 
-static void releaseEverything(void) {
+void releaseViewerObjects(void) {
     if (vs.buffersAllocated) {
         GlobalFree(vs.hVram);
         GlobalFree(vs.hBrushBits);
@@ -73,7 +73,7 @@ INT WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, INT show)
     ShowWindow(vs.hwndMain, show);
     vs.hAccel = LoadAccelerators(vs.hInstance, vs.appName);
     INT exitCode = runMessageLoop();
-    releaseEverything();
+    releaseViewerObjects();
     writeSettings();
     UnregisterClass(vs.appName, vs.hInstance);
     return exitCode;

@@ -86,6 +86,13 @@ void resetViewerState(void);
 
 // ---- Start-up and settings (kelvaro.cpp, settings.cpp) -------------------------
 INT registerMainClass(void);
+// The main window of the registered class, sized for a client area of the
+// DIB size; `commandLine` (a picture's name, or empty) is opened during
+// creation. 0 when no window was created.
+HWND createMainWindow(LPCSTR commandLine);
+// What the program releases at its end: the VramImage and brush block, the
+// shown picture's bitmap and bits, its palette.
+void releaseViewerObjects(void);
 void readSettings(void);
 void writeSettings(void);
 void setTitle(HWND hwnd, LPCSTR name);

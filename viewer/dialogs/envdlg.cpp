@@ -61,8 +61,7 @@ BOOL KELVADLGENVPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     case WM_INITDIALOG:
         return initDialog(dialog);
     case WM_CLOSE:
-        PostMessage(dialog, WM_COMMAND, IDCANCEL, 0);
-        return TRUE;
+        return closeAsCancel(dialog);
     case WM_COMMAND:
         if (!endDialogCommand(dialog, wParam)) {
             chooseMode(dialog, wParam);

@@ -13,16 +13,27 @@ void takeChosenFileName(void) {
     OemToAnsi(vs.dialogFileName, vs.dialogFileName);
 }
 
-INT selectedDirectorySpec(HWND dialog, LPCSTR pattern) {
+// The directory list gets "*.*" whatever the file pattern: with "*.BMP" a
+// platform that matches directory names too would hide every ordinary
+// subdirectory from the save dialog. A writable copy, as for the other list.
+void refreshFileLists(HWND dialog, LPSTR spec, LPCSTR fieldText) {
+    DlgDirListComboBox(dialog, spec, IDC_FILENAME, IDC_CURRENTDIR, DDL_READWRITE);
+    char everything[] = "*.*";
+    DlgDirList(dialog, everything, IDC_DIRLIST, IDC_CURRENTDIR, DDL_EXCLUSIVE | DDL_DRIVES | DDL_DIRECTORY);
+    SetDlgItemText(dialog, IDC_FILENAME, fieldText);
+}
+
+BOOL enterSelectedDirectory(HWND dialog, LPCSTR pattern, LPCSTR fieldText) {
     if (!DlgDirSelect(dialog, vs.dialogFileName, IDC_DIRLIST)) {
-        return 0;
+        return FALSE;
     }
     if (lstrlen(vs.dialogFileName) + lstrlen(pattern) >= (INT)sizeof vs.dialogFileName) {
-        MessageBeep(0);
-        return -1;
+        MessageBeep(0);  // the spec would overrun the name buffer
+        return TRUE;
     }
     lstrcat(vs.dialogFileName, pattern);
-    return 1;
+    refreshFileLists(dialog, vs.dialogFileName, fieldText);
+    return TRUE;
 }
 
 // A file picked from the name field's list replaces the field's text.

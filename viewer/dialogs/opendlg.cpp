@@ -27,7 +27,8 @@ void changeDirectory(LPCSTR path) {
     dosChdir(path);
 }
 
-// The current directory of the current drive; an empty text when it cannot be read.
+// The current directory of the current drive; `buffer` stays as it was when
+// the directory cannot be read.
 static void readCurrentDirectory(LPSTR buffer) {
     char directory[128] = "";
     if (dosGetCwd(directory, sizeof directory)) {
@@ -35,20 +36,12 @@ static void readCurrentDirectory(LPSTR buffer) {
     }
 }
 
-// Fills both lists for `spec` (a drive or directory in front of it becomes
-// current) and shows the type's pattern in the name field. DlgDirList writes
-// the mask back into its spec, so every spec handed over is a writable copy.
-static void refreshLists(HWND dialog, LPSTR spec) {
-    DlgDirListComboBox(dialog, spec, IDC_FILENAME, IDC_CURRENTDIR, DDL_READWRITE);
-    char everything[] = "*.*";
-    DlgDirList(dialog, everything, IDC_DIRLIST, IDC_CURRENTDIR, DDL_EXCLUSIVE | DDL_DRIVES | DDL_DIRECTORY);
-    SetDlgItemText(dialog, IDC_FILENAME, searchPatterns[typeRow()]);
-}
-
+// The lists for the chosen file type's pattern, which also goes into the
+// name field.
 static void refreshWithTypePattern(HWND dialog) {
     char spec[128];
     lstrcpy(spec, searchPatterns[typeRow()]);
-    refreshLists(dialog, spec);
+    refreshFileLists(dialog, spec, searchPatterns[typeRow()]);
 }
 
 static BOOL initDialog(HWND dialog) {
@@ -63,11 +56,7 @@ static BOOL initDialog(HWND dialog) {
 }
 
 static BOOL okCommand(HWND dialog) {
-    INT selected = selectedDirectorySpec(dialog, searchPatterns[typeRow()]);
-    if (selected != 0) {
-        if (selected > 0) {
-            refreshLists(dialog, vs.dialogFileName);
-        }
+    if (enterSelectedDirectory(dialog, searchPatterns[typeRow()], searchPatterns[typeRow()])) {
         return TRUE;
     }
     GetDlgItemText(dialog, IDC_FILENAME, vs.dialogFileName, sizeof vs.dialogFileName);

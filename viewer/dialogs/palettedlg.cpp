@@ -112,9 +112,9 @@ static BOOL initDialog(HWND dialog) {
     return TRUE;
 }
 
-// The dialog's own painting (its background; it draws nothing else) comes
-// before the preview, so the preview stays visible however the background
-// is erased.
+// The dialog's own painting (its background; it draws nothing else) is
+// deliberately done here before the preview rather than after it, so the
+// preview stays visible however the background is erased.
 static void paintDialog(HWND dialog) {
     PAINTSTRUCT ps = {};
     BeginPaint(dialog, &ps);

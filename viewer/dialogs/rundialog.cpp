@@ -17,3 +17,8 @@ BOOL endDialogCommand(HWND dialog, WPARAM id) {
     EndDialog(dialog, id == IDOK ? 1 : 0);
     return TRUE;
 }
+
+BOOL closeAsCancel(HWND dialog) {
+    PostMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+    return TRUE;
+}

@@ -2,20 +2,10 @@
 // extension, and the question before an existing file is overwritten.
 #include "dialogs/dialogs.h"
 
-// Lists the files matching `spec` (a drive or directory in front of it becomes
-// current) and the subdirectories and drives, then shows the initial name
-// again. The directory list uses "*.*" so that no subdirectory is hidden by
-// the file pattern; it gets a writable copy, since DlgDirList writes back.
-static void refreshLists(HWND dialog, LPSTR spec) {
-    DlgDirListComboBox(dialog, spec, IDC_FILENAME, IDC_CURRENTDIR, DDL_READWRITE);
-    char everything[] = "*.*";
-    DlgDirList(dialog, everything, IDC_DIRLIST, IDC_CURRENTDIR, DDL_EXCLUSIVE | DDL_DRIVES | DDL_DIRECTORY);
-    SetDlgItemText(dialog, IDC_FILENAME, vs.saveInitialName);
-}
-
+// The name field shows the initial name on opening and after every move.
 static BOOL initDialog(HWND dialog) {
     SendDlgItemMessage(dialog, IDC_FILENAME, CB_LIMITTEXT, 80, 0);
-    refreshLists(dialog, vs.savePattern);
+    refreshFileLists(dialog, vs.savePattern, vs.saveInitialName);
     return TRUE;
 }
 
@@ -23,8 +13,9 @@ static BOOL hasWildcard(LPCSTR name) {
     return findFirstChar(name, '*') || findFirstChar(name, '?');
 }
 
-// Adds the default extension when the file-name part has no dot (a dot in a
-// directory name does not count). FALSE when the path would no longer fit.
+// Adds the default extension when the file-name part has no dot: a dot in a
+// directory name deliberately does not count. FALSE when the path would no
+// longer fit its 128 bytes.
 static BOOL addDefaultExtension(LPSTR path) {
     if (findFirstChar(fileNamePart(path), '.')) {
         return TRUE;
@@ -37,11 +28,7 @@ static BOOL addDefaultExtension(LPSTR path) {
 }
 
 static BOOL okCommand(HWND dialog) {
-    INT selected = selectedDirectorySpec(dialog, vs.savePattern);
-    if (selected != 0) {
-        if (selected > 0) {
-            refreshLists(dialog, vs.dialogFileName);
-        }
+    if (enterSelectedDirectory(dialog, vs.savePattern, vs.saveInitialName)) {
         return TRUE;
     }
     GetDlgItemText(dialog, IDC_FILENAME, vs.dialogFileName, sizeof vs.dialogFileName);

@@ -19,8 +19,7 @@ BOOL KELVADLGMSGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     case WM_INITDIALOG:
         return initDialog(dialog);
     case WM_CLOSE:
-        PostMessage(dialog, WM_COMMAND, IDCANCEL, 0);
-        return TRUE;
+        return closeAsCancel(dialog);
     case WM_COMMAND:
         endDialogCommand(dialog, wParam);
         return TRUE;

@@ -20,6 +20,7 @@ static DWORD dibBitsSize(void) {
 }
 
 // Common end of a run that could not start: no picture is left on screen.
+// The message deliberately carries the question icon, as it always has.
 static INT runFailed(HWND hwnd) {
     if (vs.pictureLoaded) {
         DeleteObject(vs.hBitmap);

@@ -32,8 +32,8 @@ static char upperByte(char c) {
     return (char)(BYTE)(uintptr_t)AnsiUpper((LPSTR)(uintptr_t)(BYTE)c);
 }
 
-// Compares a trail byte too: two different double-byte characters with the
-// same lead byte must not compare equal.
+// Deliberately compares a trail byte too: two different double-byte
+// characters with the same lead byte must not compare equal.
 static BOOL sameCharacter(LPCSTR a, LPCSTR b) {
     if (upperByte(*a) != upperByte(*b)) {
         return FALSE;

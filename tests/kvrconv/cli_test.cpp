@@ -224,15 +224,23 @@ TEST_F(Kvrconv, FailedWriteKeepsTheOldOutput) {
     }
 }
 
-// A picture's output never replaces a picture given, the picture itself included.
-TEST_F(Kvrconv, OutputNeverReplacesAPicture) {
-    copySample("COLORS.SC8", work + "/SUNSET.BMP");
-    std::vector<uint8_t> picture = readFile(work + "/SUNSET.BMP");
-    RunResult run = kvrconv(work, {"SUNSET.SC5", "SUNSET.BMP", "COLORS.SC8", "COLORS.SC8"});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "SUNSET.SC5: not converted: its output SUNSET.BMP would replace the picture SUNSET.BMP\n"
-                       "SUNSET.BMP: not converted: its output SUNSET.BMP would replace the picture SUNSET.BMP\n");
-    EXPECT_EQ(readFile(work + "/SUNSET.BMP"), picture);
+// A picture's output never replaces the picture itself; a file given that is
+// another picture's output (an earlier run's) is replaced, not converted.
+TEST_F(Kvrconv, OutputsGivenAsPictures) {
+    copySample("COLORS.SC8", work + "/X.BMP");
+    std::vector<uint8_t> picture = readFile(work + "/X.BMP");
+    RunResult alone = kvrconv(work, {"X.BMP"});
+    EXPECT_EQ(alone.status, 1);
+    EXPECT_EQ(alone.err, "X.BMP: not converted: its output X.BMP would replace the picture X.BMP\n");
+    EXPECT_EQ(readFile(work + "/X.BMP"), picture);
+
+    ASSERT_EQ(kvrconv(work, {"SUNSET.SC5"}).status, 0);
+    std::vector<uint8_t> sunset = readFile(work + "/SUNSET.BMP");
+    writeFile(work + "/SUNSET.BMP", picture);
+    RunResult again = kvrconv(work, {"COLORS.SC8", "SUNSET.BMP", "SUNSET.PL5", "SUNSET.SC5", "COLORS.SC8"});
+    EXPECT_EQ(again.status, 0);
+    EXPECT_EQ(again.err, "");
+    EXPECT_EQ(readFile(work + "/SUNSET.BMP"), sunset);
     EXPECT_TRUE(fileExists(work + "/COLORS.BMP"));
 }
 
@@ -240,9 +248,11 @@ struct SettingsCase {
     const char* settings;
     std::vector<std::string> args;
     uint32_t width, height, bitCount;
+    const char* displayBits = "";  // W16_DISPLAY_BITS
 };
 
-// --settings reads KELVARO.INI with the viewer's limits; --size and --mode win.
+// --settings reads KELVARO.INI with the viewer's limits; --size and --mode
+// win; the automatic mode follows the display's colours.
 TEST_F(Kvrconv, SettingsAsTheViewerReadsThem) {
     const SettingsCase cases[] = {
         {"", {"--settings"}, 512, 424, 8},
@@ -250,13 +260,18 @@ TEST_F(Kvrconv, SettingsAsTheViewerReadsThem) {
         {"WidthOfDIB=5000\nHeightOfDIB=100\nModeOfConversion=7\n", {"--settings"}, 2048, 212, 8},
         {"ModeOfConversion=4\n", {}, 512, 424, 8},
         {"ModeOfConversion=4\n", {"--settings", "--mode", "8", "--size", "256x212"}, 256, 212, 8},
+        {"", {"--mode", "auto"}, 512, 424, 4, "4"},
+        {"", {"--mode", "auto"}, 512, 424, 8, "8"},
+        {"ModeOfConversion=8\n", {"--settings"}, 512, 424, 8, "4"},
     };
     for (const SettingsCase& c : cases) {
         SCOPED_TRACE(c.settings);
         writeSettings(c.settings);
         std::vector<std::string> args = c.args;
         args.push_back("COLORS.SC8");
-        ASSERT_EQ(kvrconv(work, args).status, 0);
+        RunSetup setup;
+        if (*c.displayBits) setup.environment.push_back(std::string("W16_DISPLAY_BITS=") + c.displayBits);
+        ASSERT_EQ(kvrconv(work, args, setup).status, 0);
         std::vector<uint8_t> bmp = readFile(work + "/COLORS.BMP");
         ASSERT_GE(bmp.size(), 54u);
         auto dword = [&](size_t at) { return bmp[at] | bmp[at + 1] << 8 | bmp[at + 2] << 16 | (uint32_t)bmp[at + 3] << 24; };

@@ -96,6 +96,7 @@ void KvrconvTest::SetUp() {
 [[noreturn]] static void execKvrconv(const std::string& folder, const std::vector<std::string>& args,
                                      const RunSetup& setup) {
     if (chdir(folder.c_str()) != 0) _exit(126);
+    for (const std::string& variable : setup.environment) putenv(const_cast<char*>(variable.c_str()));
     if (setup.fileSizeLimit) {
         signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of killing
         struct rlimit limit = {(rlim_t)setup.fileSizeLimit, (rlim_t)setup.fileSizeLimit};

@@ -32,6 +32,7 @@ struct RunResult {
 struct RunSetup {
     long fileSizeLimit = 0;  // bytes a file may grow to; 0 no limit
     bool terminal = false;   // standard error (and output) on a terminal
+    std::vector<std::string> environment;  // NAME=VALUE added for the run
 };
 // Runs kvrconv with `args` in `folder`.
 RunResult kvrconv(const std::string& folder, const std::vector<std::string>& args, const RunSetup& setup = {});

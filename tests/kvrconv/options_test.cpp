@@ -130,7 +130,8 @@ TEST_F(KvrconvPlan, OneFileForEachOutput) {
         {"palettes beside", {"A.PL5", "A.SC5", "b.pl7", "B.SR7"}, {Plan::Palette, Plan::Convert, Plan::Palette, Plan::Convert}, ""},
         {"palette alone", {"C.PL5"}, {Plan::Convert}, ""},
         {"another mode's palette", {"A.PL7", "A.SC5"}, {Plan::Refuse, Plan::Convert}, "is already the output of"},
-        {"another picture", {"X.SC5", "X.BMP"}, {Plan::Refuse, Plan::Refuse}, "X.BMP would replace the picture"},
+        {"an earlier output", {"X.BMP", "X.SC5"}, {Plan::Output, Plan::Convert}, ""},
+        {"an untyped picture's output", {"A.TXT", "A.BMP"}, {Plan::Convert, Plan::Output}, ""},
     };
     std::filesystem::create_directories(work + "/sub");
     for (const PlanCase& c : cases) {
@@ -159,8 +160,10 @@ TEST_F(KvrconvPlan, OutputFolderJoinsPicturesOfTwoFolders) {
     EXPECT_EQ(planOutputs(options)[1].what, Plan::Refuse);
     options.outputDir.clear();
     options.format = OutputFormat::Png;
-    options.pictures = {work + "/one/A.SC5", work + "/one/A.PNG"};
-    EXPECT_EQ(planOutputs(options)[0].what, Plan::Refuse);
+    options.pictures = {work + "/one/A.SC5", work + "/one/A.PNG", work + "/one/A.BMP"};
+    std::vector<Plan> plans = planOutputs(options);
+    EXPECT_EQ(plans[1].what, Plan::Output);
+    EXPECT_EQ(plans[2].what, Plan::Refuse);  // a SCREEN 8 picture to the viewer, whose output is itself
 }
 
 }  // namespace

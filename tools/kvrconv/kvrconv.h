@@ -44,12 +44,12 @@ const char* outputExtension(OutputFormat format);
 // The host folder a picture's output goes to (without -o).
 std::string outputFolder(const Options& options, const std::string& picture);
 // What becomes of each picture of the run, decided before any is converted:
-// a picture given again is converted once, a palette file given with its
-// picture is left to it; one whose output another picture claims first, or
-// whose output would replace one of the pictures given, is refused (a
-// failure) rather than destroy that file.
+// a picture given again is converted once; a palette file given with its
+// picture is left to it, and a file that is another picture's output is
+// replaced by it; a picture whose output another picture claims first, or
+// whose output is itself, is refused (a failure) rather than destroy a file.
 struct Plan {
-    enum { Convert, Repeat, Palette, Refuse } what = Convert;
+    enum { Convert, Repeat, Palette, Output, Refuse } what = Convert;
     std::string reason;  // for Refuse
 };
 std::vector<Plan> planOutputs(const Options& options);

@@ -91,11 +91,11 @@ static PlanState knownFiles(const std::vector<std::string>& pictures) {
 }
 
 // The output of picture i, unless a picture or an earlier claim has it.
-static Plan claimOutput(const Options& options, size_t i, PlanState& known) {
+static Plan claimOutput(const Options& options, size_t i, PlanState& known, const std::vector<Plan>& plans) {
     std::string output = predictedOutput(options, options.pictures[i]);
     std::string key = fileKey(output, true);
     auto picture = known.pictureFolded.find(key);
-    if (picture != known.pictureFolded.end())
+    if (picture != known.pictureFolded.end() && plans[picture->second].what != Plan::Output)
         return {Plan::Refuse, "not converted: its output " + output + " would replace the picture " +
                                   options.pictures[picture->second]};
     auto claimed = known.outputOf.emplace(key, i);
@@ -105,6 +105,18 @@ static Plan claimOutput(const Options& options, size_t i, PlanState& known) {
     return {};
 }
 
+// A file given that is another picture's output (the BMP an earlier run left
+// beside its picture) is replaced, not read as a picture.
+static void markOutputs(const Options& options, const std::vector<size_t>& candidates, PlanState& known,
+                        std::vector<Plan>& plans) {
+    for (size_t i : candidates) {
+        auto given = known.pictureFolded.find(fileKey(predictedOutput(options, options.pictures[i]), true));
+        if (given == known.pictureFolded.end() || given->second == i) continue;
+        if (plans[given->second].what == Plan::Convert && pictureType(options.pictures[given->second]) < 0)
+            plans[given->second].what = Plan::Output;
+    }
+}
+
 // Pictures the viewer knows by their extension claim their outputs first, so
 // that `kvrconv *` gives A.BMP to A.SC5 rather than to A.TXT; a palette file
 // given with its picture is that picture's palette, not a picture.
@@ -112,13 +124,16 @@ std::vector<Plan> planOutputs(const Options& options) {
     const std::vector<std::string>& pictures = options.pictures;
     PlanState known = knownFiles(pictures);
     std::vector<Plan> plans(pictures.size());
-    std::vector<size_t> typed, others;
+    std::vector<size_t> candidates;
     for (size_t i = 0; i < pictures.size(); ++i) {
         if (known.pictureAt.at(fileKey(pictures[i], false)) != i) plans[i].what = Plan::Repeat;
         else if (known.palettes.count(fileKey(pictures[i], true))) plans[i].what = Plan::Palette;
-        else (pictureType(pictures[i]) >= 0 ? typed : others).push_back(i);
+        else candidates.push_back(i);
     }
-    for (const std::vector<size_t>* group : {&typed, &others})
-        for (size_t i : *group) plans[i] = claimOutput(options, i, known);
+    markOutputs(options, candidates, known, plans);
+    for (bool typed : {true, false})
+        for (size_t i : candidates)
+            if (plans[i].what == Plan::Convert && (pictureType(pictures[i]) >= 0) == typed)
+                plans[i] = claimOutput(options, i, known, plans);
     return plans;
 }

@@ -1,9 +1,5 @@
 // One picture through the viewer's own code: loading, the conversion run and
 // the BMP export, in a headless session holding the viewer's main window.
-#include <climits>
-#include <cstdlib>
-#include <cstring>
-
 #include "kvrconv.h"
 #include "viewer.h"
 #include "w16/automation.h"

@@ -75,7 +75,7 @@ protected:
     std::string root, dos;
 };
 
-// The path at the front of the spec becomes current and the buffer keeps
+// The path at the front of the search string becomes current and the buffer keeps
 // the pattern alone; names are lower-cased unless only their case tells two
 // apart; hidden files stay out; the static shows the directory.
 TEST_F(DlgDir, FilesMatchingThePattern) {
@@ -196,8 +196,8 @@ TEST_F(DlgDir, MovingIntoDirectories) {
     });
 }
 
-// A spec naming what does not exist fails and changes nothing: not the
-// lists, not the spec, not the current drive and directory.
+// A search string naming what does not exist fails and changes nothing: not the
+// lists, not the search string, not the current drive and directory.
 TEST_F(DlgDir, MissingDirectoryChangesNothing) {
     inDialog([&] {
         char spec[128] = "*.SC5";

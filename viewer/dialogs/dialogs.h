@@ -23,8 +23,8 @@ BOOL fileDialogCommand(HWND dialog, WPARAM id, UINT code, BOOL (*ok)(HWND dialog
 void refreshFileLists(HWND dialog, LPSTR spec, LPCSTR fieldText);
 
 // The first step of OK in both file dialogs. When the directory list has a
-// directory or drive selected, it is entered with `pattern` as the spec and
-// the lists refreshed, the name field then holding `fieldText`; a spec that
+// directory or drive selected, it is entered with `pattern` as the search string and
+// the lists refreshed, the name field then holding `fieldText`; a search string that
 // would not fit the 128-byte `dialogFileName` beeps instead. TRUE when an
 // entry was selected (the dialog stays open), FALSE when none was.
 BOOL enterSelectedDirectory(HWND dialog, LPCSTR pattern, LPCSTR fieldText);

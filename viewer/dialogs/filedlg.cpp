@@ -28,7 +28,7 @@ BOOL enterSelectedDirectory(HWND dialog, LPCSTR pattern, LPCSTR fieldText) {
         return FALSE;
     }
     if (lstrlen(vs.dialogFileName) + lstrlen(pattern) >= (INT)sizeof vs.dialogFileName) {
-        MessageBeep(0);  // the spec would overrun the name buffer
+        MessageBeep(0);  // the search string would overrun the name buffer
         return TRUE;
     }
     lstrcat(vs.dialogFileName, pattern);

@@ -69,7 +69,7 @@ static bool splitSpec(const char* spec, std::string* path, std::string* mask) {
 }
 
 // The caller's buffer keeps the mask alone. It is written only when that
-// changes it and fits where the spec was, so a literal "*.*" is never
+// changes it and fits where the search string was, so a literal "*.*" is never
 // written to.
 static void keepMask(LPSTR spec, const std::string& mask) {
     if (!spec) return;

@@ -199,10 +199,21 @@ protected:
         return dialog;
     }
 
-    // Ctrl+F12, the name typed into the dialog's name field, Enter.
+    // Japanese text typed into a field, selected with Shift+Home and copied
+    // with Ctrl+Insert, reaches other programs as UTF-8; it stays selected.
+    void copyFieldText(const std::string& text) {
+        ASSERT_TRUE(xdotool({"type", "--delay", "40", text}));
+        ASSERT_TRUE(xdotool({"key", "shift+Home", "ctrl+Insert"}));
+        EXPECT_TRUE(waitForClipboardTarget("UTF8_STRING", kWaitMs)) << "no text copied";
+        std::vector<uint8_t> got = readClipboard("UTF8_STRING");
+        EXPECT_EQ(std::string(got.begin(), got.end()), text);
+    }
+
+    // Ctrl+F12, the name typed over the field's text, Enter.
     void openAnotherPicture(const std::string& name) {
         std::string dialog = dialogByKey("ctrl+F12", kOpenTitle, "open-dialog");
         ASSERT_FALSE(dialog.empty());
+        copyFieldText("ピクチャ1.SC7");
         ASSERT_TRUE(xdotool({"type", "--delay", "40", name}));
         keepScreenshot("open-dialog-typed", captureSettled(unionRect(frame, dialogRect), kWaitMs));
         ASSERT_TRUE(xdotool({"key", "Return"}));

@@ -3,6 +3,7 @@
 #include "desktop.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -226,6 +227,22 @@ std::string focusedWindow() {
 
 bool waitForFocus(const std::string& window, int timeoutMs) {
     return waitUntil([&] { return focusedWindow() == window; }, timeoutMs, 100);
+}
+
+std::string windowClass(const std::string& window) {
+    Display* d = openDisplay();
+    if (!d)
+        return "";
+    XClassHint hint = {};
+    std::string name;
+    if (XGetClassHint(d, xid(window), &hint) && hint.res_class)
+        name = hint.res_class;
+    if (hint.res_name)
+        XFree(hint.res_name);
+    if (hint.res_class)
+        XFree(hint.res_class);
+    XCloseDisplay(d);
+    return name;
 }
 
 bool windowIcon(const std::string& window, Image* icon) {

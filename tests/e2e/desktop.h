@@ -54,6 +54,8 @@ std::string windowName(const std::string& window);
 bool windowRect(const std::string& window, Rect* r);
 std::string focusedWindow();
 bool waitForFocus(const std::string& window, int timeoutMs);
+// WM_CLASS's class part, which desktops match with a menu entry's StartupWMClass.
+std::string windowClass(const std::string& window);
 // _NET_WM_ICON's first image as 0xAARRGGBB.
 bool windowIcon(const std::string& window, Image* icon);
 // Runs xdotool with these arguments (10 s at most); true when it succeeded.

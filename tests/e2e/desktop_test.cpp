@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -166,7 +167,8 @@ protected:
     }
 
     // The window as a window manager and a task bar show it: title, size,
-    // the picture itself in the client area, the program's icon.
+    // the picture itself in the client area, the program's icon, the menu
+    // entry it belongs to.
     void checkMainWindow() {
         Image sunset = expectedPicture(std::string(SAMPLES_DIR) + "/SUNSET.SC5");
         startKelvaro(std::string(SAMPLES_DIR) + "/SUNSET.SC5", 1);
@@ -181,6 +183,9 @@ protected:
             p = (p >> 24) ? p : 0;
         ASSERT_TRUE(decodePngArgb(readWholeFile(ICON_PNG_32), &programIcon));
         EXPECT_EQ(imageDifference(icon, programIcon), "") << "the window's icon is not the program's";
+        std::vector<std::string> entry = textLines(DESKTOP_DIR "/kelvaro.desktop");
+        EXPECT_NE(std::find(entry.begin(), entry.end(), "StartupWMClass=" + windowClass(mainWindow)),
+                  entry.end()) << "the desktop cannot match the window with its menu entry";
     }
 
     // Presses `key`; the dialog titled `title` it opens, once it has the

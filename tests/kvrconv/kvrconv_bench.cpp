@@ -1,14 +1,15 @@
 // kvrconv's speed: pictures per second converted in this process (a sample
-// picture again and again, its output replaced each time), and whole runs of
-// the program over the sample set with one worker and with more.
+// picture again and again), and whole runs of the program over copies of the
+// sample set with one worker and with more. The files live in
+// $KVRCONV_BENCH_DIR, /tmp unless set.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include "kvrconv.h"
 
@@ -28,8 +29,9 @@ struct Folder {
     std::string root;
     std::vector<std::string> copies;
     Folder() {
-        char pattern[] = "/tmp/kvrconv-bench-XXXXXX";
-        root = mkdtemp(pattern);
+        const char* base = getenv("KVRCONV_BENCH_DIR");  // another file system, /dev/shm say
+        std::string pattern = std::string(base && *base ? base : "/tmp") + "/kvrconv-bench-XXXXXX";
+        root = mkdtemp(pattern.data());
         fs::create_directories(root + "/out");
         fs::create_directories(root + "/copies");
         std::string samples = KELVARO_SAMPLES_DIR;
@@ -51,8 +53,11 @@ Folder& folder() {
     return f;
 }
 
+// With `replace` each conversion replaces the output of the one before;
+// without, the output is removed between conversions (not timed), as in a
+// first run into an empty folder.
 void convertInProcess(benchmark::State& state, const char* sample, OutputFormat format, int mode, unsigned width,
-                      unsigned height) {
+                      unsigned height, bool replace) {
     Options options;
     options.format = format;
     options.mode = mode;
@@ -65,26 +70,35 @@ void convertInProcess(benchmark::State& state, const char* sample, OutputFormat 
         return;
     }
     std::string picture = folder().root + "/" + sample;
-    for (auto _ : state)
+    std::string output = options.outputDir + "/" + replacedExtension(sample, outputExtension(format));
+    for (auto _ : state) {
+        if (!replace) {
+            state.PauseTiming();
+            fs::remove(output);
+            state.ResumeTiming();
+        }
         if (!convertPicture(options, picture, false)) {
             state.SkipWithError("a conversion failed");
             break;
         }
+    }
     stopConverter();
     state.SetItemsProcessed(state.iterations());
 }
 
 // The targets: 512 x 424 BMP, and 256 x 212 PNG for SCREEN 5, 8 and 12.
-BENCHMARK_CAPTURE(convertInProcess, Bmp512Screen5Mode8, "SUNSET.SC5", OutputFormat::Bmp, 8, 512, 424);
-BENCHMARK_CAPTURE(convertInProcess, Bmp512Screen5Mode4, "SUNSET.SC5", OutputFormat::Bmp, 4, 512, 424);
-BENCHMARK_CAPTURE(convertInProcess, Bmp512Screen6Mode8, "STRIPES.SC6", OutputFormat::Bmp, 8, 512, 424);
-BENCHMARK_CAPTURE(convertInProcess, Bmp512Screen7Mode8, "RINGS.SC7", OutputFormat::Bmp, 8, 512, 424);
-BENCHMARK_CAPTURE(convertInProcess, Bmp512Screen8Mode8, "COLORS.SC8", OutputFormat::Bmp, 8, 512, 424);
-BENCHMARK_CAPTURE(convertInProcess, Bmp512Screen12Mode8, "RAINBOW.SCC", OutputFormat::Bmp, 8, 512, 424);
-BENCHMARK_CAPTURE(convertInProcess, Png256Screen5Mode8, "SUNSET.SC5", OutputFormat::Png, 8, 256, 212);
-BENCHMARK_CAPTURE(convertInProcess, Png256Screen8Mode8, "COLORS.SC8", OutputFormat::Png, 8, 256, 212);
-BENCHMARK_CAPTURE(convertInProcess, Png256Screen12Mode8, "RAINBOW.SCC", OutputFormat::Png, 8, 256, 212);
-BENCHMARK_CAPTURE(convertInProcess, Png256Screen12Mode4, "RAINBOW.SCC", OutputFormat::Png, 4, 256, 212);
+BENCHMARK_CAPTURE(convertInProcess, Bmp512Screen5Mode8, "SUNSET.SC5", OutputFormat::Bmp, 8, 512, 424, true);
+BENCHMARK_CAPTURE(convertInProcess, Bmp512Screen5Mode4, "SUNSET.SC5", OutputFormat::Bmp, 4, 512, 424, true);
+BENCHMARK_CAPTURE(convertInProcess, Bmp512Screen5Mode8New, "SUNSET.SC5", OutputFormat::Bmp, 8, 512, 424, false);
+BENCHMARK_CAPTURE(convertInProcess, Bmp512Screen5Mode4New, "SUNSET.SC5", OutputFormat::Bmp, 4, 512, 424, false);
+BENCHMARK_CAPTURE(convertInProcess, Bmp512Screen6Mode8, "STRIPES.SC6", OutputFormat::Bmp, 8, 512, 424, true);
+BENCHMARK_CAPTURE(convertInProcess, Bmp512Screen7Mode8, "RINGS.SC7", OutputFormat::Bmp, 8, 512, 424, true);
+BENCHMARK_CAPTURE(convertInProcess, Bmp512Screen8Mode8, "COLORS.SC8", OutputFormat::Bmp, 8, 512, 424, true);
+BENCHMARK_CAPTURE(convertInProcess, Bmp512Screen12Mode8, "RAINBOW.SCC", OutputFormat::Bmp, 8, 512, 424, true);
+BENCHMARK_CAPTURE(convertInProcess, Png256Screen5Mode8, "SUNSET.SC5", OutputFormat::Png, 8, 256, 212, true);
+BENCHMARK_CAPTURE(convertInProcess, Png256Screen8Mode8, "COLORS.SC8", OutputFormat::Png, 8, 256, 212, true);
+BENCHMARK_CAPTURE(convertInProcess, Png256Screen12Mode8, "RAINBOW.SCC", OutputFormat::Png, 8, 256, 212, true);
+BENCHMARK_CAPTURE(convertInProcess, Png256Screen12Mode4, "RAINBOW.SCC", OutputFormat::Png, 4, 256, 212, true);
 
 // One run of the program over every copy; false when it did not succeed.
 bool runProgram(int jobs) {

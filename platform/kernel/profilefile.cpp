@@ -104,14 +104,29 @@ std::string profileSerialize(const Profile& profile) {
     return out;
 }
 
+// CP932 text in the file's encoding, one character at a time: a byte that
+// names no character is written as it is rather than lost, and the rest of
+// the line stays UTF-8, so that one odd byte in a value never garbles the
+// key in front of it when the line is read again.
+static std::string toFileText(const std::string& cp932) {
+    std::string out, one;
+    for (size_t i = 0; i < cp932.size();) {
+        size_t bytes;
+        cp932CodeAt(cp932.data() + i, cp932.size() - i, &bytes);
+        std::string_view character(cp932.data() + i, bytes);
+        if (cp932ToUtf8(character, one, CP932_ESCAPE | CP932_STRICT)) out += one;
+        else out.append(character);
+        i += bytes;
+    }
+    return out;
+}
+
 ProfileLine profileMakeLine(ProfileLine::Kind kind, const std::string& name, const std::string& value) {
     ProfileLine line;
     line.kind = kind;
     line.name = name;
     line.value = kind == ProfileLine::Entry ? value : "";
-    std::string text = kind == ProfileLine::Section ? "[" + name + "]" : name + "=" + value;
-    // CP932 that names no character is written as it is rather than lost.
-    if (!cp932ToUtf8(text, line.raw, CP932_ESCAPE | CP932_STRICT)) line.raw = text;
+    line.raw = toFileText(kind == ProfileLine::Section ? "[" + name + "]" : name + "=" + value);
     return line;
 }
 

@@ -1,0 +1,2 @@
+// Leak accounting over whole sessions.
+#include "harness.h"

@@ -1,0 +1,2 @@
+// Settings files in every state.
+#include "harness.h"

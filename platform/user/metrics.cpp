@@ -110,6 +110,8 @@ INT GetSystemMetrics(INT index) {
     case SM_CYSIZE: return 18;
     case SM_CXMINTRACK: return 100;
     case SM_CYMINTRACK: return USER_MENU_LINE + 1;
+    case SM_CXMAXTRACK: return screenWidth();  // the frame, on both sides, is 0
+    case SM_CYMAXTRACK: return screenHeight();
     case SM_CXDOUBLECLK:
     case SM_CYDOUBLECLK: return 4;
     }

@@ -19,7 +19,7 @@ void userSurfaceCreate(UserWindow* w) {
         w->surface = surfaceCreate(width, height);
     else if (surfaceWidth(w->surface) != width || surfaceHeight(w->surface) != height)
         surfaceResize(w->surface, width, height);
-    w->rgb.assign((size_t)width * (size_t)height, 0xFFFFFF);
+    std::vector<uint32_t>().swap(w->rgb);  // made again at the new size when first presented
     userMarkDirty(w, RECT{0, 0, (INT)width, (INT)height});
 }
 
@@ -53,7 +53,7 @@ static void present(UserWindow* w, Host* host) {
     }
     int width = surfaceWidth(w->surface);
     size_t need = (size_t)width * (size_t)surfaceHeight(w->surface);
-    if (w->rgb.size() != need) w->rgb.assign(need, 0xFFFFFF);
+    if (w->rgb.size() != need) std::vector<uint32_t>(need, 0xFFFFFF).swap(w->rgb);
     const RECT& d = w->dirty;
     surfaceReadRgb(w->surface, d, w->rgb.data() + (size_t)d.top * width + d.left, width);
     host->present(w->host, w->rgb.data(), width, d.left, d.top, rw(d), rh(d));

@@ -15,6 +15,7 @@ set(W16_MODULE_SOURCES
   menupopup.cpp
   menutrack.cpp
   metrics.cpp
+  minmax.cpp
   msgboxlog.cpp
   nonclient.cpp
   paint.cpp

@@ -168,6 +168,11 @@ void userSetWindowRect(UserWindow* w, const RECT& rect, bool repaint);
 // The client area changed after a non-client change (scroll bar or menu
 // bar shown or hidden): invalidates and sends WM_SIZE.
 void userFrameChanged(UserWindow* w);
+// The window's size limits, after WM_GETMINMAXINFO; userLimitSize keeps a
+// size the program asks for within the maximum tracking size (windows with
+// a sizing frame and overlapped windows only).
+MINMAXINFO userMinMaxInfo(UserWindow* w);
+void userLimitSize(UserWindow* w, INT* width, INT* height);
 int userHitTest(UserWindow* w, POINT screen);  // the default WM_NCHITTEST
 UserWindow* userWindowFromScreen(POINT screen, int* hit);  // also hit-tests
 

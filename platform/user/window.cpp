@@ -5,6 +5,14 @@
 #include "user/user_internal.h"
 #include "w16/kernel.h"
 
+static int rw(const RECT& r) {
+    return r.right - r.left;
+}
+
+static int rh(const RECT& r) {
+    return r.bottom - r.top;
+}
+
 static UserTable<UserWindow> windows(USER_HWND_BASE, USER_HWND_COUNT);
 static std::vector<HWND> topLevels;  // z-order, top first
 static int cascade = 0;              // default positions handed out
@@ -158,12 +166,15 @@ static UserWindow* newWindow(UserClass* cls, DWORD exStyle, DWORD style, HWND pa
     return w;
 }
 
+// A top-level window asked for larger than the screen gets the largest
+// size it may have, so its surface is never built larger.
 static void placeWindow(UserWindow* w, INT x, INT y, INT width, INT height) {
     if (w->style & WS_CHILD) {
         if (x == CW_USEDEFAULT) x = y = 0;
         if (width == CW_USEDEFAULT) width = height = 0;
     } else {
         defaultPlacement(x, y, width, height);
+        userLimitSize(w, &width, &height);
     }
     w->rect = RECT{x, y, (INT)(x + std::max<int>(0, width)), (INT)(y + std::max<int>(0, height))};
 }
@@ -216,22 +227,26 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     UserWindow* w = newWindow(cls, exStyle, style, parent);
     if (!w) return HWND();
     w->instance = instance;
+    if (windowName && !IS_INTRESOURCE(windowName)) w->text = windowName;
+    linkWindow(w);
+    userLock(w);
     placeWindow(w, x, y, width, height);
+    if (w->dead) {  // destroyed by its own WM_GETMINMAXINFO
+        userUnlock(w);
+        return HWND();
+    }
     if (style & WS_CHILD)
         w->id = menu.value();
     else
         w->menu = menuForWindow(cls, style, menu, instance);
-    if (windowName && !IS_INTRESOURCE(windowName)) w->text = windowName;
-    linkWindow(w);
     userLayoutClient(w);
     if (!(style & WS_CHILD)) {
         createHostWindow(w);
         userSurfaceCreate(w);
     }
-    CREATESTRUCT cs{param,  instance,         menu, parent,  height,  width,
-                    y,      x,                (LONG)style, windowName, className, exStyle};
+    CREATESTRUCT cs{param,          instance,       menu,        parent,     (INT)rh(w->rect), (INT)rw(w->rect),
+                    w->rect.top,    w->rect.left,   (LONG)style, windowName, className,        exStyle};
     HWND hwnd = w->hwnd;
-    userLock(w);
     bool created = runCreation(w, &cs);
     if (created) sendInitialSize(w);
     if (created && !w->dead) notifyParents(w, WM_CREATE);

@@ -184,9 +184,19 @@ void userSetWindowRect(UserWindow* w, const RECT& rect, bool repaint) {
         sendSize(w);
 }
 
+// A top-level window the program sizes stays within its maximum tracking size.
+static bool limitRequest(UserWindow* w, INT* cx, INT* cy) {
+    if (w->style & WS_CHILD) return true;
+    userLock(w);
+    userLimitSize(w, cx, cy);
+    bool alive = !w->dead;
+    userUnlock(w);
+    return alive;
+}
+
 BOOL MoveWindow(HWND hwnd, INT x, INT y, INT cx, INT cy, BOOL repaint) {
     UserWindow* w = userWindow(hwnd);
-    if (!w) return FALSE;
+    if (!w || !limitRequest(w, &cx, &cy)) return FALSE;
     RECT r{x, y, (INT)(x + std::max<int>(0, cx)), (INT)(y + std::max<int>(0, cy))};
     userSetWindowRect(w, r, repaint != 0);
     return TRUE;
@@ -206,6 +216,7 @@ static void raiseInSiblings(UserWindow* w) {
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, INT x, INT y, INT cx, INT cy, UINT flags) {
     UserWindow* w = userWindow(hwnd);
     if (!w) return FALSE;
+    if (!(flags & SWP_NOSIZE) && !limitRequest(w, &cx, &cy)) return FALSE;
     RECT r = w->rect;
     if (!(flags & SWP_NOMOVE)) r = RECT{x, y, (INT)(x + width(r)), (INT)(y + height(r))};
     if (!(flags & SWP_NOSIZE)) r.right = (INT)(r.left + std::max<int>(0, cx)), r.bottom = (INT)(r.top + std::max<int>(0, cy));
@@ -281,8 +292,10 @@ static void maximize(UserWindow* w) {
     w->style &= ~WS_MINIMIZE;
     w->style |= WS_MAXIMIZE;
     setHostState(w, HOST_STATE_MAXIMIZED);
-    HostRect d = hostCurrent() ? hostCurrent()->desktopArea() : HostRect{0, 0, 1024, 768};
-    userSetWindowRect(w, RECT{(INT)d.x, (INT)d.y, (INT)(d.x + d.width), (INT)(d.y + d.height)}, true);
+    MINMAXINFO info = userMinMaxInfo(w);
+    if (w->dead) return;
+    POINT at = info.ptMaxPosition, size = info.ptMaxSize;
+    userSetWindowRect(w, RECT{at.x, at.y, (INT)(at.x + size.x), (INT)(at.y + size.y)}, true);
 }
 
 static void minimize(UserWindow* w) {

@@ -182,6 +182,63 @@ TEST_F(UserWindows, EnableAndShowStates) {
     EXPECT_EQ(100, r.right - r.left);
 }
 
+// A window asked for larger than the screen is made no larger than its
+// maximum tracking size (its surface too), whichever call sizes it; plain
+// popups are left as asked, and a window may set its own limit.
+TEST_F(UserWindows, SizesStopAtTheMaximumTrackingSize) {
+    EXPECT_EQ(1024, GetSystemMetrics(SM_CXMAXTRACK));
+    EXPECT_EQ(768, GetSystemMetrics(SM_CYMAXTRACK));
+    struct Case {
+        const char* what;
+        DWORD style;
+        int width, height;  // the size expected for 2065 x 1315
+        bool ownLimit;      // answers WM_GETMINMAXINFO with 400 x 300
+    };
+    static const Case cases[] = {
+        {"overlapped", WS_OVERLAPPEDWINDOW, 1024, 768, false},
+        {"sizing popup", WS_POPUP | WS_THICKFRAME, 1024, 768, false},
+        {"plain popup", WS_POPUP | WS_CAPTION, 2065, 1315, false},
+        {"own limit", WS_OVERLAPPEDWINDOW, 400, 300, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CREATESTRUCT seen{};
+        handler = [&](HWND, UINT m, WPARAM, LPARAM l, LRESULT*) {
+            if (m == WM_CREATE) seen = *(CREATESTRUCT*)l;
+            if (m == WM_GETMINMAXINFO && c.ownLimit) ((MINMAXINFO*)l)->ptMaxTrackSize = POINT{400, 300};
+            return false;
+        };
+        clearLog();
+        HWND w = makeWindow(c.style, 0, 0, 2065, 1315);
+        ASSERT_TRUE(w);
+        EXPECT_EQ(c.width, seen.cx);
+        EXPECT_EQ(c.height, seen.cy);
+        int width = 0, height = 0;
+        w16auto::windowPixels(w, &width, &height);
+        EXPECT_EQ(c.width, width);
+        EXPECT_EQ(c.height, height);
+        if (c.width != 2065) expectSequence({msg(WM_GETMINMAXINFO, w), msg(WM_NCCREATE, w)}, "limits first");
+        MoveWindow(w, 10, 10, 100, 100, FALSE);
+        MoveWindow(w, 10, 10, 3000, 3000, FALSE);
+        RECT r;
+        GetWindowRect(w, &r);
+        EXPECT_EQ(c.width == 2065 ? 3000 : c.width, r.right - r.left);
+        SetWindowPos(w, HWND(), 0, 0, 2065, 1315, SWP_NOMOVE | SWP_NOZORDER);
+        GetWindowRect(w, &r);
+        EXPECT_EQ(c.height, r.bottom - r.top);
+        DestroyWindow(w);
+    }
+}
+
+TEST_F(UserWindows, DestroyedWhileAskedForItsLimitsMakesCreateWindowFail) {
+    handler = [](HWND h, UINT m, WPARAM, LPARAM, LRESULT*) {
+        if (m == WM_GETMINMAXINFO) DestroyWindow(h);
+        return false;
+    };
+    EXPECT_FALSE(makeWindow(WS_OVERLAPPEDWINDOW, 0, 0, 100, 100));
+    EXPECT_EQ(0, count(WM_CREATE));
+}
+
 TEST_F(UserWindows, TheUserResizingTheFrameSizesTheWindow) {
     HWND w = makeWindow(WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_VISIBLE, 0, 0, 200, 150);
     w16auto::runUntilIdle();

@@ -87,6 +87,14 @@ BOOL DestroyWindow(HWND hwnd);
 BOOL ShowWindow(HWND hwnd, INT command);
 BOOL MoveWindow(HWND hwnd, INT x, INT y, INT width, INT height, BOOL repaint);
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, INT x, INT y, INT cx, INT cy, UINT flags);
+// WM_GETMINMAXINFO's lParam: a window may change the limits before they apply.
+struct MINMAXINFO {
+    POINT ptReserved;
+    POINT ptMaxSize;
+    POINT ptMaxPosition;
+    POINT ptMinTrackSize;
+    POINT ptMaxTrackSize;
+};
 void GetWindowRect(HWND hwnd, RECT* rect);
 void GetClientRect(HWND hwnd, RECT* rect);
 void ClientToScreen(HWND hwnd, POINT* point);
@@ -196,6 +204,9 @@ INT GetSystemMetrics(INT index);
 #define SM_CXDOUBLECLK 36
 #define SM_CYDOUBLECLK 37
 #define SM_DBCSENABLED 42
+// The largest a window may be made (the screen plus the frame on both sides).
+#define SM_CXMAXTRACK 59
+#define SM_CYMAXTRACK 60
 
 COLORREF GetSysColor(INT index);
 HBRUSH W16SysColorBrush(INT index);  // a stock brush of that system colour

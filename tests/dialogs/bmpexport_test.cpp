@@ -22,7 +22,7 @@ uint16_t word(const std::vector<uint8_t>& b, size_t at) {
     return (uint16_t)(b[at] | b[at + 1] << 8);
 }
 
-class BmpExport : public ViewerTest {
+class BmpExport : public DialogTest {
 protected:
     // Saves the shown picture as OUT.BMP by F12, then compares the file with
     // the bitmap info and DIB bits the window shows.
@@ -59,6 +59,7 @@ struct SizeCase {
     bool screen8;
     uint32_t width, height, bitCount, offBits, fileSize;
 };
+PRINT_CASE_BY_NAME(SizeCase)
 class BmpExportSizes : public BmpExport, public ::testing::WithParamInterface<SizeCase> {};
 
 TEST_P(BmpExportSizes, FileIsHeaderInfoAndRows) {
@@ -66,7 +67,7 @@ TEST_P(BmpExportSizes, FileIsHeaderInfoAndRows) {
     writeSettings(c.settings);
     std::string picture = work + (c.screen8 ? "/PIC.SC8" : "/PIC.SC5");
     c.screen8 ? writeScreen8(picture) : writeScreen5(picture);
-    runViewer(picture, saveAndCompare());
+    runAndClose(picture, saveAndCompare());
     ASSERT_EQ(header.size(), 54u);
     EXPECT_EQ(header[0], 'B');
     EXPECT_EQ(header[1], 'M');
@@ -90,13 +91,13 @@ INSTANTIATE_TEST_SUITE_P(
         SizeCase{"Smallest", "WidthOfDIB=256pixels\nHeightOfDIB=212pixels\n", false, 256, 212, 4, 118, 27254},
         SizeCase{"Largest", "WidthOfDIB=2048pixels\nHeightOfDIB=1280pixels\n", true, 2048, 1280, 8, 1078,
                  2622518}),
-    [](const auto& info) { return std::string(info.param.name); });
+    caseName);
 
 // A SCREEN 5 picture in 256-colour mode is a 4-bit file with the picture's own colours.
 TEST_F(BmpExport, PictureColoursInTheColourTable) {
     std::string picture = work + "/PIC.SC5";
     writeScreen5(picture, {0, 7, 56, 448, 63, 511, 73, 146, 219, 292, 365, 438, 1, 8, 64, 100});
-    runViewer(picture, saveAndCompare());
+    runAndClose(picture, saveAndCompare());
     std::vector<uint8_t> file = readFile(work + "/OUT.BMP");
     ASSERT_GE(file.size(), 118u);
     EXPECT_EQ(word(file, 28), 4);
@@ -112,7 +113,7 @@ TEST_F(BmpExport, ReplacesALongerFileCompletely) {
     writeScreen5(picture);
     writeFile(work + "/OUT.BMP", std::vector<uint8_t>(300000, 0xAA));
     w16auto::autoAnswerMessageBoxes(IDOK);
-    runViewer(picture, saveAndCompare());
+    runAndClose(picture, saveAndCompare());
     w16auto::autoAnswerMessageBoxes(0);
     EXPECT_EQ(readFile(work + "/OUT.BMP").size(), 14 + 104 + bitsSize);
 }
@@ -128,7 +129,7 @@ TEST_F(BmpExport, FullDiskKeepsTheExistingFile) {
     struct rlimit saved;
     getrlimit(RLIMIT_FSIZE, &saved);
     void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
-    runViewer(picture, {
+    runAndClose(picture, {
         [&] {
             struct rlimit small = {50000, saved.rlim_max};
             setrlimit(RLIMIT_FSIZE, &small);

@@ -36,7 +36,7 @@ void expectCentred(HWND dialog) {
     EXPECT_EQ(d.top, centre.y - (d.bottom - d.top) / 2);
 }
 
-class Environment : public ViewerTest {};
+class Environment : public DialogTest {};
 
 // What is checked on opening, what the user picks, how the dialog ends, and
 // the setting and the effective mode afterwards (on this 24-bit display).
@@ -50,6 +50,7 @@ struct ModeCase {
     int convModeAfter;
     bool convertedAgain;
 };
+PRINT_CASE_BY_NAME(ModeCase)
 class EnvironmentModes : public Environment, public ::testing::WithParamInterface<ModeCase> {};
 
 TEST_P(EnvironmentModes, ChoiceSettingAndConversion) {
@@ -58,7 +59,7 @@ TEST_P(EnvironmentModes, ChoiceSettingAndConversion) {
     std::string picture = work + "/PIC.SC5";
     writeScreen5(picture);
     HBITMAP before = 0;
-    runViewer(picture, {
+    runAndClose(picture, {
         [&] {
             before = vs.hBitmap;
             openEnvironmentDialog();
@@ -90,11 +91,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ModeCase{"SixteenConvertsAgain", "0", IDC_MODEAUTO, IDC_MODE16, true, 4, 4, true},
                       ModeCase{"AutomaticConvertsBack", "4", IDC_MODE16, IDC_MODEAUTO, true, 0, 8, true},
                       ModeCase{"SameEffectiveModeNoConversion", "0", IDC_MODEAUTO, IDC_MODE256, true, 8, 8, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    caseName);
 
 TEST_F(Environment, ColourCountAndCentredDialog) {
     if (W16DisplayBits() != 24) GTEST_SKIP() << "for the 24-bit display";
-    runViewer("", {
+    runAndClose("", {
         [] { openEnvironmentDialog(); },
         [] {
             ASSERT_TRUE(environmentDialog());
@@ -113,7 +114,7 @@ TEST_F(Environment, ColourCountFollowsTheDisplay) {
     if (!bits || std::string(bits) == "24") GTEST_SKIP() << "runs with W16_DISPLAY_BITS set to 4 or 8";
     std::string shown;
     int convMode = 0;
-    runViewer("", {
+    runAndClose("", {
         [] { openEnvironmentDialog(); },
         [&] {
             shown = controlText(environmentDialog(), IDC_COLOURS);
@@ -128,7 +129,7 @@ TEST_F(Environment, ColourCountFollowsTheDisplay) {
 
 TEST_F(Environment, VersionDialogShowsVersionsAndMemory) {
     std::string library, memory, program;
-    runViewer("", {
+    runAndClose("", {
         [] { openVersionDialog(); },
         [&] {
             HWND d = versionDialog();

@@ -1,63 +1,25 @@
-// Running Kelvaro headless for the dialog tests: temporary directories, the
-// settings file, generated pictures, scripted input and reading back what the
-// user would see.
+// What the dialog tests add to the viewer's test session: a run that closes
+// the main window at its end, reading back what a dialog shows, scripted
+// input into it, and the dialogs' committed snapshots.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "w16/automation.h"
-#include "w16/windows.h"
+#include "../viewer/harness.h"
 
 namespace dlgtest {
 
-// Modifier bits of the automation's key functions.
-constexpr unsigned kShift = 0x01;
-constexpr unsigned kCtrl = 0x02;
-constexpr unsigned kAlt = 0x04;
+using namespace vt;
 
-// ---- Files ---------------------------------------------------------------------------
-std::vector<uint8_t> readFile(const std::string& hostPath);
-void writeFile(const std::string& hostPath, const std::vector<uint8_t>& bytes);
-bool fileExists(const std::string& hostPath);
-// The host directory that stands for drive A: (a removable drive).
-std::string floppyDirectory();
-// The host directory that stands for drive D:, a fixed disk of the tests' own.
-std::string driveDRoot();
-// The DOS form of a host path on drive C: ("/tmp/x" -> "C:\tmp\x").
-std::string dosPath(const std::string& hostPath);
-
-// ---- Pictures ----------------------------------------------------------------------------
-// A SCREEN 5 BSAVE dump: pixel (x, y) has colour ((x / 16) + (y / 16)) & 15,
-// and the palette table holds `palette` (16 PaletteWords) when it is given.
-void writeScreen5(const std::string& hostPath, const std::vector<uint16_t>& palette = {});
-// A SCREEN 8 BSAVE dump: pixel (x, y) holds the colour byte x ^ y.
-void writeScreen8(const std::string& hostPath);
-
-// ---- The settings file --------------------------------------------------------------------
-// Every test runs with an empty Windows directory of its own.
-void writeSettings(const std::string& text);   // KELVARO.INI, UTF-8 like on disk
-std::string settingValue(const std::string& key);  // "" when missing
-
-// ---- Running the program ---------------------------------------------------------------------
-class ViewerTest : public ::testing::Test {
+class DialogTest : public ViewerTest {
 protected:
-    void SetUp() override;
-    void TearDown() override;
-
-    // Starts WinMain on `picture` ("" for none) with the DOS current directory
-    // at `work`, and runs `steps` whenever the program waits for input. A last
-    // step closing the main window is added. Returns the exit code.
-    int runViewer(const std::string& picture, std::vector<w16auto::Step> steps);
-
-    std::string work;  // host path of the starting directory, empty at first
+    // Runs WinMain on `picture` (a host path, "" for none) with `steps` and a
+    // last step closing the main window. Returns the exit code.
+    int runAndClose(const std::string& picture, std::vector<w16auto::Step> steps);
 };
 
-// ---- Steps and what they read ------------------------------------------------------------------
+// ---- Steps and what they read ------------------------------------------------------------
 HWND dialogWindow(const char* captionCp932);   // the open dialog with that caption
 HWND control(HWND dialog, int id);
 std::string text(HWND hwnd);                   // CP932

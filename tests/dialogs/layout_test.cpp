@@ -15,10 +15,10 @@ namespace {
 
 // The working directory's name differs from run to run, so the line that
 // shows it is left out of the comparison.
-class Snapshot : public ViewerTest {
+class Snapshot : public DialogTest {
 protected:
     void SetUp() override {
-        ViewerTest::SetUp();
+        DialogTest::SetUp();
         fs::create_directories(work + "/MSX");
         fs::create_directories(work + "/SAVED");
         writeScreen5(work + "/CASTLE.SC5");
@@ -30,7 +30,7 @@ protected:
     // Opens a dialog by menu and snapshots it as it opens.
     void snapshot(const std::string& picture, std::function<void()> open, const char* caption,
                   const std::string& name, std::vector<int> varying = {}) {
-        runViewer(picture.empty() ? "" : work + "/" + picture, {
+        runAndClose(picture.empty() ? "" : work + "/" + picture, {
             open,
             [&] {
                 HWND dialog = dialogWindow(caption);
@@ -84,7 +84,8 @@ struct PlaceCase {
     const char* caption;
     int x, y;
 };
-class DialogPlace : public ViewerTest, public ::testing::WithParamInterface<PlaceCase> {};
+PRINT_CASE_BY_NAME(PlaceCase)
+class DialogPlace : public DialogTest, public ::testing::WithParamInterface<PlaceCase> {};
 
 TEST_P(DialogPlace, StandsWhereTheTemplateSays) {
     const PlaceCase& c = GetParam();
@@ -92,7 +93,7 @@ TEST_P(DialogPlace, StandsWhereTheTemplateSays) {
     writeScreen5(picture);
     RECT placed = {};
     POINT origin = {0, 0};
-    runViewer(picture, {
+    runAndClose(picture, {
         c.open,
         [&] {
             HWND dialog = dialogWindow(c.caption);
@@ -112,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PlaceCase{"Save", [] { w16auto::key(VK_F12); }, SJ("BMPファイルの保存"), 60, 20},
                       PlaceCase{"Size", [] { menu('O', 'S'); }, SJ("ビットマップの大きさ"), 100, 19},
                       PlaceCase{"Palette", [] { menu('O', 'P'); }, SJ("パレットの変更"), 60, 14}),
-    [](const auto& info) { return std::string(info.param.name); });
+    caseName);
 
 }  // namespace
 
@@ -125,7 +126,8 @@ struct TabCase {
     const char* caption;
     std::vector<int> order;  // from the control that has the focus on opening
 };
-class DialogTabOrder : public ViewerTest, public ::testing::WithParamInterface<TabCase> {};
+PRINT_CASE_BY_NAME(TabCase)
+class DialogTabOrder : public DialogTest, public ::testing::WithParamInterface<TabCase> {};
 
 // The control holding the focus, a combo box for its edit field.
 int focusedId(HWND dialog) {
@@ -147,7 +149,7 @@ TEST_P(DialogTabOrder, FollowsTheTemplate) {
         });
     }
     steps.push_back([] { w16auto::key(VK_ESCAPE); });
-    runViewer(picture, steps);
+    runAndClose(picture, steps);
     std::vector<int> expected = c.order;
     expected.push_back(c.order.front());
     EXPECT_EQ(seen, expected);
@@ -165,6 +167,6 @@ INSTANTIATE_TEST_SUITE_P(
         TabCase{"Palette", [] { menu('O', 'P'); }, SJ("パレットの変更"),
                 {IDC_RED, IDC_GREEN, IDC_BLUE, IDC_SWATCH0, IDOK, IDCANCEL, IDC_STANDARD}},
         TabCase{"Environment", [] { menu('O', 'E'); }, SJ("動作環境の設定"), {IDOK, IDCANCEL}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    caseName);
 
 }  // namespace

@@ -14,7 +14,7 @@ namespace {
 
 const char* openCaption() { return SJ("MSXの画像ファイルを開く"); }
 
-class OpenDialog : public ViewerTest {
+class OpenDialog : public DialogTest {
 protected:
     HWND dialog() { return dialogWindow(openCaption()); }
     void openIt() { w16auto::key(VK_F12, kCtrl); }
@@ -29,6 +29,7 @@ struct HomeCase {
     const char* setting;  // "" for no key; "@SUB" for the SUB directory of the work directory
     bool opensInSub;
 };
+PRINT_CASE_BY_NAME(HomeCase)
 class OpenDialogHome : public OpenDialog, public ::testing::WithParamInterface<HomeCase> {};
 
 TEST_P(OpenDialogHome, OpensAndRemembers) {
@@ -38,7 +39,7 @@ TEST_P(OpenDialogHome, OpensAndRemembers) {
     if (setting == "@SUB") setting = dosPath(work + "/SUB");
     if (!setting.empty()) writeSettings("HomeDirectory=" + setting + "\n");
     std::string shown;
-    runViewer("", {
+    runAndClose("", {
         [&] { openIt(); },
         [&] {
             ASSERT_TRUE(dialog());
@@ -55,11 +56,11 @@ TEST_P(OpenDialogHome, OpensAndRemembers) {
 INSTANTIATE_TEST_SUITE_P(Dialogs, OpenDialogHome,
                          ::testing::Values(HomeCase{"Missing", "", false}, HomeCase{"Present", "@SUB", true},
                                            HomeCase{"MissingDirectory", "C:\\NO\\SUCH\\DIRECTORY", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         caseName);
 
 TEST_F(OpenDialog, CancelAfterMovingStillMovesHome) {
     fs::create_directories(work + "/SUB");
-    runViewer("", {
+    runAndClose("", {
         [&] { openIt(); },
         [&] {
             std::vector<std::string> dirs = listItems(dialog(), IDC_DIRLIST);
@@ -79,7 +80,7 @@ TEST_F(OpenDialog, SearchTypeOneIsShownOnOpening) {
     writeScreen5(work + "/A.SR5");
     writeScreen5(work + "/B.SC5");
     writeSettings("SearchTypeOfFile=1,x\n");
-    runViewer("", {
+    runAndClose("", {
         [&] { openIt(); },
         [&] {
             EXPECT_EQ(controlText(dialog(), IDC_FILETYPE), SJ("グラフサウルス形式 (*.sr?)"));
@@ -93,7 +94,7 @@ TEST_F(OpenDialog, SearchTypeOneIsShownOnOpening) {
 TEST_F(OpenDialog, AllFilesThenCancelKeepsTheType) {
     writeScreen5(work + "/A.SR5");
     writeScreen5(work + "/B.SC5");
-    runViewer("", {
+    runAndClose("", {
         [&] { openIt(); },
         [&] {
             w16auto::key('T', kAlt);  // "ファイルの種類(&T):" leads to the list
@@ -122,7 +123,7 @@ TEST_F(OpenDialog, PatternTypedBeepsAndStays) {
     writeScreen5(work + "/B.SC5");
     int beeps = 0;
     std::vector<std::string> before;
-    runViewer("", {
+    runAndClose("", {
         [&] { openIt(); },
         [&] {
             before = listItems(dialog(), IDC_FILENAME);
@@ -147,7 +148,7 @@ TEST_P(OpenDialogPath, TypedPathOpensTheFile) {
     fs::create_directories(work + "/PIC");
     writeScreen5(work + "/PIC/A.SC5");
     std::string typed = GetParam() ? dosPath(work + "/PIC/A.SC5") : "PIC\\A.SC5";
-    runViewer("", {
+    runAndClose("", {
         [&] { openIt(); },
         [&] {
             retype(typed.c_str());
@@ -172,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, OpenDialogPath, ::testing::Values(false, true)
 TEST_F(OpenDialog, SelectedDirectoryWinsOverTypedName) {
     fs::create_directories(work + "/SUB");
     writeScreen5(work + "/B.SC5");
-    runViewer("", {
+    runAndClose("", {
         [&] { openIt(); },
         [&] {
             std::vector<std::string> dirs = listItems(dialog(), IDC_DIRLIST);
@@ -202,7 +203,7 @@ TEST_F(OpenDialog, DirectoryTooLongForThePatternBeeps) {
     fs::create_directories(driveDRoot() + "/" + name);
     int beeps = 0;
     writeSettings("HomeDirectory=D:\\\n");
-    runViewer("", {
+    runAndClose("", {
         [&] { openIt(); },
         [&] {
             std::vector<std::string> dirs = listItems(dialog(), IDC_DIRLIST);
@@ -223,7 +224,7 @@ TEST_F(OpenDialog, DirectoryTooLongForThePatternBeeps) {
 
 TEST_F(OpenDialog, DoubleClickedFileIsOpened) {
     writeScreen5(work + "/B.SC5");
-    runViewer("", {
+    runAndClose("", {
         [&] { openIt(); },
         [&] { clickListItem(dialog(), IDC_FILENAME, 0, true); },
         [&] {
@@ -234,7 +235,7 @@ TEST_F(OpenDialog, DoubleClickedFileIsOpened) {
 }
 
 TEST_F(OpenDialog, EmptyFieldDisablesOk) {
-    runViewer("", {
+    runAndClose("", {
         [&] { openIt(); },
         [&] {
             EXPECT_TRUE(enabled(dialog(), IDOK));
@@ -254,7 +255,7 @@ TEST_F(OpenDialog, EmptyFieldDisablesOk) {
 // 表 is 0x95 0x5C in CP932: its second byte is not a backslash.
 TEST_F(OpenDialog, TrailByteBackslashNameIsKeptWhole) {
     writeScreen5(work + "/表.SC5");
-    runViewer("", {
+    runAndClose("", {
         [&] { openIt(); },
         [&] {
             retype("表.SC5");
@@ -273,7 +274,7 @@ TEST_F(OpenDialog, TrailByteBackslashNameIsKeptWhole) {
 TEST_F(OpenDialog, RemovableDriveLeavesHomeAsItWas) {
     writeScreen5(floppyDirectory() + "/F.SC5");
     writeSettings("HomeDirectory=" + dosPath(work) + "\n");
-    runViewer("", {
+    runAndClose("", {
         [&] { openIt(); },
         [&] {
             std::vector<std::string> dirs = listItems(dialog(), IDC_DIRLIST);

@@ -23,7 +23,7 @@ const std::vector<uint16_t> kPalette = {colour(5, 3, 1), colour(0, 0, 7), colour
                                         colour(6, 6, 6), colour(1, 1, 1), colour(2, 2, 2), colour(3, 3, 3),
                                         colour(4, 4, 4), colour(5, 5, 5), colour(7, 7, 7), colour(0, 0, 1)};
 
-class PaletteDialog : public ViewerTest {
+class PaletteDialog : public DialogTest {
 protected:
     void start(const char* extension = ".SC5") {
         picture = work + "/PIC" + extension;
@@ -41,7 +41,7 @@ protected:
 
 TEST_F(PaletteDialog, OpensOnSwatchZeroWithItsLevels) {
     start();
-    runViewer(picture, {
+    runAndClose(picture, {
         [] { openPaletteDialog(); },
         [] {
             ASSERT_TRUE(paletteDialog());
@@ -59,7 +59,7 @@ TEST_F(PaletteDialog, OpensOnSwatchZeroWithItsLevels) {
 // selected swatch; Cancel leaves the picture's palette alone.
 TEST_F(PaletteDialog, GreenOfColourFiveThenCancel) {
     start();
-    runViewer(picture, {
+    runAndClose(picture, {
         [] { openPaletteDialog(); },
         [] { clickControl(paletteDialog(), IDC_SWATCH0 + 5); },
         [] {
@@ -85,7 +85,7 @@ TEST_F(PaletteDialog, GreenOfColourFiveThenCancel) {
 // The level stays inside 0-7 at both ends, and the thumb's track moves it.
 TEST_F(PaletteDialog, LevelsStayInsideTheirRange) {
     start();
-    runViewer(picture, {
+    runAndClose(picture, {
         [] { openPaletteDialog(); },
         [] { clickControl(paletteDialog(), IDC_SWATCH0 + 2); },  // red 7, green 0, blue 0
         [] {
@@ -111,7 +111,7 @@ TEST_F(PaletteDialog, LevelsStayInsideTheirRange) {
 
 TEST_F(PaletteDialog, StandardThenCancelKeepsThePalette) {
     start();
-    runViewer(picture, {
+    runAndClose(picture, {
         [] { openPaletteDialog(); },
         [] { clickControl(paletteDialog(), IDC_STANDARD); },
         [] {
@@ -129,7 +129,7 @@ TEST_F(PaletteDialog, StandardThenCancelKeepsThePalette) {
 // the default palette and OK still cover all sixteen entries.
 TEST_F(PaletteDialog, ScreenSixUsesFourSwatches) {
     start(".SC6");
-    runViewer(picture, {
+    runAndClose(picture, {
         [] { openPaletteDialog(); },
         [] {
             for (int i = 0; i < 16; i++) EXPECT_EQ(enabled(paletteDialog(), IDC_SWATCH0 + i), i < 4) << i;
@@ -149,7 +149,7 @@ TEST_F(PaletteDialog, OkWithoutChangeConvertsAgainInSixteenColours) {
     writeSettings("ModeOfConversion=4\n");
     start();
     HBITMAP before = 0;
-    runViewer(picture, {
+    runAndClose(picture, {
         [&] {
             before = vs.hBitmap;
             openPaletteDialog();
@@ -163,7 +163,7 @@ TEST_F(PaletteDialog, OkWithoutChangeConvertsAgainInSixteenColours) {
 // so the next BMP carries them.
 TEST_F(PaletteDialog, EditedColoursReachTheNextBmp) {
     start();
-    runViewer(picture, {
+    runAndClose(picture, {
         [] { openPaletteDialog(); },
         [] { clickControl(paletteDialog(), IDC_SWATCH0 + 1); },  // blue 7
         [] { scrollBar(paletteDialog(), IDC_RED, SB_BOTTOM); },

@@ -16,10 +16,10 @@ namespace {
 
 const char* saveCaption() { return SJ("BMPファイルの保存"); }
 
-class SaveDialog : public ViewerTest {
+class SaveDialog : public DialogTest {
 protected:
     void SetUp() override {
-        ViewerTest::SetUp();
+        DialogTest::SetUp();
         picture = work + "/PIC.SC5";
         writeScreen5(picture);
     }
@@ -45,7 +45,7 @@ protected:
 TEST_F(SaveDialog, ProposesThePictureNameWithBmp) {
     writeFile(work + "/OLD.BMP", {1, 2, 3});
     writeFile(work + "/OTHER.TXT", {1});
-    runViewer(picture, {
+    runAndClose(picture, {
         [] { w16auto::key(VK_F12); },
         [&] {
             ASSERT_TRUE(dialog());
@@ -62,13 +62,14 @@ struct TargetCase {
     const char* typed;
     const char* written;  // relative to the working directory
 };
+PRINT_CASE_BY_NAME(TargetCase)
 class SaveDialogTarget : public SaveDialog, public ::testing::WithParamInterface<TargetCase> {};
 
 TEST_P(SaveDialogTarget, WritesTheTarget) {
     const TargetCase& c = GetParam();
     fs::create_directories(work + "/SUB");
     fs::create_directories(work + "/DIR.X");
-    runViewer(picture, saveAs(c.typed));
+    runAndClose(picture, saveAs(c.typed));
     EXPECT_TRUE(isBmp(work + "/" + c.written)) << c.written;
     EXPECT_TRUE(w16auto::messageBoxes().empty());
 }
@@ -78,11 +79,11 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, SaveDialogTarget,
                                            TargetCase{"OwnExtension", "NEW.DIB", "NEW.DIB"},
                                            TargetCase{"Subdirectory", "SUB\\NEW", "SUB/NEW.BMP"},
                                            TargetCase{"DotInDirectory", "DIR.X\\NEW", "DIR.X/NEW.BMP"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         caseName);
 
 TEST_F(SaveDialog, WildcardsBeepAndStay) {
     int beeps = 0;
-    runViewer(picture, {
+    runAndClose(picture, {
         [] { w16auto::key(VK_F12); },
         [&] {
             beeps = w16auto::beepCount();
@@ -112,7 +113,7 @@ TEST_F(SaveDialog, PathTooLongForTheExtensionBeeps) {
     size_t room = 127 - dosPath(deep).size() - 1;  // bytes left for the name
     std::string tooLong(room - 3, 'N'), fits(room - 4, 'F');
     int beeps = 0;
-    runViewer(picture, {
+    runAndClose(picture, {
         [] { w16auto::key(VK_F12); },
         [&] {
             beeps = w16auto::beepCount();
@@ -137,7 +138,7 @@ TEST_P(SaveDialogOverwrite, AsksFirst) {
     std::vector<uint8_t> old = {'o', 'l', 'd'};
     writeFile(work + "/OLD.BMP", old);
     w16auto::autoAnswerMessageBoxes(GetParam());
-    runViewer(picture, {
+    runAndClose(picture, {
         [] { w16auto::key(VK_F12); },
         [&] { clickListItem(dialog(), IDC_FILENAME, 0); },
         [&] {
@@ -169,7 +170,7 @@ TEST_F(SaveDialog, LongNameIsWholeInTheQuestion) {
     std::string name = std::string(70, 'Q') + ".BMP";
     writeFile(work + "/" + name, {'o', 'l', 'd'});
     w16auto::autoAnswerMessageBoxes(IDCANCEL);
-    runViewer(picture, saveAs(name));
+    runAndClose(picture, saveAs(name));
     w16auto::autoAnswerMessageBoxes(0);
     ASSERT_EQ(w16auto::messageBoxes().size(), 1u);
     std::string expected = std::string(SJ("ファイル ")) + name + SJ(" は既に存在します。上書きしてよろしいですか?");
@@ -183,7 +184,7 @@ TEST_F(SaveDialog, ReadOnlyTargetFailsWithoutQuestion) {
     writeFile(work + "/RO.BMP", old);
     chmod((work + "/RO.BMP").c_str(), 0444);
     w16auto::autoAnswerMessageBoxes(IDOK);
-    runViewer(picture, saveAs("RO.BMP"));
+    runAndClose(picture, saveAs("RO.BMP"));
     w16auto::autoAnswerMessageBoxes(0);
     ASSERT_EQ(w16auto::messageBoxes().size(), 1u);
     EXPECT_EQ(w16auto::messageBoxes()[0].text, SJ("BMPファイルを作成することができませんでした。"));
@@ -197,7 +198,7 @@ TEST_F(SaveDialog, ReadOnlyTargetFailsWithoutQuestion) {
 TEST_F(SaveDialog, MovingKeepsTheNameAndHomeDirectory) {
     fs::create_directories(work + "/SUB");
     writeSettings("HomeDirectory=" + dosPath(work) + "\n");
-    runViewer(picture, {
+    runAndClose(picture, {
         [] { w16auto::key(VK_F12); },
         [&] {
             std::vector<std::string> dirs = listItems(dialog(), IDC_DIRLIST);
@@ -216,7 +217,7 @@ TEST_F(SaveDialog, MovingKeepsTheNameAndHomeDirectory) {
 }
 
 TEST_F(SaveDialog, EmptyFieldDisablesOk) {
-    runViewer(picture, {
+    runAndClose(picture, {
         [] { w16auto::key(VK_F12); },
         [&] { retype(""); },
         [&] {

@@ -49,10 +49,10 @@ std::vector<uint32_t> clientArea(int x0, int y0, int width, int height) {
 
 void copyKey() { w16auto::key(VK_INSERT, kCtrl); }
 
-class Selection : public ViewerTest {
+class Selection : public DialogTest {
 protected:
     void SetUp() override {
-        ViewerTest::SetUp();
+        DialogTest::SetUp();
         picture = work + "/PIC.SC5";
         writeScreen5(picture);
     }
@@ -73,7 +73,7 @@ TEST_P(SelectionCopy, CopiesTheClientPixels) {
     bool backwards = GetParam();
     Copied copied;
     std::vector<uint32_t> expected;
-    runViewer(picture, {
+    runAndClose(picture, {
         [&] {
             expected = clientArea(10, 10, 90, 40);
             if (backwards) {
@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, SelectionCopy, ::testing::Values(false, true),
 TEST_F(Selection, SixteenColourModeCopiesTheBitmapOnly) {
     writeSettings("ModeOfConversion=4\n");
     Copied copied;
-    runViewer(picture, {
+    runAndClose(picture, {
         [] { w16auto::drag(vs.hwndMain, 20, 20, 60, 30); },
         [] { copyKey(); },
         [&] { copied = readClipboard(); },
@@ -118,7 +118,7 @@ TEST_F(Selection, SixteenColourModeCopiesTheBitmapOnly) {
 // The frame inverts the dotted pen's gaps and leaves the inside alone.
 TEST_F(Selection, FrameIsExclusiveOrAndInsideUntouched) {
     std::vector<uint32_t> before, during;
-    runViewer(picture, {
+    runAndClose(picture, {
         [&] {
             before = clientArea(0, 0, 120, 60);
             w16auto::drag(vs.hwndMain, 10, 10, 100, 50);
@@ -156,13 +156,14 @@ struct LimitCase {
     int toX, toY;      // where the mouse is released (may be outside)
     int cornerX, cornerY;
 };
+PRINT_CASE_BY_NAME(LimitCase)
 class SelectionLimits : public Selection, public ::testing::WithParamInterface<LimitCase> {};
 
 TEST_P(SelectionLimits, CornerIsLimited) {
     const LimitCase& c = GetParam();
     writeSettings(c.settings);
     RECT client = {};
-    runViewer(picture, {
+    runAndClose(picture, {
         [&] { growWindow(c.grow, c.grow); },
         [&] { w16auto::drag(vs.hwndMain, 100, 100, c.toX, c.toY); },
         [&] { GetClientRect(vs.hwndMain, &client); },
@@ -176,12 +177,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LimitCase{"ClientEdge", "WidthOfDIB=2048pixels\nHeightOfDIB=1280pixels\n", 0, 3000, 3000, -1, -1},
                       LimitCase{"ClientTopLeft", "", 0, -50, -70, 0, 0},
                       LimitCase{"PictureEdge", "", 200, 650, 600, 512, 424}),
-    [](const auto& info) { return std::string(info.param.name); });
+    caseName);
 
 // In a window wider than the picture, x 512 is still on the picture and 513
 // is not; a click outside removes a shown selection.
 TEST_F(Selection, ClickRightOfThePictureStartsNothing) {
-    runViewer(picture, {
+    runAndClose(picture, {
         [] { growWindow(100, 100); },
         [] { w16auto::click(vs.hwndMain, 512, 100); },
         [] {
@@ -204,7 +205,7 @@ TEST_F(Selection, ClickRightOfThePictureStartsNothing) {
 // A copy of an empty selection leaves the clipboard's contents alone.
 TEST_F(Selection, EmptySelectionCopiesNothing) {
     Copied first, after;
-    runViewer(picture, {
+    runAndClose(picture, {
         [] { w16auto::drag(vs.hwndMain, 20, 20, 30, 30); },
         [] { copyKey(); },
         [&] {
@@ -226,7 +227,7 @@ TEST_F(Selection, EmptySelectionCopiesNothing) {
 // Scrolling repaints the window, which removes the selection.
 TEST_F(Selection, ScrollingRemovesTheSelection) {
     writeSettings("HeightOfDIB=1280pixels\n");
-    runViewer(picture, {
+    runAndClose(picture, {
         [] { w16auto::drag(vs.hwndMain, 20, 20, 60, 60); },
         [] {
             EXPECT_TRUE(vs.selectionShown);

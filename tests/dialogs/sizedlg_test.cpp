@@ -33,14 +33,15 @@ struct SizeCase {
     const char* heightText;
     bool ok, half, twice;              // enabled states afterwards
 };
+PRINT_CASE_BY_NAME(SizeCase)
 
-class SizeDialog : public ViewerTest, public ::testing::WithParamInterface<SizeCase> {};
+class SizeDialog : public DialogTest, public ::testing::WithParamInterface<SizeCase> {};
 
 TEST_P(SizeDialog, WorkingCopyFieldsAndButtons) {
     const SizeCase& c = GetParam();
     writeSettings("WidthOfDIB=" + std::to_string(c.width) + "pixels\nHeightOfDIB=" + std::to_string(c.height) +
                   "pixels\n");
-    runViewer("", {
+    runAndClose("", {
         [] { openSizeDialog(); },
         [&] {
             ASSERT_TRUE(sizeDialog());
@@ -105,12 +106,12 @@ INSTANTIATE_TEST_SUITE_P(
                  false},
         SizeCase{"HeightThumb", 512, 424, [] { heightBar(SB_THUMBPOSITION, 300); }, 512, 600, "512", "600", true,
                  true, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    caseName);
 
 // The arrow at the bar's right end, clicked with the mouse, is one unit.
-TEST_F(ViewerTest, SizeDialogArrowClickedByMouse) {
+TEST_F(DialogTest, SizeDialogArrowClickedByMouse) {
     writeSettings("WidthOfDIB=2040pixels\n");
-    runViewer("", {
+    runAndClose("", {
         [] { openSizeDialog(); },
         [] {
             HWND bar = control(sizeDialog(), IDC_WIDTHBAR);
@@ -127,8 +128,8 @@ TEST_F(ViewerTest, SizeDialogArrowClickedByMouse) {
 }
 
 // A button that becomes disabled under the focus hands the focus on.
-TEST_F(ViewerTest, SizeDialogFocusMovesOffADisabledButton) {
-    runViewer("", {
+TEST_F(DialogTest, SizeDialogFocusMovesOffADisabledButton) {
+    runAndClose("", {
         [] { openSizeDialog(); },
         [] { clickControl(sizeDialog(), IDC_HALF); },
         [] {
@@ -146,14 +147,15 @@ struct CommitCase {
     unsigned committedWidth;
     int conversions;  // runs after the dialog: 1 for a changed size
 };
-class SizeDialogCommit : public ViewerTest, public ::testing::WithParamInterface<CommitCase> {};
+PRINT_CASE_BY_NAME(CommitCase)
+class SizeDialogCommit : public DialogTest, public ::testing::WithParamInterface<CommitCase> {};
 
 TEST_P(SizeDialogCommit, OkStoresTheWorkingSize) {
     const CommitCase& c = GetParam();
     std::string picture = work + "/PIC.SC5";
     writeScreen5(picture);
     HBITMAP shownBefore = 0;
-    runViewer(picture, {
+    runAndClose(picture, {
         [&] {
             shownBefore = vs.hBitmap;
             openSizeDialog();
@@ -174,6 +176,6 @@ TEST_P(SizeDialogCommit, OkStoresTheWorkingSize) {
 INSTANTIATE_TEST_SUITE_P(Dialogs, SizeDialogCommit,
                          ::testing::Values(CommitCase{"Changed", "300", 296, 1},
                                            CommitCase{"RoundsToTheSame", "515", 512, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         caseName);
 
 }  // namespace

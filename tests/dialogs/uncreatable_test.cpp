@@ -9,10 +9,10 @@ using namespace dlgtest;
 
 namespace {
 
-class UncreatableDialogs : public ViewerTest {
+class UncreatableDialogs : public DialogTest {
 protected:
     void SetUp() override {
-        ViewerTest::SetUp();
+        DialogTest::SetUp();
         resetViewerState();
         lstrcpy(vs.appName, "KELVARO");
         instance = W16CreateInstance(&noResources, "EMPTY");

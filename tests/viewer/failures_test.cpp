@@ -28,10 +28,11 @@ TEST_P(ViewerOutOfMemory, AtWindowCreationEndsWithTwo) {
 INSTANTIATE_TEST_SUITE_P(Blocks, ViewerOutOfMemory, ::testing::Values(0xFFFE, 136));
 
 struct RunFailure {
-    const char* label;
+    const char* name;
     INT mode;
     Faults fault;
 };
+PRINT_CASE_BY_NAME(RunFailure)
 
 // A 512 x 424 SCREEN 5 picture: 4-bit DIB bits of 108,544 bytes.
 const RunFailure runFailures[] = {
@@ -47,7 +48,7 @@ class ViewerRunFailure : public ViewerTest, public ::testing::WithParamInterface
 TEST_P(ViewerRunFailure, LeavesNoPicture) {
     const RunFailure& c = GetParam();
     writeSettings(settingsFor(512, 424, c.mode));
-    writeFile("PIC.SC5", bsave(patternBody(0x7700)));
+    writeFile(path("PIC.SC5"), bsave(patternBody(0x7700)));
     w16auto::autoAnswerMessageBoxes(IDOK);
     INT result = 0;
     BOOL loaded = 1;
@@ -87,7 +88,7 @@ TEST_P(ViewerRunFailure, LeavesNoPicture) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Causes, ViewerRunFailure, ::testing::ValuesIn(runFailures),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         caseName);
 
 }  // namespace
 }  // namespace vt

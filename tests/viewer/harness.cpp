@@ -1,4 +1,4 @@
-// The viewer tests' session, fixtures and conversion spy.
+// The end-to-end tests' session, fixtures, conversion spy and faults.
 #include "harness.h"
 
 #include <dlfcn.h>
@@ -16,6 +16,30 @@
 namespace fs = std::filesystem;
 
 namespace vt {
+
+// ---- Files ---------------------------------------------------------------------------
+
+Bytes readFile(const std::string& hostPath) {
+    std::ifstream in(hostPath, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeFile(const std::string& hostPath, const Bytes& bytes) {
+    std::ofstream out(hostPath, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), (std::streamsize)bytes.size());
+}
+
+bool fileExists(const std::string& hostPath) {
+    return fs::exists(hostPath);
+}
+
+std::string dosPath(const std::string& hostPath) {
+    std::string dos = "C:" + hostPath;
+    std::replace(dos.begin(), dos.end(), '/', '\\');
+    return dos;
+}
+
+// ---- Pictures ------------------------------------------------------------------------
 
 Bytes bsave(const Bytes& body, uint16_t start, uint16_t end, uint16_t exec) {
     const uint8_t header[7] = {0xFE, (uint8_t)start, (uint8_t)(start >> 8), (uint8_t)end, (uint8_t)(end >> 8),
@@ -44,6 +68,34 @@ Bytes paletteEntries(const std::vector<WORD>& paletteWords) {
     return bytes;
 }
 
+// The end address names the last VRAM byte the body fills.
+static void writeBsave(const std::string& hostPath, const Bytes& vram) {
+    writeFile(hostPath, bsave(vram, 0, (uint16_t)(vram.size() - 1)));
+}
+
+void writeScreen5(const std::string& hostPath, const std::vector<WORD>& palette) {
+    Bytes vram(palette.empty() ? 128 * 212 : 0x7680 + 32, 0);
+    for (int y = 0; y < 212; y++) {
+        for (int x = 0; x < 256; x += 2) {
+            int left = ((x / 16) + (y / 16)) & 15, right = (((x + 1) / 16) + (y / 16)) & 15;
+            vram[y * 128 + x / 2] = (uint8_t)(left << 4 | right);
+        }
+    }
+    if (!palette.empty()) {
+        Bytes table = paletteEntries(palette);
+        std::copy(table.begin(), table.begin() + (long)std::min<size_t>(table.size(), 32), vram.begin() + 0x7680);
+    }
+    writeBsave(hostPath, vram);
+}
+
+void writeScreen8(const std::string& hostPath) {
+    Bytes vram(256 * 212);
+    for (int y = 0; y < 212; y++) {
+        for (int x = 0; x < 256; x++) vram[y * 256 + x] = (uint8_t)(x ^ y);
+    }
+    writeBsave(hostPath, vram);
+}
+
 // ---- The conversion spy ----------------------------------------------------------------
 
 void ConversionSpy::reset() {
@@ -66,6 +118,11 @@ std::vector<std::string> ConversionSpy::progressCaptions() const {
 ConversionSpy& conversionSpy() {
     static ConversionSpy spy;
     return spy;
+}
+
+Faults& faults() {
+    static Faults armed;
+    return armed;
 }
 
 std::string mainTitle() {
@@ -118,21 +175,41 @@ HPALETTE CreatePalette(const LOGPALETTE* logPalette) {
     return vt::faults().createPalette ? HPALETTE() : platform(logPalette);
 }
 
-namespace vt {
-
-Faults& faults() {
-    static Faults armed;
-    return armed;
+HFILE _lclose(HFILE file) {
+    static auto platform = platformCall<HFILE (*)(HFILE)>("_Z7_lcloses");
+    HFILE result = platform(file);
+    return vt::faults().lclose ? HFILE_ERROR : result;
 }
+
+HANDLE SetClipboardData(UINT format, HANDLE data) {
+    static auto platform = platformCall<HANDLE (*)(UINT, HANDLE)>("_Z16SetClipboardDatat9W16HandleIN6w16tag3AnyEE");
+    return vt::faults().setClipboardData ? HANDLE() : platform(format, data);
+}
+
+INT GetDeviceCaps(HDC dc, INT index) {
+    static auto platform = platformCall<INT (*)(HDC, INT)>("_Z13GetDeviceCaps9W16HandleIN6w16tag2DcEEs");
+    INT bits = vt::faults().displayBitsPixel;
+    return bits && index == BITSPIXEL ? bits : platform(dc, index);
+}
+
+namespace vt {
 
 // ---- The session ------------------------------------------------------------------------
 
+// Every test has a folder of its own: the Windows directory, the host
+// directories of drives A: and D:, and the working directory. The variables
+// are read when the session starts and the drives are loaded again.
 void ViewerTest::SetUp() {
     char pattern[] = "/tmp/kelvarotestXXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir_ = pattern;
-    fs::create_directories(dir_ + "/windows");
+    work = dir_ + "/work";
+    for (const char* sub : {"/windows", "/floppy", "/drive-d", "/work"}) {
+        fs::create_directories(dir_ + sub);
+    }
     setenv("W16_WINDIR", (dir_ + "/windows").c_str(), 1);
+    setenv("W16_DRIVES", ("A=" + floppyDirectory() + ",D=" + driveDRoot()).c_str(), 1);
+    W16ReloadDrives();
     conversionSpy().reset();
     faults() = Faults{};
     ASSERT_EQ(W16StartSession(W16_HOST_HEADLESS), 0);
@@ -149,33 +226,47 @@ void ViewerTest::TearDown() {
 }
 
 std::string ViewerTest::path(const std::string& name) const {
-    return dir_ + "/" + name;
+    return work + "/" + name;
 }
 
-void ViewerTest::writeFile(const std::string& name, const Bytes& bytes) const {
-    std::ofstream out(path(name), std::ios::binary);
-    out.write((const char*)bytes.data(), (std::streamsize)bytes.size());
+std::string ViewerTest::floppyDirectory() const {
+    return dir_ + "/floppy";
 }
 
-void ViewerTest::writeSettings(const std::string& text) const {
-    std::ofstream out(dir_ + "/windows/KELVARO.INI", std::ios::binary);
-    out << text;
+std::string ViewerTest::driveDRoot() const {
+    return dir_ + "/drive-d";
+}
+
+static std::string settingsPath(const std::string& dir) {
+    return dir + "/windows/KELVARO.INI";
+}
+
+void ViewerTest::writeSettingsFile(const std::string& text) const {
+    std::ofstream(settingsPath(dir_), std::ios::binary) << text;
+}
+
+void ViewerTest::writeSettings(const std::string& keyLines) const {
+    writeSettingsFile("[KELVARO]\n" + keyLines);
 }
 
 bool ViewerTest::settingsExist() const {
-    return fs::exists(dir_ + "/windows/KELVARO.INI");
+    return fs::exists(settingsPath(dir_));
 }
 
 std::string ViewerTest::settingsText() const {
-    std::ifstream in(dir_ + "/windows/KELVARO.INI", std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Bytes bytes = readFile(settingsPath(dir_));
     std::string lines;
-    for (char c : text) {
-        if (c != '\r') {
-            lines += c;
-        }
-    }
+    std::copy_if(bytes.begin(), bytes.end(), std::back_inserter(lines), [](char c) { return c != '\r'; });
     return lines;
+}
+
+std::string ViewerTest::settingValue(const std::string& key) const {
+    std::istringstream in(settingsText());
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.compare(0, key.size() + 1, key + "=") == 0) return line.substr(key.size() + 1);
+    }
+    return "";
 }
 
 static std::string win16CommandLine(const std::string& utf8) {
@@ -189,6 +280,8 @@ static std::string win16CommandLine(const std::string& utf8) {
 
 INT ViewerTest::runViewer(const std::string& commandLine, std::vector<w16auto::Step> steps) {
     w16auto::setScript(std::move(steps));
+    dosSetDrive(3);
+    EXPECT_EQ(dosChdir(dosPath(work).c_str()), 0);
     std::string line = win16CommandLine(commandLine);
     INT result = WinMain(instance_, HINSTANCE(), line.data(), SW_SHOWNORMAL);
     EXPECT_FALSE(w16auto::scriptExhausted()) << "the program waited with no step left";
@@ -222,8 +315,8 @@ SIZE clientSize(HWND hwnd) {
 
 std::string settingsFor(UINT width, UINT height, INT mode) {
     std::ostringstream text;
-    text << "[KELVARO]\nWidthOfDIB=" << width << "pixels\nHeightOfDIB=" << height
-         << "pixels\nModeOfConversion=" << mode << "\n";
+    text << "WidthOfDIB=" << width << "pixels\nHeightOfDIB=" << height << "pixels\nModeOfConversion=" << mode
+         << "\n";
     return text.str();
 }
 

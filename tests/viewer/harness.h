@@ -1,12 +1,15 @@
-// What the viewer's end-to-end tests share: a headless session with its own
-// Windows directory, tiny picture fixtures written on the spot, WinMain run
-// under a script, and a spy on the library's conversion calls.
+// What the viewer's and the dialogs' end-to-end tests share: a headless
+// session with a folder of its own (Windows directory, drives A: and D:, a
+// working directory), picture fixtures written on the spot, WinMain run under
+// a script, a spy on the library's conversion calls and platform calls that
+// can be made to fail.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,18 +20,33 @@
 namespace vt {
 
 // The modifier bits w16auto::key takes.
-constexpr unsigned kModCtrl = 0x02;
-constexpr unsigned kModAlt = 0x04;
+constexpr unsigned kShift = 0x01;
+constexpr unsigned kCtrl = 0x02;
+constexpr unsigned kAlt = 0x04;
 
 using Bytes = std::vector<uint8_t>;
 
+// ---- Files ---------------------------------------------------------------------------
+Bytes readFile(const std::string& hostPath);
+void writeFile(const std::string& hostPath, const Bytes& bytes);
+bool fileExists(const std::string& hostPath);
+// The DOS form of a host path on drive C: ("/tmp/x" -> "C:\tmp\x").
+std::string dosPath(const std::string& hostPath);
+
+// ---- Pictures ------------------------------------------------------------------------
 // A BSAVE picture: the 7-byte header followed by `body` (VRAM from 0).
 Bytes bsave(const Bytes& body, uint16_t start = 0, uint16_t end = 0xD3FF, uint16_t exec = 0);
 // A VRAM body of `size` bytes whose byte n is (n * 7 + 3) & 0xFF.
 Bytes patternBody(size_t size);
-// MSX palette entries (two bytes each) for the given levels.
+// MSX palette entries (two bytes each) for the given PaletteWords.
 Bytes paletteEntries(const std::vector<WORD>& paletteWords);
+// A SCREEN 5 dump: pixel (x, y) has colour ((x / 16) + (y / 16)) & 15, and
+// the palette table holds `palette` (16 PaletteWords) when it is given.
+void writeScreen5(const std::string& hostPath, const std::vector<WORD>& palette = {});
+// A SCREEN 8 dump: pixel (x, y) holds the colour byte x ^ y.
+void writeScreen8(const std::string& hostPath);
 
+// ---- The library's conversion calls ----------------------------------------------------
 // Every KVRLIBCONVDIB call the program makes goes through the spy: it counts
 // the calls, keeps their indices and the caption shown at each, and runs
 // `onCall` (if set) before passing the call on to the library.
@@ -42,47 +60,67 @@ struct ConversionSpy {
 };
 ConversionSpy& conversionSpy();
 
-// Faults a test arms: while set, the matching platform calls fail as if
-// memory had run out (every other call goes through).
+// Faults a test arms: while set, the matching platform calls fail (or, for
+// the display depth, answer) as given; every other call goes through.
 struct Faults {
-    DWORD globalAllocOfSize = 0;  // GlobalAlloc of exactly this many bytes
+    DWORD globalAllocOfSize = 0;  // GlobalAlloc of exactly this many bytes: out of memory
     bool createDIBitmap = false;
     bool createPalette = false;
+    bool lclose = false;           // _lclose closes the file but reports an error
+    bool setClipboardData = false;
+    INT displayBitsPixel = 0;      // GetDeviceCaps(BITSPIXEL) of the display, when not 0
 };
 Faults& faults();
 
-std::string mainTitle();                   // the main window's caption, CP932
+// ---- What the program shows --------------------------------------------------------------
+std::string mainTitle();  // the main window's caption, CP932
+SIZE clientSize(HWND hwnd);
+// A script step that closes the main window as its close box would.
+w16auto::Step closeMain();
+// The settings' key lines for a DIB size and mode (0 automatic).
+std::string settingsFor(UINT width, UINT height, INT mode);
 
+// ---- The session ------------------------------------------------------------------------------
 class ViewerTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Paths inside the test's own folder (host paths).
+    // A file of the working directory (a host path).
     std::string path(const std::string& name) const;
-    void writeFile(const std::string& name, const Bytes& bytes) const;
-    void writeSettings(const std::string& text) const;
+    std::string floppyDirectory() const;  // the host directory of drive A: (removable)
+    std::string driveDRoot() const;       // the host directory of drive D: (fixed)
+
+    // KELVARO.INI in the Windows directory: the whole file as given, or the
+    // section [KELVARO] with the given key lines (UTF-8, as on disk).
+    void writeSettingsFile(const std::string& text) const;
+    void writeSettings(const std::string& keyLines) const;
     bool settingsExist() const;
     std::string settingsText() const;  // UTF-8, carriage returns dropped
+    std::string settingValue(const std::string& key) const;  // "" when missing
 
     // Runs WinMain with the command line (UTF-8, turned into CP932) and the
-    // script; returns its exit code.
+    // DOS current directory at `work`; `steps` run whenever the program waits
+    // for input, and the program must end before they run out. Returns the
+    // exit code.
     INT runViewer(const std::string& commandLine, std::vector<w16auto::Step> steps);
-    // Runs WinMain on a file of the test's folder.
+    // Runs WinMain on a file of the working directory.
     INT runOn(const std::string& name, std::vector<w16auto::Step> steps);
     // The road of the open command after its dialog: the file's records,
     // then loading and, when that worked, the conversion run.
     INT openPicture(const std::string& name);
 
-    std::string dir_;
+    std::string dir_;   // the test's own folder
+    std::string work;   // the working directory, where pictures go
     HINSTANCE instance_;
 };
 
-// A script step that closes the main window as its close box would.
-w16auto::Step closeMain();
-// The client area's size.
-SIZE clientSize(HWND hwnd);
-// Sets the settings' DIB size and mode (0 automatic) as text for KELVARO.INI.
-std::string settingsFor(UINT width, UINT height, INT mode);
+// ---- Naming parameterised cases ------------------------------------------------------------------
+// A case's test name is its `name` field (letters and digits only).
+inline constexpr auto caseName = [](const auto& info) { return std::string(info.param.name); };
 
 }  // namespace vt
+
+// Lets GoogleTest and ctest show a case by its name instead of its bytes.
+#define PRINT_CASE_BY_NAME(Case) \
+    inline void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }

@@ -78,7 +78,7 @@ class ViewerLoader : public LoadingTest {};
 
 TEST_F(ViewerLoader, SevenByteFileLeavesItsHeaderInVram) {
     const Bytes file = {0xFE, 0x00, 0x00, 0xFF, 0xD3, 0x00, 0x00};
-    writeFile("SEVEN.SC8", file);
+    writeFile(path("SEVEN.SC8"), file);
     Seen seen = start("SEVEN.SC8");
     EXPECT_EQ(seen.exitCode, 0);
     EXPECT_TRUE(seen.loaded);
@@ -90,14 +90,14 @@ TEST_F(ViewerLoader, SevenByteFileLeavesItsHeaderInVram) {
 
 TEST_F(ViewerLoader, LongFileFillsTheImageAndTheRestIsIgnored) {
     const Bytes body = patternBody(70000 - 7);
-    writeFile("LONG.SC8", bsave(body));
+    writeFile(path("LONG.SC8"), bsave(body));
     EXPECT_EQ(start("LONG.SC8").vram, firstBytes(body, kVramSize));
 }
 
 // A file too large for a 32-bit length still loads its first 65,534 bytes.
 TEST_F(ViewerLoader, HugeFileLoadsTheImageFromItsStart) {
     const Bytes body = patternBody(100);
-    writeFile("HUGE.SC8", bsave(body));
+    writeFile(path("HUGE.SC8"), bsave(body));
     std::filesystem::resize_file(path("HUGE.SC8"), 3ull << 30);  // sparse
     Seen seen = start("HUGE.SC8");
     EXPECT_TRUE(seen.loaded);
@@ -106,20 +106,22 @@ TEST_F(ViewerLoader, HugeFileLoadsTheImageFromItsStart) {
 }
 
 TEST_F(ViewerLoader, ShortBodyOverwritesTheHeaderOnlyAsFarAsItReaches) {
-    writeFile("TEN.SC8", bsave({0x11, 0x22, 0x33}));
+    writeFile(path("TEN.SC8"), bsave({0x11, 0x22, 0x33}));
     EXPECT_EQ(firstBytes(start("TEN.SC8").vram, 8), (Bytes{0x11, 0x22, 0x33, 0xFF, 0xD3, 0x00, 0x00, 0x00}));
 }
 
 TEST_F(ViewerLoader, AnyEndAddressIsAcceptedWithoutAQuestion) {
-    writeFile("END.SC8", bsave(patternBody(100), 0, 0xFFD3));
+    writeFile(path("END.SC8"), bsave(patternBody(100), 0, 0xFFD3));
     EXPECT_TRUE(start("END.SC8").loaded);
     EXPECT_TRUE(w16auto::messageBoxes().empty());
 }
 
 struct ForcedCase {
+    const char* name;
     int answer;
     bool loaded;
 };
+PRINT_CASE_BY_NAME(ForcedCase)
 
 class ViewerForcedLoad : public LoadingTest, public ::testing::WithParamInterface<ForcedCase> {};
 
@@ -128,7 +130,7 @@ class ViewerForcedLoad : public LoadingTest, public ::testing::WithParamInterfac
 TEST_P(ViewerForcedLoad, WrongStartAddressAsks) {
     const ForcedCase& c = GetParam();
     const Bytes body = patternBody(300);
-    writeFile("ODD.SC8", bsave(body, 0x8000));
+    writeFile(path("ODD.SC8"), bsave(body, 0x8000));
     w16auto::autoAnswerMessageBoxes(c.answer);
     Seen seen = start("ODD.SC8");
     ASSERT_EQ(w16auto::messageBoxes().size(), 1u);
@@ -148,7 +150,8 @@ TEST_P(ViewerForcedLoad, WrongStartAddressAsks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, ViewerForcedLoad,
-                         ::testing::Values(ForcedCase{IDYES, true}, ForcedCase{IDNO, false}));
+                         ::testing::Values(ForcedCase{"Yes", IDYES, true}, ForcedCase{"No", IDNO, false}),
+                         caseName);
 
 TEST_F(ViewerLoader, MissingFileIsReportedAndLeavesAnEmptyWindow) {
     w16auto::autoAnswerMessageBoxes(IDOK);
@@ -176,12 +179,12 @@ TEST_F(ViewerLoader, UnparsableCommandLineIsReportedByItsLastComponent) {
 }
 
 TEST_F(ViewerLoader, CommandLineWithSpacesIsOneName) {
-    writeFile("MY PIC.SC8", bsave(patternBody(100)));
+    writeFile(path("MY PIC.SC8"), bsave(patternBody(100)));
     EXPECT_EQ(start("MY PIC.SC8").title, "Kelvaro - MY PIC.SC8");
 }
 
 TEST_F(ViewerLoader, FailedLoadRemovesTheShownPicture) {
-    writeFile("GOOD.SC8", bsave(patternBody(0xD400)));
+    writeFile(path("GOOD.SC8"), bsave(patternBody(0xD400)));
     w16auto::autoAnswerMessageBoxes(IDOK);
     INT result = 0;
     BOOL loaded = 1;
@@ -207,30 +210,42 @@ TEST_F(ViewerLoader, FailedLoadRemovesTheShownPicture) {
 
 struct ExtensionCase {
     const char* name;
+    const char* file;
     const char* paletteFile;  // written beside the picture when not null
     INT screenMode;
     bool treatedAsScreen8;  // the information message is shown
 };
+PRINT_CASE_BY_NAME(ExtensionCase)
 
 const ExtensionCase extensionCases[] = {
-    {"PIC.SC5", "PIC.PL5", 5, false},   {"PIC.Sc5", "PIC.PL5", 5, false},   {"pic.sc5", "pic.pl5", 5, false},
-    {"PIC.SR5", "PIC.PL5", 5, false},   {"PIC.SC6", "PIC.PL6", 6, false},   {"PIC.SR6", "PIC.PL6", 6, false},
-    {"PIC.SC7", "PIC.PL7", 7, false},   {"PIC.SR7", "PIC.PL7", 7, false},   {"PIC.PIC", nullptr, 8, false},
-    {"PIC.SC8", nullptr, 8, false},     {"PIC.SR8", nullptr, 8, false},     {"PIC.SCC", nullptr, 12, false},
-    {"PIC.SRS", nullptr, 12, false},    {"A.SC5.BAK", nullptr, 8, true},    {"NODOT", nullptr, 8, true},
-    {".SC5", nullptr, 8, true},  // the first character never counts as the dot
+    {"UpperSc5", "PIC.SC5", "PIC.PL5", 5, false},
+    {"MixedSc5", "PIC.Sc5", "PIC.PL5", 5, false},
+    {"LowerSc5", "pic.sc5", "pic.pl5", 5, false},
+    {"Sr5", "PIC.SR5", "PIC.PL5", 5, false},
+    {"Sc6", "PIC.SC6", "PIC.PL6", 6, false},
+    {"Sr6", "PIC.SR6", "PIC.PL6", 6, false},
+    {"Sc7", "PIC.SC7", "PIC.PL7", 7, false},
+    {"Sr7", "PIC.SR7", "PIC.PL7", 7, false},
+    {"Pic", "PIC.PIC", nullptr, 8, false},
+    {"Sc8", "PIC.SC8", nullptr, 8, false},
+    {"Sr8", "PIC.SR8", nullptr, 8, false},
+    {"Scc", "PIC.SCC", nullptr, 12, false},
+    {"Srs", "PIC.SRS", nullptr, 12, false},
+    {"OnlyTheLastExtension", "A.SC5.BAK", nullptr, 8, true},
+    {"NoDot", "NODOT", nullptr, 8, true},
+    {"DotFirst", ".SC5", nullptr, 8, true},  // the first character never counts as the dot
 };
 
 class ViewerExtension : public LoadingTest, public ::testing::WithParamInterface<ExtensionCase> {};
 
 TEST_P(ViewerExtension, ChoosesScreenModeAndPaletteFile) {
     const ExtensionCase& c = GetParam();
-    writeFile(c.name, bsave(Bytes(16, 0)));
+    writeFile(path(c.file), bsave(Bytes(16, 0)));
     if (c.paletteFile) {
-        writeFile(c.paletteFile, paletteEntries(kFile));
+        writeFile(path(c.paletteFile), paletteEntries(kFile));
     }
     w16auto::autoAnswerMessageBoxes(IDOK);
-    Seen seen = start(c.name);
+    Seen seen = start(c.file);
     EXPECT_EQ(seen.screenMode, c.screenMode);
     if (c.paletteFile) {
         EXPECT_EQ(seen.palette, kFile);
@@ -246,17 +261,18 @@ TEST_P(ViewerExtension, ChoosesScreenModeAndPaletteFile) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ViewerExtension, ::testing::ValuesIn(extensionCases));
+INSTANTIATE_TEST_SUITE_P(Table, ViewerExtension, ::testing::ValuesIn(extensionCases), caseName);
 
 // ---- Where the 16 colours come from ---------------------------------------------------------
 
 struct PaletteCase {
-    const char* label;
+    const char* name;
     const char* picture;
     Bytes body;
     Bytes paletteFile;  // empty: none
     std::vector<WORD> expected;
 };
+PRINT_CASE_BY_NAME(PaletteCase)
 
 std::vector<WORD> mixed(size_t fromFile) {
     std::vector<WORD> result = kTable;
@@ -287,10 +303,10 @@ class ViewerPalette : public LoadingTest, public ::testing::WithParamInterface<P
 
 TEST_P(ViewerPalette, TakesFileThenTableThenDefault) {
     const PaletteCase& c = GetParam();
-    writeFile(c.picture, bsave(c.body));
+    writeFile(path(c.picture), bsave(c.body));
     if (!c.paletteFile.empty()) {
         std::string paletteName = std::string(c.picture).substr(0, 2) + "PL" + c.picture[4];
-        writeFile(paletteName, c.paletteFile);
+        writeFile(path(paletteName), c.paletteFile);
     }
     Seen seen = start(c.picture);
     EXPECT_EQ(seen.palette, c.expected);
@@ -300,11 +316,11 @@ TEST_P(ViewerPalette, TakesFileThenTableThenDefault) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, ViewerPalette, ::testing::ValuesIn(paletteCases()),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         caseName);
 
 TEST_F(ViewerLoader, ScreenEightPictureKeepsThePalette) {
-    writeFile("P.SC5", bsave(bodyWithTable(0x7700, 0x7680, kTable)));
-    writeFile("Q.SC8", bsave(patternBody(0x7700)));
+    writeFile(path("P.SC5"), bsave(bodyWithTable(0x7700, 0x7680, kTable)));
+    writeFile(path("Q.SC8"), bsave(patternBody(0x7700)));
     std::vector<WORD> palette;
     INT screenMode = 0;
     EXPECT_EQ(runOn("P.SC5", {[&] {

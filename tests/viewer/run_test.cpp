@@ -19,17 +19,19 @@ Bytes screen5Picture() {
 }
 
 struct CallCase {
+    const char* name;
     UINT width, height;
     INT mode;
     size_t calls;
     std::vector<int> percents;
 };
+PRINT_CASE_BY_NAME(CallCase)
 
 const CallCase callCases[] = {
-    {512, 424, 4, 212, {0, 9, 19, 28, 38, 47, 57, 66, 75, 85, 94}},
-    {512, 424, 8, 424, {0, 4, 9, 14, 19, 23, 28, 33, 37, 42, 47, 52, 56, 61, 66, 70, 75, 80, 85, 89, 94, 99}},
-    {256, 212, 4, 106, {0, 19, 38, 57, 76, 95}},
-    {256, 212, 8, 212, {0, 9, 19, 28, 38, 47, 57, 66, 75, 85, 94}},
+    {"SixteenColoursAt512", 512, 424, 4, 212, {0, 9, 19, 28, 38, 47, 57, 66, 75, 85, 94}},
+    {"TwoHundredFiftySixColoursAt512", 512, 424, 8, 424, {0, 4, 9, 14, 19, 23, 28, 33, 37, 42, 47, 52, 56, 61, 66, 70, 75, 80, 85, 89, 94, 99}},
+    {"SixteenColoursAt256", 256, 212, 4, 106, {0, 19, 38, 57, 76, 95}},
+    {"TwoHundredFiftySixColoursAt256", 256, 212, 8, 212, {0, 9, 19, 28, 38, 47, 57, 66, 75, 85, 94}},
 };
 
 class ViewerRunCalls : public ViewerTest, public ::testing::WithParamInterface<CallCase> {};
@@ -37,7 +39,7 @@ class ViewerRunCalls : public ViewerTest, public ::testing::WithParamInterface<C
 TEST_P(ViewerRunCalls, OneCallPerSliceAndACaptionEveryTwenty) {
     const CallCase& c = GetParam();
     writeSettings(settingsFor(c.width, c.height, c.mode));
-    writeFile("PIC.SC5", screen5Picture());
+    writeFile(path("PIC.SC5"), screen5Picture());
     std::string title;
     EXPECT_EQ(runOn("PIC.SC5", {[&] { title = mainTitle(); }, closeMain()}), 0);
     const ConversionSpy& spy = conversionSpy();
@@ -53,13 +55,13 @@ TEST_P(ViewerRunCalls, OneCallPerSliceAndACaptionEveryTwenty) {
     EXPECT_EQ(title, "Kelvaro - PIC.SC5");
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, ViewerRunCalls, ::testing::ValuesIn(callCases));
+INSTANTIATE_TEST_SUITE_P(Sizes, ViewerRunCalls, ::testing::ValuesIn(callCases), caseName);
 
 class ViewerRun : public ViewerTest {};
 
 TEST_F(ViewerRun, FitsTheWindowToTheBitmap) {
     writeSettings(settingsFor(640, 400, 0));
-    writeFile("PIC.SC5", screen5Picture());
+    writeFile(path("PIC.SC5"), screen5Picture());
     SIZE client = {};
     INT scrollMax[2] = {-1, -1};
     INT scroll[2] = {-1, -1};
@@ -86,7 +88,7 @@ TEST_F(ViewerRun, FitsTheWindowToTheBitmap) {
 TEST_F(ViewerRun, StopsTheWindowAtTheScreenEdge) {
     w16auto::setDesktopSize(800, 600);
     writeSettings(settingsFor(1024, 424, 0));
-    writeFile("PIC.SC5", screen5Picture());
+    writeFile(path("PIC.SC5"), screen5Picture());
     RECT window = {};
     SIZE client = {};
     INT maxima[2] = {-1, -1};
@@ -108,7 +110,7 @@ TEST_F(ViewerRun, StopsTheWindowAtTheScreenEdge) {
 // A window left beyond the screen's edge keeps a usable size.
 TEST_F(ViewerRun, KeepsAMinimumSizeAtTheScreenEdge) {
     w16auto::setDesktopSize(800, 600);
-    writeFile("PIC.SC5", screen5Picture());
+    writeFile(path("PIC.SC5"), screen5Picture());
     RECT window = {};
     EXPECT_EQ(runOn("PIC.SC5", {[&] {
                                     MoveWindow(vs.hwndMain, 790, 590, 200, 200, TRUE);
@@ -122,7 +124,7 @@ TEST_F(ViewerRun, KeepsAMinimumSizeAtTheScreenEdge) {
 }
 
 TEST_F(ViewerRun, MaximizedWindowBecomesNormal) {
-    writeFile("PIC.SC5", screen5Picture());
+    writeFile(path("PIC.SC5"), screen5Picture());
     BOOL zoomed = 1;
     SIZE client = {};
     EXPECT_EQ(runOn("PIC.SC5", {[&] {
@@ -142,7 +144,7 @@ TEST_F(ViewerRun, MaximizedWindowBecomesNormal) {
 // deleted when the new ones take their place.
 TEST_F(ViewerRun, TwoRunsKeepOnePaletteAndOneBitmap) {
     writeSettings(settingsFor(512, 424, 8));
-    writeFile("PIC.SC5", screen5Picture());
+    writeFile(path("PIC.SC5"), screen5Picture());
     int palettes[2] = {-1, -1}, bitmaps[2] = {-1, -1};
     EXPECT_EQ(runOn("PIC.SC5", {[&] {
                                     palettes[0] = W16GdiLiveObjects(W16_OBJ_PALETTE);
@@ -164,8 +166,8 @@ TEST_F(ViewerRun, TwoRunsKeepOnePaletteAndOneBitmap) {
 // During the run the menu bar and Close are gray, the accelerators do
 // nothing, a click starts no selection, and the window still repaints.
 TEST_F(ViewerRun, ShutsTheUserOutWhileItRuns) {
-    writeFile("PIC.SC5", screen5Picture());
-    writeFile("NEXT.SC5", screen5Picture());
+    writeFile(path("PIC.SC5"), screen5Picture());
+    writeFile(path("NEXT.SC5"), screen5Picture());
     std::vector<UINT> barStates;
     UINT closeState = 0;
     BOOL converting = 0;
@@ -181,8 +183,8 @@ TEST_F(ViewerRun, ShutsTheUserOutWhileItRuns) {
                                                                       MF_BYCOMMAND);
                                             converting = vs.converting;
                                             w16auto::key(VK_F12);
-                                            w16auto::key(VK_F12, kModCtrl);
-                                            w16auto::key(VK_F4, kModAlt);
+                                            w16auto::key(VK_F12, kCtrl);
+                                            w16auto::key(VK_F4, kAlt);
                                             w16auto::click(vs.hwndMain, 20, 20);
                                             w16auto::closeWindow(vs.hwndMain);
                                         }
@@ -208,7 +210,7 @@ TEST_F(ViewerRun, ShutsTheUserOutWhileItRuns) {
 }
 
 TEST_F(ViewerRun, GivesTheMenusBackAfterwards) {
-    writeFile("PIC.SC5", screen5Picture());
+    writeFile(path("PIC.SC5"), screen5Picture());
     std::vector<UINT> barStates;
     UINT closeState = MF_GRAYED;
     EXPECT_EQ(runOn("PIC.SC5", {[&] {
@@ -231,7 +233,7 @@ TEST_F(ViewerRun, GivesTheMenusBackAfterwards) {
 // A close request from outside during the run ends the run, releases what
 // it made, and closes the window normally: exit 0, settings written.
 TEST_F(ViewerRun, CloseDuringTheFirstRunEndsCleanly) {
-    writeFile("PIC.SC5", screen5Picture());
+    writeFile(path("PIC.SC5"), screen5Picture());
     conversionSpy().onCall = [](UINT index) {
         if (index == 10) {
             PostMessage(w16auto::findWindow("KELVARO", nullptr), WM_CLOSE, 0, 0);
@@ -247,7 +249,7 @@ TEST_F(ViewerRun, CloseDuringTheFirstRunEndsCleanly) {
 
 TEST_F(ViewerRun, CloseDuringALaterRunEndsCleanly) {
     writeSettings(settingsFor(512, 424, 8));
-    writeFile("PIC.SC5", screen5Picture());
+    writeFile(path("PIC.SC5"), screen5Picture());
     INT result = 0;
     BOOL loaded = 1;
     EXPECT_EQ(runOn("PIC.SC5", {[&] {
@@ -272,7 +274,7 @@ TEST_F(ViewerRun, CloseDuringALaterRunEndsCleanly) {
 // A quit taken from the queue by the run's pump is posted again for the
 // message loop, with its exit code.
 TEST_F(ViewerRun, QuitDuringARunReachesTheMessageLoop) {
-    writeFile("PIC.SC5", screen5Picture());
+    writeFile(path("PIC.SC5"), screen5Picture());
     conversionSpy().onCall = [](UINT index) {
         if (index == 10) {
             PostQuitMessage(7);
@@ -322,7 +324,7 @@ TEST_P(ViewerPaletteEdit, ReachesTheScreen) {
     Bytes body(0x7700, 0x11);                                 // every pixel colour 1
     Bytes table = paletteEntries({0, 7 * 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});  // 1: red 7
     std::copy(table.begin(), table.end(), body.begin() + 0x7680);
-    writeFile("RED.SC5", bsave(body));
+    writeFile(path("RED.SC5"), bsave(body));
     size_t callsBefore = 0, callsAfter = 0;
     HPALETTE before, after;
     uint32_t pixel = 0;
@@ -359,12 +361,13 @@ namespace vt {
 namespace {
 
 struct EnvironmentCase {
-    const char* label;
+    const char* name;
     int button;  // the radio button clicked
     int closeWith;
     INT modeSetting;
     size_t newCalls;  // a new conversion's calls, 0 when none runs
 };
+PRINT_CASE_BY_NAME(EnvironmentCase)
 
 // On this true-colour display automatic means 256 colours.
 const EnvironmentCase environmentCases[] = {
@@ -378,7 +381,7 @@ class ViewerEnvironment : public ViewerTest, public ::testing::WithParamInterfac
 // A shown picture is converted again only when the effective mode changed.
 TEST_P(ViewerEnvironment, ConvertsAgainOnlyForANewMode) {
     const EnvironmentCase& c = GetParam();
-    writeFile("PIC.SC5", screen5Picture());
+    writeFile(path("PIC.SC5"), screen5Picture());
     size_t before = 0, after = 0;
     INT modeSetting = -1;
     EXPECT_EQ(runOn("PIC.SC5", {[&] {
@@ -398,7 +401,7 @@ TEST_P(ViewerEnvironment, ConvertsAgainOnlyForANewMode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Choices, ViewerEnvironment, ::testing::ValuesIn(environmentCases),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         caseName);
 
 }  // namespace
 }  // namespace vt

@@ -63,7 +63,7 @@ class ViewerScrolling : public ViewerTest {
 protected:
     void bigPicture() {
         writeSettings(settingsFor(2048, 1280, 4));
-        writeFile("BIG.SC8", bsave(patternBody(0xD400)));
+        writeFile(path("BIG.SC8"), bsave(patternBody(0xD400)));
     }
 };
 
@@ -144,7 +144,7 @@ TEST_F(ViewerScrolling, EnlargingTheWindowPullsTheViewBack) {
 
 // A bitmap smaller than the client area shows no bars, and no key moves it.
 TEST_F(ViewerScrolling, SmallBitmapDoesNotScroll) {
-    writeFile("P.SC8", bsave(patternBody(0xD400)));
+    writeFile(path("P.SC8"), bsave(patternBody(0xD400)));
     INT maxima[2] = {-1, -1};
     View view = {-1, -1};
     EXPECT_EQ(runOn("P.SC8", {[&] {

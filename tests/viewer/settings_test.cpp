@@ -6,34 +6,40 @@ namespace vt {
 namespace {
 
 struct SettingsCase {
+    const char* name;
     const char* file;  // null: no KELVARO.INI at all
     UINT width, height;
     INT modeSetting, searchType;
 };
+PRINT_CASE_BY_NAME(SettingsCase)
 
 const SettingsCase settingsCases[] = {
-    {nullptr, 512, 424, 0, 0},
-    {"[KELVARO]\nWidthOfDIB=1000pixels\n", 1000, 424, 0, 0},
-    {"[KELVARO]\nWidthOfDIB=1001pixels\n", 1000, 424, 0, 0},
-    {"[KELVARO]\nWidthOfDIB=100pixels\n", 256, 424, 0, 0},
-    {"[KELVARO]\nWidthOfDIB=255\n", 256, 424, 0, 0},
-    {"[KELVARO]\nWidthOfDIB=2050pixels\n", 2048, 424, 0, 0},
-    {"[KELVARO]\nWidthOfDIB=5000pixels\n", 2048, 424, 0, 0},
-    {"[KELVARO]\nWidthOfDIB=65528pixels\n", 2048, 424, 0, 0},  // unsigned comparison
-    {"[KELVARO]\nHeightOfDIB=213pixels\n", 512, 212, 0, 0},
-    {"[KELVARO]\nHeightOfDIB=211pixels\n", 512, 212, 0, 0},
-    {"[KELVARO]\nHeightOfDIB=1281pixels\n", 512, 1280, 0, 0},
-    {"[KELVARO]\nHeightOfDIB=0pixels\n", 512, 212, 0, 0},
-    {"[KELVARO]\nModeOfConversion=5\n", 512, 424, 0, 0},
-    {"[KELVARO]\nModeOfConversion=8\n", 512, 424, 8, 0},
-    {"[KELVARO]\nModeOfConversion=4\n", 512, 424, 4, 0},
-    {"[KELVARO]\nSearchTypeOfFile=3,anything\n", 512, 424, 0, 3},
-    {"[KELVARO]\nSearchTypeOfFile=4\n", 512, 424, 0, 0},
-    {"[KELVARO]\nSearchTypeOfFile=-1\n", 512, 424, 0, 0},
+    {"NoFile", nullptr, 512, 424, 0, 0},
+    {"Width1000", "[KELVARO]\nWidthOfDIB=1000pixels\n", 1000, 424, 0, 0},
+    {"Width1001", "[KELVARO]\nWidthOfDIB=1001pixels\n", 1000, 424, 0, 0},
+    {"Width100", "[KELVARO]\nWidthOfDIB=100pixels\n", 256, 424, 0, 0},
+    {"Width255", "[KELVARO]\nWidthOfDIB=255\n", 256, 424, 0, 0},
+    {"Width2050", "[KELVARO]\nWidthOfDIB=2050pixels\n", 2048, 424, 0, 0},
+    {"Width5000", "[KELVARO]\nWidthOfDIB=5000pixels\n", 2048, 424, 0, 0},
+    {"Width65528", "[KELVARO]\nWidthOfDIB=65528pixels\n", 2048, 424, 0, 0},  // unsigned comparison
+    // Integers are cut to 16 bits: 66,048 is 0x10200, -8 is 0xFFF8.
+    {"WidthBeyondSixteenBits", "[KELVARO]\nWidthOfDIB=66048pixels\n", 512, 424, 0, 0},
+    {"WidthNegative", "[KELVARO]\nWidthOfDIB=-8pixels\n", 2048, 424, 0, 0},
+    {"Height213", "[KELVARO]\nHeightOfDIB=213pixels\n", 512, 212, 0, 0},
+    {"Height211", "[KELVARO]\nHeightOfDIB=211pixels\n", 512, 212, 0, 0},
+    {"Height1281", "[KELVARO]\nHeightOfDIB=1281pixels\n", 512, 1280, 0, 0},
+    {"Height0", "[KELVARO]\nHeightOfDIB=0pixels\n", 512, 212, 0, 0},
+    {"Mode5", "[KELVARO]\nModeOfConversion=5\n", 512, 424, 0, 0},
+    {"Mode8", "[KELVARO]\nModeOfConversion=8\n", 512, 424, 8, 0},
+    {"Mode4", "[KELVARO]\nModeOfConversion=4\n", 512, 424, 4, 0},
+    {"SearchType3", "[KELVARO]\nSearchTypeOfFile=3,anything\n", 512, 424, 0, 3},
+    {"SearchType4", "[KELVARO]\nSearchTypeOfFile=4\n", 512, 424, 0, 0},
+    {"SearchTypeNegative", "[KELVARO]\nSearchTypeOfFile=-1\n", 512, 424, 0, 0},
     // Text without leading digits reads as 0 and is then limited.
-    {"[KELVARO]\nWidthOfDIB=wide\nHeightOfDIB=tall\nModeOfConversion=x\nSearchTypeOfFile=,2\n", 256, 212, 0, 0},
-    {"[OTHER]\nWidthOfDIB=1024pixels\n", 512, 424, 0, 0},
-    {"\x01\x02garbage\xff\n=\n", 512, 424, 0, 0},
+    {"NoDigits", "[KELVARO]\nWidthOfDIB=wide\nHeightOfDIB=tall\nModeOfConversion=x\nSearchTypeOfFile=,2\n", 256,
+     212, 0, 0},
+    {"OtherSection", "[OTHER]\nWidthOfDIB=1024pixels\n", 512, 424, 0, 0},
+    {"Garbage", "\x01\x02garbage\xff\n=\n", 512, 424, 0, 0},
 };
 
 class ViewerSettings : public ViewerTest, public ::testing::WithParamInterface<SettingsCase> {};
@@ -41,7 +47,7 @@ class ViewerSettings : public ViewerTest, public ::testing::WithParamInterface<S
 TEST_P(ViewerSettings, ReadAndLimitedAtStartUp) {
     const SettingsCase& c = GetParam();
     if (c.file) {
-        writeSettings(c.file);
+        writeSettingsFile(c.file);
     }
     UINT width = 0, height = 0;
     INT modeSetting = -1, searchType = -1;
@@ -59,7 +65,7 @@ TEST_P(ViewerSettings, ReadAndLimitedAtStartUp) {
     EXPECT_EQ(searchType, c.searchType);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ViewerSettings, ::testing::ValuesIn(settingsCases));
+INSTANTIATE_TEST_SUITE_P(Table, ViewerSettings, ::testing::ValuesIn(settingsCases), caseName);
 
 class ViewerStartUp : public ViewerTest {};
 
@@ -76,7 +82,7 @@ TEST_F(ViewerStartUp, WritesEveryKeyAtANormalEnd) {
 // Existing keys keep their places and other keys stay; values are written
 // as limited, the file type with the description of its entry.
 TEST_F(ViewerStartUp, RewritesLimitedValuesInPlace) {
-    writeSettings("[KELVARO]\r\nHomeDirectory=C:\\MSX\r\nSearchTypeOfFile=3,old text\r\n"
+    writeSettingsFile("[KELVARO]\r\nHomeDirectory=C:\\MSX\r\nSearchTypeOfFile=3,old text\r\n"
                   "WidthOfDIB=1001pixels\r\nModeOfConversion=5\r\n");
     EXPECT_EQ(runViewer("", {closeMain()}), 0);
     EXPECT_EQ(settingsText(),
@@ -123,7 +129,7 @@ TEST_F(ViewerStartUp, UnregisteredClassEndsWithMinusOne) {
 }
 
 TEST_F(ViewerStartUp, EndsWithNothingLeftAlive) {
-    writeFile("PIC.SC5", bsave(patternBody(0x8000)));
+    writeFile(path("PIC.SC5"), bsave(patternBody(0x8000)));
     const int platformDcs = W16GdiLiveObjects(W16_OBJ_DC);  // the session's own
     EXPECT_EQ(runOn("PIC.SC5", {closeMain()}), 0);
     EXPECT_EQ(W16GdiLiveObjects(W16_OBJ_BITMAP), 0);

@@ -3,27 +3,31 @@
 
 #include <string>
 
-#include "viewer.h"
+#include "harness.h"
 
 namespace {
 
+using vt::caseName;
+
 struct CharCase {
+    const char* name;
     const char* text;
     char ch;
     int expected;  // offset of the match, -1 for none
 };
+PRINT_CASE_BY_NAME(CharCase)
 
 // 表 is 0x95 0x5C in CP932: its trail byte is a backslash.
 const CharCase lastCharCases[] = {
-    {"C:\\MSX\\A.SC5", '\\', 6},
-    {"A.SC5.BAK", '.', 5},
-    {"NODOT", '.', -1},
-    {".SC5", '.', -1},  // the first character never matches
-    {"", '.', -1},
-    {"AB", 0, 2},       // the terminating zero is looked at first
-    {SJ("C:\\表"), '\\', 2},
-    {SJ("表"), '\\', -1},
-    {SJ("表.SC5"), '.', 2},
+    {"LastBackslash", "C:\\MSX\\A.SC5", '\\', 6},
+    {"LastDot", "A.SC5.BAK", '.', 5},
+    {"NoDot", "NODOT", '.', -1},
+    {"FirstCharacterNeverMatches", ".SC5", '.', -1},
+    {"Empty", "", '.', -1},
+    {"TerminatingZeroFirst", "AB", 0, 2},
+    {"BackslashBeforeTrailByte", SJ("C:\\表"), '\\', 2},
+    {"TrailByteIsNoBackslash", SJ("表"), '\\', -1},
+    {"DotAfterDoubleByte", SJ("表.SC5"), '.', 2},
 };
 
 class ViewerFindLastChar : public ::testing::TestWithParam<CharCase> {};
@@ -34,18 +38,26 @@ TEST_P(ViewerFindLastChar, SkipsTrailBytes) {
     EXPECT_EQ(found ? (int)(found - c.text) : -1, c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ViewerFindLastChar, ::testing::ValuesIn(lastCharCases));
+INSTANTIATE_TEST_SUITE_P(Table, ViewerFindLastChar, ::testing::ValuesIn(lastCharCases), caseName);
 
 struct CompareCase {
+    const char* name;
     const char* a;
     const char* b;
     int sign;  // of the result
 };
+PRINT_CASE_BY_NAME(CompareCase)
 
 const CompareCase compareCases[] = {
-    {".sc5", ".SC5", 0},        {".sc5", ".Sc5", 0},      {".sc5", ".sc6", -1},   {".sc5", ".sc", 1},
-    {".sc", ".sc5", -1},        {"", "", 0},              {".BAK", ".sc5", -1},   {SJ("表"), SJ("表"), 0},
-    {SJ("表"), SJ("評"), -1},  // same lead byte, different trail byte
+    {"UpperAndLower", ".sc5", ".SC5", 0},
+    {"MixedCase", ".sc5", ".Sc5", 0},
+    {"LastCharacterDiffers", ".sc5", ".sc6", -1},
+    {"FirstLonger", ".sc5", ".sc", 1},
+    {"SecondLonger", ".sc", ".sc5", -1},
+    {"BothEmpty", "", "", 0},
+    {"OtherExtension", ".BAK", ".sc5", -1},
+    {"SameDoubleByte", SJ("表"), SJ("表"), 0},
+    {"SameLeadByteOtherTrailByte", SJ("表"), SJ("評"), -1},
 };
 
 class ViewerCompareNoCase : public ::testing::TestWithParam<CompareCase> {};
@@ -56,15 +68,15 @@ TEST_P(ViewerCompareNoCase, IgnoresCaseOnly) {
     EXPECT_EQ((result > 0) - (result < 0), c.sign);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ViewerCompareNoCase, ::testing::ValuesIn(compareCases));
-
-}  // namespace
-
-namespace {
+INSTANTIATE_TEST_SUITE_P(Table, ViewerCompareNoCase, ::testing::ValuesIn(compareCases), caseName);
 
 // Unlike findLastChar, the first character counts, and trail bytes never do.
 const CharCase firstCharCases[] = {
-    {"*.SC5", '*', 0}, {"A.B.C", '.', 1}, {"NODOT", '.', -1}, {"", '.', -1}, {SJ("表\\"), '\\', 2},
+    {"FirstCharacter", "*.SC5", '*', 0},
+    {"FirstOfTwo", "A.B.C", '.', 1},
+    {"NoDot", "NODOT", '.', -1},
+    {"Empty", "", '.', -1},
+    {"BackslashAfterTrailByte", SJ("表\\"), '\\', 2},
 };
 
 class ViewerFindFirstChar : public ::testing::TestWithParam<CharCase> {};
@@ -75,6 +87,6 @@ TEST_P(ViewerFindFirstChar, SkipsTrailBytes) {
     EXPECT_EQ(found ? (int)(found - c.text) : -1, c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ViewerFindFirstChar, ::testing::ValuesIn(firstCharCases));
+INSTANTIATE_TEST_SUITE_P(Table, ViewerFindFirstChar, ::testing::ValuesIn(firstCharCases), caseName);
 
 }  // namespace

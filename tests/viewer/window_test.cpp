@@ -65,11 +65,12 @@ TEST_F(ViewerMenu, CarriesEveryTextAsWritten) {
 }
 
 struct StateCase {
-    const char* label;
+    const char* name;
     const char* picture;  // null: none
     bool dragSelection;
     bool save, copy, palette;  // enabled
 };
+PRINT_CASE_BY_NAME(StateCase)
 
 const StateCase stateCases[] = {
     {"NoPicture", nullptr, false, false, false, false},
@@ -90,7 +91,7 @@ bool enabled(HMENU menu, UINT command) {
 TEST_P(ViewerMenuStates, FollowThePicture) {
     const StateCase& c = GetParam();
     if (c.picture) {
-        writeFile(c.picture, bsave(patternBody(0x7000)));
+        writeFile(path(c.picture), bsave(patternBody(0x7000)));
     }
     bool save = false, copy = false, palette = false, contents = true;
     std::vector<w16auto::Step> steps;
@@ -116,21 +117,22 @@ TEST_P(ViewerMenuStates, FollowThePicture) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, ViewerMenuStates, ::testing::ValuesIn(stateCases),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         caseName);
 
 struct AcceleratorCase {
-    const char* label;
+    const char* name;
     bool picture;
     int key;
     unsigned mods;
     bool opensSomething;  // a dialog or message box comes up
 };
+PRINT_CASE_BY_NAME(AcceleratorCase)
 
 const AcceleratorCase acceleratorCases[] = {
     {"SaveWithoutPicture", false, VK_F12, 0, false},
-    {"CopyWithoutSelection", true, VK_INSERT, kModCtrl, false},
+    {"CopyWithoutSelection", true, VK_INSERT, kCtrl, false},
     {"SaveWithPicture", true, VK_F12, 0, true},
-    {"OpenAlways", false, VK_F12, kModCtrl, true},
+    {"OpenAlways", false, VK_F12, kCtrl, true},
 };
 
 class ViewerAccelerators : public ViewerTest, public ::testing::WithParamInterface<AcceleratorCase> {};
@@ -139,7 +141,7 @@ class ViewerAccelerators : public ViewerTest, public ::testing::WithParamInterfa
 // command, which brings up its dialog (closed again with Escape).
 TEST_P(ViewerAccelerators, FollowTheMenuStates) {
     const AcceleratorCase& c = GetParam();
-    writeFile("P.SC8", bsave(patternBody(0x7000)));
+    writeFile(path("P.SC8"), bsave(patternBody(0x7000)));
     bool opened = false;
     auto steps = std::vector<w16auto::Step>{[&] { w16auto::key(c.key, c.mods); },
                                             [&] {
@@ -157,10 +159,10 @@ TEST_P(ViewerAccelerators, FollowTheMenuStates) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, ViewerAccelerators, ::testing::ValuesIn(acceleratorCases),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         caseName);
 
 TEST_F(ViewerMenu, AltF4Quits) {
-    EXPECT_EQ(runViewer("", {[] { w16auto::key(VK_F4, kModAlt); }}), 0);
+    EXPECT_EQ(runViewer("", {[] { w16auto::key(VK_F4, kAlt); }}), 0);
     EXPECT_TRUE(settingsExist());
 }
 
@@ -198,10 +200,12 @@ TEST_P(ViewerCentreDialog, CentresOnTheClientArea) {
 INSTANTIATE_TEST_SUITE_P(Offsets, ViewerCentreDialog, ::testing::Values(0, 30));
 
 struct ModeCase {
+    const char* name;
     int displayBits;
     INT setting;
     INT convMode;
 };
+PRINT_CASE_BY_NAME(ModeCase)
 
 class ViewerConversionMode : public ViewerTest, public ::testing::WithParamInterface<ModeCase> {
 protected:
@@ -228,9 +232,14 @@ TEST_P(ViewerConversionMode, FollowsTheDisplayUnlessForced) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, ViewerConversionMode,
-                         ::testing::Values(ModeCase{24, 0, 8}, ModeCase{24, 4, 4}, ModeCase{24, 8, 8},
-                                           ModeCase{8, 0, 8}, ModeCase{8, 4, 4}, ModeCase{4, 0, 4},
-                                           ModeCase{4, 8, 8}));
+                         ::testing::Values(ModeCase{"TrueColourAutomatic", 24, 0, 8},
+                                           ModeCase{"TrueColourForcedSixteen", 24, 4, 4},
+                                           ModeCase{"TrueColourForcedTwoHundredFiftySix", 24, 8, 8},
+                                           ModeCase{"PaletteDeviceAutomatic", 8, 0, 8},
+                                           ModeCase{"PaletteDeviceForcedSixteen", 8, 4, 4},
+                                           ModeCase{"SixteenColourDisplayAutomatic", 4, 0, 4},
+                                           ModeCase{"SixteenColourDisplayForcedTwoHundredFiftySix", 4, 8, 8}),
+                         caseName);
 
 }  // namespace
 }  // namespace vt

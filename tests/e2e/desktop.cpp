@@ -12,6 +12,9 @@
 #include <cstring>
 #include <filesystem>
 
+#ifndef E2E_LSAN_SUPPRESSIONS
+#define E2E_LSAN_SUPPRESSIONS ""
+#endif
 #ifndef E2E_ARTIFACT_DIR
 #define E2E_ARTIFACT_DIR "."
 #endif
@@ -104,7 +107,9 @@ std::vector<std::string> kelvaroEnvironment(const std::string& windir, int scale
             "W16_DISPLAY_BITS=" + (displayBits ? std::to_string(displayBits) : std::string()),
             "W16_HOST=",
             "WAYLAND_DISPLAY=",
-            "SDL_VIDEODRIVER="};
+            "SDL_VIDEODRIVER=",
+            // Read only by sanitizer builds, whose exit code counts leaks.
+            "LSAN_OPTIONS=suppressions=" E2E_LSAN_SUPPRESSIONS ":print_suppressions=0"};
 }
 
 // ---- Windows ----------------------------------------------------------------------------

@@ -1,7 +1,9 @@
 // What the files of KVRLIB share: its tables, its state, the pixel fetch and the row writers.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "dithertables.h"
 #include "fixedcolors.h"
@@ -98,6 +100,24 @@ void fetchRgbLinePortable(const BYTE* vram, int y, RgbLine& line);
 
 // The MSX line DIB row `row` shows: row 0 (the bottom) shows line 211, the top row line 0.
 int sourceLine(DWORD row, UINT height);
+
+// Four consecutive column map entries from one load: the rows read the map in
+// runs of a multiple of 8 entries, and a load per entry would cost more than
+// the rest of the pixel.
+struct ColumnQuad {
+    size_t c[4];
+};
+
+KVR_ALWAYS_INLINE ColumnQuad columnQuad(const WORD* col)
+{
+    uint64_t v;
+    std::memcpy(&v, col, sizeof v);
+    const bool little = std::endian::native == std::endian::little;
+    ColumnQuad q;
+    for (int k = 0; k < 4; ++k)
+        q.c[k] = (size_t)((v >> (little ? 16 * k : 48 - 16 * k)) & 0xFFFF);
+    return q;
+}
 
 // ---- Row writers (output256.cpp, output16.cpp) --------------------------------
 

@@ -23,8 +23,11 @@ void writeScreen5Row(const RowJob& job)
     const WORD* col = job.columns;
     BYTE* row = job.row;
     const size_t width = job.width;
-    for (size_t j = 0; j < width; j += 2)
-        row[j / 2] = cell[indices[col[j]]];
+    for (size_t j = 0; j < width; j += 4, row += 2) {
+        const ColumnQuad q = columnQuad(col + j);
+        const BYTE two[2] = {cell[indices[q.c[0]]], cell[indices[q.c[2]]]};
+        std::memcpy(row, two, 2);
+    }
 }
 
 void writeScreen8Row(const RowJob& job)
@@ -35,8 +38,11 @@ void writeScreen8Row(const RowJob& job)
     const WORD* col = job.columns;
     BYTE* row = job.row;
     const size_t width = job.width;
-    for (size_t j = 0; j < width; j += 2)
-        row[j / 2] = cells[line[col[j]]][parity];
+    for (size_t j = 0; j < width; j += 4, row += 2) {
+        const ColumnQuad q = columnQuad(col + j);
+        const BYTE two[2] = {cells[line[q.c[0]]][parity], cells[line[q.c[2]]][parity]};
+        std::memcpy(row, two, 2);
+    }
 }
 
 // SCREEN 6 and 7 show every MSX pixel; a colour of two indices a < b is a
@@ -54,36 +60,45 @@ void writeScreen67Row(const RowJob& job)
     const WORD* col = job.columns;
     BYTE* row = job.row;
     const size_t width = job.width;
-    for (size_t j = 0; j < width; j += 2)
-        row[j / 2] = left[indices[col[j]]] | right[indices[col[j + 1]]];
+    for (size_t j = 0; j < width; j += 4, row += 2) {
+        const ColumnQuad q = columnQuad(col + j);
+        const BYTE two[2] = {(BYTE)(left[indices[q.c[0]]] | right[indices[q.c[1]]]),
+                             (BYTE)(left[indices[q.c[2]]] | right[indices[q.c[3]]])};
+        std::memcpy(row, two, 2);
+    }
 }
 
 // ---- SCREEN 12 error diffusion ---------------------------------------------------
 
 constexpr int gridIndex(int32_t accumulator) { return std::min(16, std::max(0, accumulator) / 16); }
 
-// The grid position of every accumulator sum (accumulator plus component,
-// before the upper limit) from -gridBias to gridTop, so a step needs no
-// clamping; sums further below 0 take the distant path. The sum is
-// top + colour - taken; the tables run backwards from gridTop so that, with
-// top + colour known early, the component just taken is the index itself and
-// the chain from one choice to the next is two look-ups and an addition. The
-// red table holds the rows of the nearest table itself.
-//
-// The nearest table is nearestFixed with the chosen colour's components beside
-// it, one plane each for red, green, blue and the index, so one position
-// gives all four at fixed distances.
-constexpr int gridBias = 512;
-constexpr int gridTop = 1023 + 255;
-constexpr int gridSums = gridBias + gridTop + 1;
+// Each channel is kept as the last sum limited to 1020 (top) and the component
+// of the colour chosen there (taken); the accumulator is top - taken. A step
+// forms the next sum, top + colour - taken, as the index gridTop - sum into
+// tables that run backwards: with far = gridTop - top and the colour known
+// early, the table pointer moved by them is ready before the component taken
+// arrives, and the component itself is the last part of the index. The chain
+// from one choice to the next is then one grid look-up, one addition and the
+// look-up of the choice. Sums of gridTop - gridIndices or less (far below 0)
+// take the distant path.
+constexpr int gridTop = 1023 + 255;  // the largest sum: an unchecked state plus a component
+constexpr int gridIndices = 2048;    // a power of two, so one test checks three indices
+constexpr int farMin = gridTop - accumulatorMax;
 
+// The nearest table is nearestFixed with the chosen colour's components beside
+// it, one plane each for red, green, blue and the index, so one position gives
+// all four at fixed distances. The red grid table holds rows of it.
 enum Plane { redPlane, greenPlane, bluePlane, indexPlane };
+
+// The grid tables start colourRoom entries early, so that a table pointer
+// moved back by a colour still points into its table.
+constexpr int colourRoom = 255;
 
 struct DiffusionTables {
     uint8_t nearest[4][nearestEntries];
-    const uint8_t* redRow[gridSums];
-    uint16_t greenOffset[gridSums];
-    uint16_t blueOffset[gridSums];
+    const uint8_t* redRow[colourRoom + gridIndices];
+    uint32_t greenOffset[colourRoom + gridIndices];
+    uint8_t blueOffset[colourRoom + gridIndices];
 
     DiffusionTables()
     {
@@ -94,11 +109,11 @@ struct DiffusionTables {
             nearest[bluePlane][i] = c.blue;
             nearest[indexPlane][i] = nearestFixed[i];
         }
-        for (int s = -gridBias; s <= gridTop; ++s) {
-            const int g = gridIndex(std::min(s, accumulatorMax));
-            redRow[gridTop - s] = nearest[redPlane] + g * 289;
-            greenOffset[gridTop - s] = (uint16_t)(g * 17);
-            blueOffset[gridTop - s] = (uint16_t)g;
+        for (int index = 0; index < gridIndices; ++index) {
+            const int g = gridIndex(std::min(gridTop - index, accumulatorMax));
+            redRow[colourRoom + index] = nearest[redPlane] + g * 289;
+            greenOffset[colourRoom + index] = (uint32_t)(g * 17);
+            blueOffset[colourRoom + index] = (uint8_t)g;
         }
     }
 };
@@ -106,53 +121,101 @@ struct DiffusionTables {
 // Made when the library is loaded, never during a conversion.
 const DiffusionTables diffusion;
 
-// The grid entry for sums the tables do not cover (far below 0).
-const uint8_t* distantEntry(intptr_t sr, intptr_t sg, intptr_t sb)
-{
-    const auto g = [](intptr_t s) { return gridIndex((int32_t)std::min<intptr_t>(s, accumulatorMax)); };
-    return diffusion.nearest[redPlane] + g(sr) * 289 + g(sg) * 17 + g(sb);
-}
-
-// Hides a pointer's origin from the optimiser, so that it stays a base
-// register instead of being folded into the index (which would put an
-// addition back on the chain).
-template <class T> KVR_ALWAYS_INLINE T* opaque(T* p)
-{
-    asm("" : "+r"(p));
-    return p;
-}
-
-// One channel of the diffusion: the accumulator is top - taken, top being the
-// last sum limited to 1020 and taken the component of the colour chosen.
 struct Channel {
-    intptr_t top, taken;
+    intptr_t far;    // gridTop - top, at least farMin
+    intptr_t taken;  // the component of the colour chosen last
 };
 
-KVR_ALWAYS_INLINE void takeColour(Channel& c, intptr_t sum, int component)
+// The step's sum as a grid index, gridTop - sum.
+KVR_ALWAYS_INLINE intptr_t sumIndex(const Channel& c, intptr_t colour)
 {
-    c.top = std::min<intptr_t>(sum, accumulatorMax);
+    return c.far - colour + c.taken;
+}
+
+// Limiting the sum to 1020 is keeping far at farMin or more.
+KVR_ALWAYS_INLINE void takeColour(Channel& c, intptr_t index, intptr_t component)
+{
+    c.far = std::max<intptr_t>(index, farMin);
     c.taken = component;
+}
+
+// The grid entry for sums the tables do not cover (far below 0).
+const uint8_t* distantEntry(intptr_t ir, intptr_t ig, intptr_t ib)
+{
+    const auto g = [](intptr_t index) {
+        return gridIndex((int32_t)std::min<intptr_t>(gridTop - index, accumulatorMax));
+    };
+    return diffusion.nearest[redPlane] + g(ir) * 289 + g(ig) * 17 + g(ib);
+}
+
+// Keeps the optimiser from seeing where a value came from, so that a table
+// pointer moved early stays the base of its look-up instead of being folded
+// back into the index (which would put an addition on the chain again).
+template <class T> KVR_ALWAYS_INLINE T opaque(T v)
+{
+    asm("" : "+r"(v));
+    return v;
+}
+
+// The two look-ups of a step: the grid position, from the three tables moved
+// to the step's sums and indexed by the components taken, then the four planes
+// of the nearest entry there. On x86-64 the eight loads are written out, so
+// that nothing the compiler might add (a spill, an address addition) comes
+// between them; the tables operand only tells the compiler what is read.
+KVR_ALWAYS_INLINE void lookUpNearest(const uint8_t* const* red, const uint32_t* green,
+                                     const uint8_t* blue, intptr_t& takenR, intptr_t& takenG,
+                                     intptr_t& takenB, intptr_t& index)
+{
+#if defined(__x86_64__)
+    const uint8_t* row;
+    uintptr_t column, blueColumn;
+    asm("movq (%[red],%[r],8), %[row]\n\t"
+        "movl (%[green],%[g],4), %k[column]\n\t"
+        "movzbl (%[blue],%[b]), %k[blueColumn]\n\t"
+        "addq %[blueColumn], %[column]\n\t"
+        "movzbl %c[redPlane](%[row],%[column]), %k[r]\n\t"
+        "movzbl %c[greenPlane](%[row],%[column]), %k[g]\n\t"
+        "movzbl %c[bluePlane](%[row],%[column]), %k[b]\n\t"
+        "movzbl %c[indexPlane](%[row],%[column]), %k[index]"
+        : [r] "+&r"(takenR), [g] "+&r"(takenG), [b] "+&r"(takenB), [index] "=&r"(index),
+          [row] "=&r"(row), [column] "=&r"(column), [blueColumn] "=&r"(blueColumn)
+        : [red] "r"(red), [green] "r"(green), [blue] "r"(blue),
+          [redPlane] "i"(redPlane * nearestEntries), [greenPlane] "i"(greenPlane * nearestEntries),
+          [bluePlane] "i"(bluePlane * nearestEntries), [indexPlane] "i"(indexPlane * nearestEntries),
+          [tables] "m"(diffusion));
+#else
+    const uint8_t* row = red[takenR];
+    const size_t column = (size_t)green[takenG] + blue[takenB];
+    takenR = row[column + redPlane * nearestEntries];
+    takenG = row[column + greenPlane * nearestEntries];
+    takenB = row[column + bluePlane * nearestEntries];
+    index = row[column + indexPlane * nearestEntries];
+#endif
 }
 
 // One diffusion step: the accumulators gain the colour (up to 1020), the
 // nearest fixed colour is chosen and taken off again, with no lower limit.
-KVR_ALWAYS_INLINE int diffuseStep(Channel& r, Channel& g, Channel& b, int pr, int pg, int pb)
+// The three table pointers come moved back by the pair's colour.
+KVR_ALWAYS_INLINE int diffuseStep(Channel& r, Channel& g, Channel& b,
+                                  const uint8_t* const* redRows, const uint32_t* greens,
+                                  const uint8_t* blues, intptr_t pr, intptr_t pg, intptr_t pb)
 {
-    const intptr_t ur = r.top + pr, ug = g.top + pg, ub = b.top + pb;
-    const intptr_t sr = ur - r.taken, sg = ug - g.taken, sb = ub - b.taken;
-    const uint8_t* e;
-    if (__builtin_expect(((sr + gridBias) | (sg + gridBias) | (sb + gridBias)) < 0, 0)) {
-        e = distantEntry(sr, sg, sb);
+    const intptr_t ir = sumIndex(r, pr), ig = sumIndex(g, pg), ib = sumIndex(b, pb);
+    intptr_t takenR = r.taken, takenG = g.taken, takenB = b.taken, index;
+    if (__builtin_expect((size_t)(ir | ig | ib) >= (size_t)gridIndices, 0)) {
+        const uint8_t* e = distantEntry(ir, ig, ib);
+        takenR = e[redPlane * nearestEntries];
+        takenG = e[greenPlane * nearestEntries];
+        takenB = e[bluePlane * nearestEntries];
+        index = e[indexPlane * nearestEntries];
     } else {
-        const uint8_t* const* red = opaque(diffusion.redRow + (gridTop - ur));
-        const uint16_t* green = opaque(diffusion.greenOffset + (gridTop - ug));
-        const uint16_t* blue = opaque(diffusion.blueOffset + (gridTop - ub));
-        e = red[r.taken] + ((size_t)green[g.taken] + (size_t)blue[b.taken]);
+        lookUpNearest(opaque(redRows + r.far), opaque(greens + g.far), opaque(blues + b.far),
+                      takenR, takenG, takenB, index);
     }
-    takeColour(r, sr, e[redPlane * nearestEntries]);
-    takeColour(g, sg, e[greenPlane * nearestEntries]);
-    takeColour(b, sb, e[bluePlane * nearestEntries]);
-    return e[indexPlane * nearestEntries];
+    takeColour(r, ir, takenR);
+    takeColour(g, ig, takenG);
+    takeColour(b, ib, takenB);
+    return (int)index;
 }
 
 // ---- Swatch brushes ------------------------------------------------------------
@@ -229,14 +292,18 @@ void writeRow16(const RowJob& job, Accumulators& acc)
 void diffuseRow16(const RgbLine& line, const WORD* columns, UINT width, BYTE* row,
                   Accumulators& acc)
 {
-    Channel r{acc.red, 0}, g{acc.green, 0}, b{acc.blue, 0};
-    for (size_t j = 0; j < width; j += 2) {
-        const size_t x = columns[j];
-        const int pr = line.red[x], pg = line.green[x], pb = line.blue[x];
-        const int first = diffuseStep(r, g, b, pr, pg, pb);
-        row[j / 2] = (BYTE)(first << 4 | diffuseStep(r, g, b, pr, pg, pb));
+    Channel r{gridTop - acc.red, 0}, g{gridTop - acc.green, 0}, b{gridTop - acc.blue, 0};
+    for (const WORD* col = columns; col != columns + width; col += 2, ++row) {
+        const size_t x = *col;
+        const intptr_t pr = line.red[x], pg = line.green[x], pb = line.blue[x];
+        const uint8_t* const* redRows = diffusion.redRow + (colourRoom - pr);
+        const uint32_t* greens = diffusion.greenOffset + (colourRoom - pg);
+        const uint8_t* blues = diffusion.blueOffset + (colourRoom - pb);
+        const int first = diffuseStep(r, g, b, redRows, greens, blues, pr, pg, pb);
+        *row = (BYTE)(first << 4 | diffuseStep(r, g, b, redRows, greens, blues, pr, pg, pb));
     }
-    acc = {(int32_t)(r.top - r.taken), (int32_t)(g.top - g.taken), (int32_t)(b.top - b.taken)};
+    acc = {(int32_t)(gridTop - r.far - r.taken), (int32_t)(gridTop - g.far - g.taken),
+           (int32_t)(gridTop - b.far - b.taken)};
 }
 
 }  // namespace kvr

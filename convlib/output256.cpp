@@ -1,6 +1,7 @@
 // KVRLIB's 256-colour output: palette indices, SCREEN 8 colours through the remap, SCREEN 12 error diffusion.
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 
 #include "kvrprivate.h"
 
@@ -43,8 +44,12 @@ void writeIndexRow(const RowJob& job)
     const WORD* col = job.columns;
     BYTE* row = job.row;
     const size_t width = job.width;
-    for (size_t j = 0; j < width; j += 2)
-        row[j / 2] = (BYTE)(indices[col[j]] << 4 | indices[col[j + 1]]);
+    for (size_t j = 0; j < width; j += 4, row += 2) {
+        const ColumnQuad q = columnQuad(col + j);
+        const BYTE two[2] = {(BYTE)(indices[q.c[0]] << 4 | indices[q.c[1]]),
+                             (BYTE)(indices[q.c[2]] << 4 | indices[q.c[3]])};
+        std::memcpy(row, two, 2);
+    }
 }
 
 void writeScreen8Row(const RowJob& job)
@@ -56,8 +61,11 @@ void writeScreen8Row(const RowJob& job)
     const WORD* col = job.columns;
     BYTE* row = job.row;
     const size_t width = job.width;
-    for (size_t i = 0; i < width; ++i)
-        row[i] = mapped[col[i]];
+    for (size_t i = 0; i < width; i += 4, row += 4) {
+        const ColumnQuad q = columnQuad(col + i);
+        const BYTE four[4] = {mapped[q.c[0]], mapped[q.c[1]], mapped[q.c[2]], mapped[q.c[3]]};
+        std::memcpy(row, four, 4);
+    }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // KVRLIB benchmark: whole conversions through the real call sequence, in ns per DIB pixel, beside a memcpy of the DIB.
+// The counter ns_per_pixel reads in nanoseconds (the tool prints it with an "s").
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -37,8 +38,10 @@ void setPixelRate(benchmark::State& state, UINT width, UINT height)
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// KVRLIBMAKEPALETTE, then every KVRLIBCONVDIB call with the state passed on.
-void BM_Convert(benchmark::State& state)
+// KVRLIBMAKEPALETTE, then every KVRLIBCONVDIB call with the state passed on,
+// into dc and bitmap (both 0: the library's work alone, the last call's
+// SetDIBits refused at once).
+void convertPictures(benchmark::State& state, HDC dc, HBITMAP bitmap)
 {
     const INT screenMode = (INT)state.range(0), convMode = (INT)state.range(1);
     const UINT width = (UINT)state.range(2), height = (UINT)state.range(3);
@@ -49,28 +52,54 @@ void BM_Convert(benchmark::State& state)
     LOGPALETTE* log = reinterpret_cast<LOGPALETTE*>(logBytes.data());
     for (auto _ : state) {
         const HPALETTE palette =
-            KVRLIBMAKEPALETTE(HDC(), msxPalette, convMode, screenMode, width, height, log, bmi);
+            KVRLIBMAKEPALETTE(dc, msxPalette, convMode, screenMode, width, height, log, bmi);
         const UINT calls = KVRLIBGETCONVCALLS(width, height, convMode, screenMode);
         DWORD convState = 0;
         for (UINT c = 0; c < calls; ++c)
-            convState = KVRLIBCONVDIB(HDC(), vram.data(), bmi, bits.data(), msxPalette, width,
-                                      height, screenMode, convMode, c, convState, HBITMAP(), palette);
+            convState = KVRLIBCONVDIB(dc, vram.data(), bmi, bits.data(), msxPalette, width,
+                                      height, screenMode, convMode, c, convState, bitmap, palette);
         benchmark::DoNotOptimize(convState);
         benchmark::ClobberMemory();
-        if (palette)
+        if (palette) {
+            SelectPalette(dc, (HPALETTE)GetStockObject(DEFAULT_PALETTE), FALSE);
             DeleteObject(palette);
+        }
     }
     setPixelRate(state, width, height);
 }
 
-// The yardstick: copying the same number of DIB bytes.
+void BM_Convert(benchmark::State& state)
+{
+    convertPictures(state, HDC(), HBITMAP());
+}
+
+// The same with a display DC and a bitmap of the DIB's size, so the last call
+// also puts the bits into the bitmap (the platform's SetDIBits).
+void BM_ConvertIntoBitmap(benchmark::State& state)
+{
+    const HDC dc = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+    const HBITMAP bitmap = CreateCompatibleBitmap(dc, (INT)state.range(2), (INT)state.range(3));
+    if (!bitmap) {
+        state.SkipWithError("the platform made no bitmap");
+        DeleteDC(dc);
+        return;
+    }
+    convertPictures(state, dc, bitmap);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+}
+
+// The yardstick: copying the same number of DIB bytes. The destination is
+// 64 bytes off the source's page offset: two buffers with the same offset in
+// their pages slow a string copy down on some processors many times over,
+// which would say nothing about memory.
 void BM_Memcpy(benchmark::State& state)
 {
     const UINT width = (UINT)state.range(2), height = (UINT)state.range(3);
     const size_t bytes = dibBytes(width, height, (INT)state.range(0), (INT)state.range(1));
-    std::vector<BYTE> from(bytes, 0x5A), to(bytes);
+    std::vector<BYTE> from(bytes, 0x5A), to(bytes + 64);
     for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), bytes);
+        std::memcpy(to.data() + 64, from.data(), bytes);
         benchmark::ClobberMemory();
     }
     setPixelRate(state, width, height);
@@ -94,6 +123,7 @@ void memcpySizes(benchmark::internal::Benchmark* b)
 }
 
 BENCHMARK(BM_Convert)->Apply(pictureSizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ConvertIntoBitmap)->Apply(pictureSizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Memcpy)->Apply(memcpySizes)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

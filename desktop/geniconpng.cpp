@@ -3,6 +3,7 @@
 #include <png.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -39,18 +40,47 @@ static bool writePng(const std::string& path, const std::vector<uint8_t>& rgba, 
     return std::fclose(file) == 0;
 }
 
-// Nearest-neighbour scaling keeps the pixel-art look at every size.
+static void putPixel(uint8_t* out, uint32_t argb) {
+    out[0] = (uint8_t)(argb >> 16);
+    out[1] = (uint8_t)(argb >> 8);
+    out[2] = (uint8_t)argb;
+    out[3] = (uint8_t)(argb >> 24);
+}
+
+// How much of the source span [s, s + 1) falls into the target span
+// [t, t + 1), both measured in units of 1 / (size * kIconSize).
+static int overlap(int s, int t, int size) {
+    int lo = std::max(s * size, t * kIconSize), hi = std::min((s + 1) * size, (t + 1) * kIconSize);
+    return std::max(0, hi - lo);
+}
+
+// Below the drawn size each target pixel is the area average of what it
+// covers (with alpha weighting colour), so small icons keep their shapes
+// instead of losing every other row.
+static uint32_t averagedPixel(const W16PictureTemplate& icon, int tx, int ty, int size) {
+    uint64_t a = 0, r = 0, g = 0, b = 0, area = 0;
+    for (int sy = ty * kIconSize / size; sy < kIconSize && sy * size < (ty + 1) * kIconSize; ++sy)
+        for (int sx = tx * kIconSize / size; sx < kIconSize && sx * size < (tx + 1) * kIconSize; ++sx) {
+            uint64_t w = (uint64_t)overlap(sx, tx, size) * overlap(sy, ty, size);
+            uint32_t p = iconPixel(icon, sx, sy);
+            uint64_t alpha = (p >> 24) * w;
+            a += alpha, area += w;
+            r += ((p >> 16) & 0xFF) * alpha, g += ((p >> 8) & 0xFF) * alpha, b += (p & 0xFF) * alpha;
+        }
+    if (a == 0)
+        return 0;
+    return (uint32_t)((a + area / 2) / area) << 24 | (uint32_t)((r + a / 2) / a) << 16 |
+           (uint32_t)((g + a / 2) / a) << 8 | (uint32_t)((b + a / 2) / a);
+}
+
+// From the drawn size up, nearest-neighbour scaling keeps the pixel-art look.
 static std::vector<uint8_t> scaledIcon(const W16PictureTemplate& icon, int size) {
     std::vector<uint8_t> rgba((size_t)size * size * 4);
     for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            uint32_t p = iconPixel(icon, x * kIconSize / size, y * kIconSize / size);
-            uint8_t* out = &rgba[((size_t)y * size + x) * 4];
-            out[0] = (uint8_t)(p >> 16);
-            out[1] = (uint8_t)(p >> 8);
-            out[2] = (uint8_t)p;
-            out[3] = (uint8_t)(p >> 24);
-        }
+        for (int x = 0; x < size; ++x)
+            putPixel(&rgba[((size_t)y * size + x) * 4],
+                     size < kIconSize ? averagedPixel(icon, x, y, size)
+                                      : iconPixel(icon, x * kIconSize / size, y * kIconSize / size));
     return rgba;
 }
 

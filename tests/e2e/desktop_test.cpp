@@ -282,6 +282,7 @@ TEST_F(E2eSession, OpenCopySaveQuit) {
     std::string saved = pictures + "/RINGS.BMP";
     EXPECT_TRUE(waitUntil([&] { return readWholeFile(saved) == ringsBmp; }, kWaitMs))
         << saved << " is not what kvrconv writes for the same picture";
+    EXPECT_EQ(imageDifference(pastedImage(), pasted), "") << "a later paste no longer gets the copy";
 
     quit();
     std::vector<std::string> ini = textLines(work / "windir/KELVARO.INI");

@@ -54,7 +54,7 @@ static void expectLibrariesFrom(const std::string& prefix, const std::string& pr
     std::string out;
     ASSERT_EQ(runCommand({"ldd", prefix + "/bin/" + program}, 30000, &out), 0) << out;
     for (const char* lib : {"libw16.so", "libkvrlib.so"})
-        EXPECT_EQ(loadedFrom(out, lib), prefix + "/lib/" + lib) << program << ":\n" << out;
+        EXPECT_EQ(loadedFrom(out, lib), prefix + "/lib/kelvaro/" + lib) << program << ":\n" << out;
 }
 
 static void expectIconSizes(const std::string& prefix) {

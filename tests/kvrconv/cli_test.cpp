@@ -121,6 +121,38 @@ TEST_F(Kvrconv, WhereTheOutputGoes) {
     EXPECT_EQ(readFile(work + "/sub/chosen.name"), bmp);
 }
 
+struct PathCase {
+    size_t length;  // of "C:" + the picture's path
+    int status;
+    const char* message;
+};
+
+// DOS paths hold 127 bytes: a picture in a folder that leaves no room for the
+// export's own folder beside the output is still converted; where the
+// export's temporary name does not fit, it fails as the save command does;
+// a longer path is refused with the reason.
+TEST_F(Kvrconv, LongFolderPaths) {
+    const PathCase cases[] = {
+        {120, 0, ""},
+        {125, 0, ""},
+        {126, 1, kBmpFailure},
+        {128, 1, "not read: its DOS path would be longer than 127 bytes"},
+    };
+    for (const PathCase& c : cases) {
+        SCOPED_TRACE(c.length);
+        std::string folder = work + "/";
+        folder += std::string(c.length - 2 - folder.size() - 11, 'd');  // then "/SUNSET.SC5"
+        fs::create_directories(folder);
+        copySample("SUNSET.SC5", folder + "/SUNSET.SC5");
+        RunResult run = kvrconv(work, {folder + "/SUNSET.SC5"});
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(fileExists(folder + "/SUNSET.BMP"), c.status == 0);
+        EXPECT_TRUE(contains(run.err, c.message)) << run.err;
+        EXPECT_EQ(folderNames(folder).size(), 2u + (c.status == 0));
+        fs::remove_all(folder);
+    }
+}
+
 // Without --force the forced-load question counts as declined: the message,
 // no output, status 1. With it the picture loads from VRAM address 0 all the same.
 TEST_F(Kvrconv, ForcedLoad) {

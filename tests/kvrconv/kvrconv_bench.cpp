@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const kSamples[] = {"SUNSET.SC5", "STRIPES.SC6", "RINGS.SC7", "COLORS.SC8", "RAINBOW.SCC"};
-const int kCopies = 40;  // of each sample, for the program runs
+const int kCopies = 100;  // of each sample, for the program runs
 
 void copyFile(const std::string& from, const std::string& to) {
     fs::copy_file(from, to, fs::copy_options::overwrite_existing);
@@ -77,11 +77,12 @@ void convertInProcess(benchmark::State& state, const char* sample, OutputFormat 
             fs::remove(output);
             state.ResumeTiming();
         }
-        if (!convertPicture(options, picture, false)) {
+        if (!convertPicture(options, picture)) {
             state.SkipWithError("a conversion failed");
             break;
         }
     }
+    removeStagingFolders();
     stopConverter();
     state.SetItemsProcessed(state.iterations());
 }

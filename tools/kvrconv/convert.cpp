@@ -113,7 +113,7 @@ static bool convertLoaded() {
     return converted;
 }
 
-bool convertPicture(const Options& options, const std::string& picture, bool staged) {
+bool convertPicture(const Options& options, const std::string& picture) {
     currentPicture = picture;
     if (!openPictureRecord(picture)) {
         reportLine(picture, "not read: its DOS path would be longer than 127 bytes");
@@ -125,5 +125,5 @@ bool convertPicture(const Options& options, const std::string& picture, bool sta
         return false;
     }
     if (loadPicture(vs.hwndMain, vs.pictureName, &vs.pictureOf) != 0 || !convertLoaded()) return false;
-    return writeOutput(options, picture, target, staged);
+    return writeOutput(options, picture, target);
 }

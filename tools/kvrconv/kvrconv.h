@@ -60,9 +60,8 @@ std::vector<Plan> planOutputs(const Options& options);
 bool startConverter(const Options& options);
 void stopConverter();
 // Converts one picture; false, with the reasons already on standard error,
-// when it failed. `staged`: this process is one of several writing into the
-// same folders at once.
-bool convertPicture(const Options& options, const std::string& picture, bool staged);
+// when it failed.
+bool convertPicture(const Options& options, const std::string& picture);
 
 // ---- Writing the shown picture (output.cpp, pngwriter.cpp) --------------------------------
 struct OutputTarget {
@@ -76,9 +75,9 @@ struct OutputTarget {
 bool resolveOutput(const Options& options, const std::string& picture, OutputTarget& target);
 // Writes the shown picture; false with the reason on standard error. An
 // existing output is replaced only by a complete new file.
-bool writeOutput(const Options& options, const std::string& picture, OutputTarget& target, bool staged);
-// The folder that staged writing of process `pid` uses inside `folder`, and
-// the removal of this process's own.
+bool writeOutput(const Options& options, const std::string& picture, OutputTarget& target);
+// The folder that the BMP export of process `pid` writes in inside `folder`,
+// and the removal of this process's own.
 std::string stagingFolder(const std::string& folder, long pid);
 void removeStagingFolders();
 // The shown picture as an indexed PNG (the BMP's pixels and colour table)

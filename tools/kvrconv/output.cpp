@@ -111,9 +111,10 @@ static bool makeStaging(const std::string& folder) {
 
 // The export picks its temporary file's name from the clock and creates it
 // without excluding others, so processes exporting into one folder at the
-// same moment could write the same file. Each worker therefore exports into
-// a folder of its own beside the output, then renames the finished file over
-// the output.
+// same moment could write the same file; and it probes for that name among
+// all the folder's files. Each process therefore exports into a small folder
+// of its own beside the output, then renames the finished file over the
+// output, with the export's own rule for an output that may not be written.
 static bool writeBmpStaged(OutputTarget& target) {
     std::string staging = stagingFolder(target.folder, (long)getpid());
     std::string stagedHost = staging + "/" + hostBaseName(target.host);
@@ -144,9 +145,9 @@ static bool writePngOutput(const std::string& picture, OutputTarget& target) {
     return false;
 }
 
-bool writeOutput(const Options& options, const std::string& picture, OutputTarget& target, bool staged) {
+bool writeOutput(const Options& options, const std::string& picture, OutputTarget& target) {
     if (options.format == OutputFormat::Png) return writePngOutput(picture, target);
-    if (staged ? writeBmpStaged(target) : writeBmpDirect(target)) return true;
+    if (writeBmpStaged(target)) return true;
     reportLine(picture, std::string(kBmpFailure) + " (" + target.host + ")");
     return false;
 }

@@ -35,9 +35,10 @@ static int convertInProcess(const Options& options, const std::vector<size_t>& w
     for (size_t k = 0; k < work.size(); ++k) {
         const std::string& picture = options.pictures[work[k]];
         progressPicture(k, picture);
-        if (!convertPicture(options, picture, false)) ++failures;
+        if (!convertPicture(options, picture)) ++failures;
     }
     progressPicture(work.size(), options.pictures[work.back()]);
+    removeStagingFolders();
     stopConverter();
     return failures;
 }
@@ -53,7 +54,7 @@ static void sendRecord(int pipe, uint32_t work, uint32_t event) {
     if (!startConverter(options)) _exit(3);  // the others take its share
     for (uint32_t k; (k = next->fetch_add(1)) < work.size();) {
         sendRecord(results, k, Started);
-        bool ok = convertPicture(options, options.pictures[work[k]], true);
+        bool ok = convertPicture(options, options.pictures[work[k]]);
         sendRecord(results, k, ok ? Converted : Failed);
     }
     removeStagingFolders();

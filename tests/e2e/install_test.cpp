@@ -99,6 +99,7 @@ TEST(E2eInstall, PrefixRunsWhereverItIsMoved) {
     TempFolder work;
     std::string prefix = work / "usr", moved = work / "elsewhere";
     std::string out;
+    unsetenv("DESTDIR");  // a packager's staging folder would move the prefix
     ASSERT_EQ(runCommand({CMAKE_COMMAND, "--install", BUILD_DIR, "--prefix", prefix}, kWaitMs, &out), 0)
         << out;
     expectIconSizes(prefix);

@@ -1,5 +1,5 @@
 // Where a picture's output goes and how it is written: the name the save
-// command builds, the viewer's BMP export, staging for worker processes.
+// command builds, and the viewer's BMP export in a folder of this process's own.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>

@@ -206,7 +206,12 @@ void Reliability::SetUp() {
     fs::create_directories(work);
     fs::create_directories(windows);
     setenv("W16_WINDIR", windows.c_str(), 1);
+    restartSession();
+}
+
+void Reliability::restartSession() {
     W16FaultsReset();
+    W16EndSession();
     ASSERT_EQ(W16StartSession(W16_HOST_HEADLESS), 0);
     w16auto::setDesktopSize(1024, 768);
     w16auto::clearMessageBoxes();

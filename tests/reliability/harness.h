@@ -69,6 +69,8 @@ protected:
     // Live objects are counted into `before` just before WinMain starts.
     int runViewer(const std::string& commandLine, std::vector<w16auto::Step> steps);
     std::string settingsPath() const;  // KELVARO.INI in the Windows directory
+    // A fresh session with no fault armed, for tests that run many sessions.
+    void restartSession();
 
     std::string root, work, windows;   // host paths
     Live before;

@@ -118,39 +118,91 @@ TEST_F(BmpExport, ReplacesALongerFileCompletely) {
     EXPECT_EQ(readFile(work + "/OUT.BMP").size(), 14 + 104 + bitsSize);
 }
 
-// A disk that fills up during the pixel rows: the message, the existing file
-// as it was, and no temporary file left behind.
-TEST_F(BmpExport, FullDiskKeepsTheExistingFile) {
+// How an export fails: a disk that fills up during the pixel rows, or a
+// close that reports an error after every byte was written.
+enum class Failure { DiskFull, CloseFails };
+
+// Arms the failure for the save command and takes it away again.
+class FailureArmed {
+public:
+    explicit FailureArmed(Failure failure) : failure_(failure) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        oldHandler_ = signal(SIGXFSZ, SIG_IGN);
+    }
+    ~FailureArmed() {
+        disarm();
+        signal(SIGXFSZ, oldHandler_);
+    }
+    void arm() {
+        if (failure_ == Failure::DiskFull) {
+            struct rlimit small = {50000, saved_.rlim_max};
+            setrlimit(RLIMIT_FSIZE, &small);
+        } else {
+            faults().lclose = true;
+        }
+    }
+    void disarm() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        faults().lclose = false;
+    }
+
+private:
+    Failure failure_;
+    struct rlimit saved_;
+    void (*oldHandler_)(int);
+};
+
+struct FailureCase {
+    const char* name;
+    Failure failure;
+    bool existing;  // OUT.BMP exists before the save
+};
+PRINT_CASE_BY_NAME(FailureCase)
+
+class BmpExportFailure : public BmpExport, public ::testing::WithParamInterface<FailureCase> {};
+
+// The message, an existing file as it was (or no file at all), and no
+// temporary file left behind.
+TEST_P(BmpExportFailure, LeavesNoTrace) {
+    const FailureCase& c = GetParam();
     std::string picture = work + "/PIC.SC5";
     writeScreen5(picture);
     std::vector<uint8_t> old(1000, 0x55);
-    writeFile(work + "/OUT.BMP", old);
+    if (c.existing) writeFile(work + "/OUT.BMP", old);
     w16auto::autoAnswerMessageBoxes(IDOK);
-    struct rlimit saved;
-    getrlimit(RLIMIT_FSIZE, &saved);
-    void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+    FailureArmed armed(c.failure);
     runAndClose(picture, {
         [&] {
-            struct rlimit small = {50000, saved.rlim_max};
-            setrlimit(RLIMIT_FSIZE, &small);
+            armed.arm();
             w16auto::key(VK_F12);
         },
         [] {
             retype("OUT.BMP");
             w16auto::key(VK_RETURN);
         },
-        [&] { setrlimit(RLIMIT_FSIZE, &saved); },
+        [&] { armed.disarm(); },
     });
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, oldHandler);
+    armed.disarm();
     w16auto::autoAnswerMessageBoxes(0);
-    ASSERT_EQ(w16auto::messageBoxes().size(), 2u);  // the overwrite question, then the failure
-    EXPECT_EQ(w16auto::messageBoxes()[1].text, SJ("BMPファイルを作成することができませんでした。"));
-    EXPECT_EQ(readFile(work + "/OUT.BMP"), old);
+    // With an existing file: the overwrite question, then the failure.
+    ASSERT_EQ(w16auto::messageBoxes().size(), c.existing ? 2u : 1u);
+    EXPECT_EQ(w16auto::messageBoxes().back().text, SJ("BMPファイルを作成することができませんでした。"));
     std::vector<std::string> left;
     for (const auto& entry : fs::directory_iterator(work)) left.push_back(entry.path().filename());
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"OUT.BMP", "PIC.SC5"}));
+    if (c.existing) {
+        EXPECT_EQ(readFile(work + "/OUT.BMP"), old);
+        EXPECT_EQ(left, (std::vector<std::string>{"OUT.BMP", "PIC.SC5"}));
+    } else {
+        EXPECT_EQ(left, std::vector<std::string>{"PIC.SC5"});
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, BmpExportFailure,
+                         ::testing::Values(FailureCase{"FullDiskKeepsTheExistingFile", Failure::DiskFull, true},
+                                           FailureCase{"FullDiskLeavesNoNewFile", Failure::DiskFull, false},
+                                           FailureCase{"FailedCloseKeepsTheExistingFile", Failure::CloseFails, true},
+                                           FailureCase{"FailedCloseLeavesNoNewFile", Failure::CloseFails, false}),
+                         caseName);
 
 }  // namespace

@@ -127,6 +127,24 @@ TEST_F(Environment, ColourCountFollowsTheDisplay) {
     EXPECT_EQ(convMode, eight ? 8 : 4);
 }
 
+// A display of 32 bits shows the most a count can honestly say, 2^24
+// colours, never a number wrapped past 32 bits.
+TEST_F(Environment, DeepDisplayShowsTwentyFourBitsOfColours) {
+    std::string shown;
+    runAndClose("", {
+        [] {
+            faults().displayBitsPixel = 32;
+            openEnvironmentDialog();
+        },
+        [&] {
+            faults().displayBitsPixel = 0;
+            shown = controlText(environmentDialog(), IDC_COLOURS);
+            w16auto::key(VK_ESCAPE);
+        },
+    });
+    EXPECT_EQ(shown, std::string("16777216") + SJ("色"));
+}
+
 TEST_F(Environment, VersionDialogShowsVersionsAndMemory) {
     std::string library, memory, program;
     runAndClose("", {

@@ -58,6 +58,34 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, OpenDialogHome,
                                            HomeCase{"MissingDirectory", "C:\\NO\\SUCH\\DIRECTORY", false}),
                          caseName);
 
+// A current directory too long to be read gives no home directory: the
+// dialog opens where the program is, and nothing is written for the key.
+TEST_F(OpenDialog, UnreadableCurrentDirectoryWritesNoHome) {
+    std::string deep = work;
+    while (dosPath(deep).size() < 140) deep += "/DDDDDDDD";
+    fs::create_directories(deep);
+    const fs::path hostBefore = fs::current_path();
+    bool unreadable = false;
+    runAndClose("", {
+        [&] {
+            fs::current_path(deep);
+            W16ReloadDrives();  // the program now stands in the deep directory
+            char cwd[128];
+            unreadable = dosGetCwd(cwd, sizeof cwd) == nullptr;
+            openIt();
+        },
+        [&] {
+            EXPECT_TRUE(dialog());
+            w16auto::key(VK_ESCAPE);
+        },
+    });
+    fs::current_path(hostBefore);
+    W16ReloadDrives();
+    EXPECT_TRUE(unreadable);
+    EXPECT_TRUE(settingsExist());
+    EXPECT_EQ(settingsText().find("HomeDirectory"), std::string::npos) << settingsText();
+}
+
 TEST_F(OpenDialog, CancelAfterMovingStillMovesHome) {
     fs::create_directories(work + "/SUB");
     runAndClose("", {

@@ -56,6 +56,48 @@ TEST_F(SaveDialog, ProposesThePictureNameWithBmp) {
     });
 }
 
+// A picture name as long as a path allows still gets ".BMP" within the
+// 128-byte name, its base cut at a character boundary where it must be.
+struct ProposalCase {
+    const char* name;
+    std::string picture;
+    std::string proposed;
+};
+PRINT_CASE_BY_NAME(ProposalCase)
+
+std::string repeated(const std::string& piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; i++) text += piece;
+    return text;
+}
+
+class SaveDialogProposal : public SaveDialog, public ::testing::WithParamInterface<ProposalCase> {};
+
+TEST_P(SaveDialogProposal, FitsTheNameBuffer) {
+    const ProposalCase& c = GetParam();
+    std::string initial;
+    runAndClose(picture, {
+        [&] {
+            lstrcpy(vs.pictureName, c.picture.c_str());
+            w16auto::key(VK_F12);
+        },
+        [&] {
+            ASSERT_TRUE(dialog());
+            initial = vs.saveInitialName;
+            w16auto::key(VK_ESCAPE);
+        },
+    });
+    EXPECT_EQ(initial, c.proposed);
+    EXPECT_LE(initial.size(), 127u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, SaveDialogProposal,
+    ::testing::Values(ProposalCase{"ExtensionReplaced", std::string(123, 'N') + ".SC5", std::string(123, 'N') + ".BMP"},
+                      ProposalCase{"NoDotCut", std::string(124, 'N'), std::string(123, 'N') + ".BMP"},
+                      ProposalCase{"DoubleByteCutWhole", repeated(SJ("表"), 62), repeated(SJ("表"), 61) + ".BMP"}),
+    caseName);
+
 // The name typed and the file that ends up written.
 struct TargetCase {
     const char* name;
@@ -214,6 +256,23 @@ TEST_F(SaveDialog, MovingKeepsTheNameAndHomeDirectory) {
     });
     EXPECT_TRUE(isBmp(work + "/SUB/PIC.BMP"));
     EXPECT_EQ(lstrcmpi(settingValue("HomeDirectory").c_str(), dosPath(work).c_str()), 0);
+}
+
+// The directory list is asked for every subdirectory, not only those that
+// would match "*.BMP", on opening and after a move.
+TEST_F(SaveDialog, DirectoryListAsksForEverySubdirectory) {
+    fs::create_directories(work + "/SUB");
+    runAndClose(picture, {
+        [] { w16auto::key(VK_F12); },
+        [&] {
+            std::vector<std::string> dirs = listItems(dialog(), IDC_DIRLIST);
+            auto sub = std::find(dirs.begin(), dirs.end(), "[sub]");
+            ASSERT_NE(sub, dirs.end());
+            clickListItem(dialog(), IDC_DIRLIST, (int)(sub - dirs.begin()), true);
+        },
+        [] { w16auto::key(VK_ESCAPE); },
+    });
+    EXPECT_EQ(directoryListSpecs(), (std::vector<std::string>{"*.*", "*.*"}));
 }
 
 TEST_F(SaveDialog, EmptyFieldDisablesOk) {

@@ -224,6 +224,48 @@ TEST_F(Selection, EmptySelectionCopiesNothing) {
     EXPECT_EQ(after.pixels, first.pixels);
 }
 
+// A clipboard that cannot be opened (another window holds it) or that
+// refuses the data keeps none of the copy's objects alive.
+struct ClipboardCase {
+    const char* name;
+    bool heldElsewhere;
+};
+PRINT_CASE_BY_NAME(ClipboardCase)
+
+class SelectionClipboardFailure : public Selection, public ::testing::WithParamInterface<ClipboardCase> {};
+
+TEST_P(SelectionClipboardFailure, LeaksNothing) {
+    const ClipboardCase& c = GetParam();
+    int bitmaps = -1, palettes = -1;
+    std::vector<unsigned> formats = {1};
+    runAndClose(picture, {
+        [] { w16auto::drag(vs.hwndMain, 10, 10, 100, 50); },
+        [&] {
+            bitmaps = W16GdiLiveObjects(W16_OBJ_BITMAP);
+            palettes = W16GdiLiveObjects(W16_OBJ_PALETTE);
+            if (c.heldElsewhere) {
+                ASSERT_TRUE(OpenClipboard(HWND()));
+            } else {
+                faults().setClipboardData = true;
+            }
+            copyKey();
+        },
+        [&] {
+            if (c.heldElsewhere) CloseClipboard();
+            faults().setClipboardData = false;
+            EXPECT_FALSE(vs.selectionShown);
+            EXPECT_EQ(W16GdiLiveObjects(W16_OBJ_BITMAP), bitmaps);
+            EXPECT_EQ(W16GdiLiveObjects(W16_OBJ_PALETTE), palettes);
+            formats = w16auto::clipboardFormats();
+        },
+    });
+    EXPECT_TRUE(formats.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, SelectionClipboardFailure,
+                         ::testing::Values(ClipboardCase{"HeldElsewhere", true}, ClipboardCase{"DataRefused", false}),
+                         caseName);
+
 // Scrolling repaints the window, which removes the selection.
 TEST_F(Selection, ScrollingRemovesTheSelection) {
     writeSettings("HeightOfDIB=1280pixels\n");

@@ -25,6 +25,25 @@ TEST_P(ViewerOutOfMemory, AtWindowCreationEndsWithTwo) {
     EXPECT_FALSE(settingsExist());
 }
 
+// The window procedure itself answers WM_CREATE with -1 after the message,
+// so no platform can take the closed window for a created one.
+TEST_P(ViewerOutOfMemory, CreationAnswersMinusOne) {
+    resetViewerState();
+    vs.hInstance = instance_;
+    HWND window = CreateWindow("STATIC", "", WS_POPUP, 0, 0, 100, 100, HWND(), HMENU(), instance_, nullptr);
+    ASSERT_TRUE(window);
+    CREATESTRUCT create = {};
+    create.lpCreateParams = const_cast<char*>("");
+    faults().globalAllocOfSize = GetParam();
+    w16auto::autoAnswerMessageBoxes(IDOK);
+    EXPECT_EQ(WNDPROC(window, WM_CREATE, 0, (LPARAM)&create), -1);
+    faults() = Faults{};
+    EXPECT_FALSE(vs.buffersAllocated);
+    ASSERT_EQ(w16auto::messageBoxes().size(), 1u);
+    EXPECT_EQ(w16auto::messageBoxes()[0].text, std::string(SJ("メモリ不足のため、動作できません。")));
+    EXPECT_FALSE(IsWindow(window));  // closed at once
+}
+
 INSTANTIATE_TEST_SUITE_P(Blocks, ViewerOutOfMemory, ::testing::Values(0xFFFE, 136));
 
 struct RunFailure {

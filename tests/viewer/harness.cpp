@@ -120,6 +120,11 @@ ConversionSpy& conversionSpy() {
     return spy;
 }
 
+std::vector<std::string>& directoryListSpecs() {
+    static std::vector<std::string> specs;
+    return specs;
+}
+
 Faults& faults() {
     static Faults armed;
     return armed;
@@ -186,6 +191,13 @@ HANDLE SetClipboardData(UINT format, HANDLE data) {
     return vt::faults().setClipboardData ? HANDLE() : platform(format, data);
 }
 
+INT DlgDirList(HWND dialog, LPSTR spec, INT listId, INT staticId, UINT attributes) {
+    static auto platform =
+        platformCall<INT (*)(HWND, LPSTR, INT, INT, UINT)>("_Z10DlgDirList9W16HandleIN6w16tag3WndEEPcsst");
+    vt::directoryListSpecs().push_back(spec ? spec : "");
+    return platform(dialog, spec, listId, staticId, attributes);
+}
+
 INT GetDeviceCaps(HDC dc, INT index) {
     static auto platform = platformCall<INT (*)(HDC, INT)>("_Z13GetDeviceCaps9W16HandleIN6w16tag2DcEEs");
     INT bits = vt::faults().displayBitsPixel;
@@ -211,6 +223,7 @@ void ViewerTest::SetUp() {
     setenv("W16_DRIVES", ("A=" + floppyDirectory() + ",D=" + driveDRoot()).c_str(), 1);
     W16ReloadDrives();
     conversionSpy().reset();
+    directoryListSpecs().clear();
     faults() = Faults{};
     ASSERT_EQ(W16StartSession(W16_HOST_HEADLESS), 0);
     w16auto::setDesktopSize(1024, 768);  // a test before may have changed it

@@ -60,6 +60,9 @@ struct ConversionSpy {
 };
 ConversionSpy& conversionSpy();
 
+// The spec of every DlgDirList call the program makes, as it was passed.
+std::vector<std::string>& directoryListSpecs();
+
 // Faults a test arms: while set, the matching platform calls fail (or, for
 // the display depth, answer) as given; every other call goes through.
 struct Faults {

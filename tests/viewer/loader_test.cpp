@@ -318,6 +318,17 @@ TEST_P(ViewerPalette, TakesFileThenTableThenDefault) {
 INSTANTIATE_TEST_SUITE_P(Sources, ViewerPalette, ::testing::ValuesIn(paletteCases()),
                          caseName);
 
+// A palette file too large for a 32-bit length still gives its first 32
+// bytes and nothing beyond them.
+TEST_F(ViewerLoader, HugePaletteFileGivesItsFirstThirtyTwoBytes) {
+    writeFile(path("P.SC5"), bsave(bodyWithTable(0x7700, 0x7680, kTable)));
+    writeFile(path("P.PL5"), fileEntries(40));
+    std::filesystem::resize_file(path("P.PL5"), 3ull << 30);  // sparse
+    Seen seen = start("P.SC5");
+    EXPECT_EQ(seen.palette, kFile);
+    EXPECT_EQ(Bytes(seen.vram.begin() + 0x7680 + 32, seen.vram.begin() + 0x7680 + 40), Bytes(8, 0));
+}
+
 TEST_F(ViewerLoader, ScreenEightPictureKeepsThePalette) {
     writeFile(path("P.SC5"), bsave(bodyWithTable(0x7700, 0x7680, kTable)));
     writeFile(path("Q.SC8"), bsave(patternBody(0x7700)));

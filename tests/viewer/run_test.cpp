@@ -59,6 +59,21 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ViewerRunCalls, ::testing::ValuesIn(callCases), 
 
 class ViewerRun : public ViewerTest {};
 
+// A long file name stands whole in the progress captions and the title,
+// far beyond the 80 bytes an 8.3 name once needed.
+TEST_F(ViewerRun, LongNameStandsWholeInTheCaptions) {
+    const std::string name = std::string(86, 'L') + ".SC5";
+    writeSettings(settingsFor(512, 424, 4));
+    writeFile(path(name), screen5Picture());
+    std::string title;
+    EXPECT_EQ(runOn(name, {[&] { title = mainTitle(); }, closeMain()}), 0);
+    std::vector<std::string> captions = conversionSpy().progressCaptions();
+    ASSERT_FALSE(captions.empty());
+    EXPECT_EQ(captions.front(), "0% - " + name + SJ("を変換中..."));
+    EXPECT_EQ(captions.back(), "94% - " + name + SJ("を変換中..."));
+    EXPECT_EQ(title, "Kelvaro - " + name);
+}
+
 TEST_F(ViewerRun, FitsTheWindowToTheBitmap) {
     writeSettings(settingsFor(640, 400, 0));
     writeFile(path("PIC.SC5"), screen5Picture());

@@ -4,6 +4,10 @@
 #include <png.h>
 #include <stdlib.h>
 
+#include <algorithm>
+
+#include "dialogs/kelvadlg.h"
+
 namespace dlgtest {
 
 int DialogTest::runAndClose(const std::string& picture, std::vector<w16auto::Step> steps) {
@@ -74,6 +78,13 @@ void clickListItem(HWND dialog, int id, int index, bool twice) {
     } else {
         w16auto::click(list, x, y);
     }
+}
+
+void clickDirectoryEntry(HWND dialog, const std::string& entry, bool twice) {
+    std::vector<std::string> entries = listItems(dialog, IDC_DIRLIST);
+    auto at = std::find(entries.begin(), entries.end(), entry);
+    ASSERT_NE(at, entries.end()) << entry;
+    clickListItem(dialog, IDC_DIRLIST, (int)(at - entries.begin()), twice);
 }
 
 void clickControl(HWND dialog, int id) {

@@ -30,6 +30,9 @@ bool enabled(HWND dialog, int id);
 void retype(const char* utf8);
 // Clicks item `index` of a list box (or of a simple combo box's list).
 void clickListItem(HWND dialog, int id, int index, bool twice = false);
+// Clicks the entry of a file dialog's directory list ("[sub]", "[-a-]") that
+// reads `entry`; a missing entry fails the test.
+void clickDirectoryEntry(HWND dialog, const std::string& entry, bool twice = false);
 void clickControl(HWND dialog, int id);
 // Chooses a menu command with the keyboard: Alt+popup letter, then the item letter.
 void menu(char popup, char item);

@@ -91,10 +91,7 @@ TEST_F(OpenDialog, CancelAfterMovingStillMovesHome) {
     runAndClose("", {
         [&] { openIt(); },
         [&] {
-            std::vector<std::string> dirs = listItems(dialog(), IDC_DIRLIST);
-            auto sub = std::find(dirs.begin(), dirs.end(), "[sub]");
-            ASSERT_NE(sub, dirs.end());
-            clickListItem(dialog(), IDC_DIRLIST, (int)(sub - dirs.begin()), true);
+            clickDirectoryEntry(dialog(), "[sub]", true);
         },
         [&] {
             EXPECT_TRUE(sameDir(controlText(dialog(), IDC_CURRENTDIR), work + "/SUB"));
@@ -204,10 +201,7 @@ TEST_F(OpenDialog, SelectedDirectoryWinsOverTypedName) {
     runAndClose("", {
         [&] { openIt(); },
         [&] {
-            std::vector<std::string> dirs = listItems(dialog(), IDC_DIRLIST);
-            auto sub = std::find(dirs.begin(), dirs.end(), "[sub]");
-            ASSERT_NE(sub, dirs.end());
-            clickListItem(dialog(), IDC_DIRLIST, (int)(sub - dirs.begin()));
+            clickDirectoryEntry(dialog(), "[sub]");
         },
         [&] {
             SetFocus(control(dialog(), IDC_FILENAME));
@@ -234,12 +228,8 @@ TEST_F(OpenDialog, DirectoryTooLongForThePatternBeeps) {
     runAndClose("", {
         [&] { openIt(); },
         [&] {
-            std::vector<std::string> dirs = listItems(dialog(), IDC_DIRLIST);
-            std::string entry = "[" + std::string(124, 'l') + "]";
-            auto at = std::find(dirs.begin(), dirs.end(), entry);
-            ASSERT_NE(at, dirs.end());
             beeps = w16auto::beepCount();
-            clickListItem(dialog(), IDC_DIRLIST, (int)(at - dirs.begin()), true);
+            clickDirectoryEntry(dialog(), "[" + std::string(124, 'l') + "]", true);
         },
         [&] {
             EXPECT_EQ(w16auto::beepCount(), beeps + 1);
@@ -305,10 +295,7 @@ TEST_F(OpenDialog, RemovableDriveLeavesHomeAsItWas) {
     runAndClose("", {
         [&] { openIt(); },
         [&] {
-            std::vector<std::string> dirs = listItems(dialog(), IDC_DIRLIST);
-            auto a = std::find(dirs.begin(), dirs.end(), "[-a-]");
-            ASSERT_NE(a, dirs.end());
-            clickListItem(dialog(), IDC_DIRLIST, (int)(a - dirs.begin()), true);
+            clickDirectoryEntry(dialog(), "[-a-]", true);
         },
         [&] {
             EXPECT_EQ(dosGetDrive(), 1);

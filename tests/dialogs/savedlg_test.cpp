@@ -243,10 +243,7 @@ TEST_F(SaveDialog, MovingKeepsTheNameAndHomeDirectory) {
     runAndClose(picture, {
         [] { w16auto::key(VK_F12); },
         [&] {
-            std::vector<std::string> dirs = listItems(dialog(), IDC_DIRLIST);
-            auto sub = std::find(dirs.begin(), dirs.end(), "[sub]");
-            ASSERT_NE(sub, dirs.end());
-            clickListItem(dialog(), IDC_DIRLIST, (int)(sub - dirs.begin()), true);
+            clickDirectoryEntry(dialog(), "[sub]", true);
         },
         [&] {
             EXPECT_EQ(controlText(dialog(), IDC_FILENAME), "PIC.BMP");
@@ -265,10 +262,7 @@ TEST_F(SaveDialog, DirectoryListAsksForEverySubdirectory) {
     runAndClose(picture, {
         [] { w16auto::key(VK_F12); },
         [&] {
-            std::vector<std::string> dirs = listItems(dialog(), IDC_DIRLIST);
-            auto sub = std::find(dirs.begin(), dirs.end(), "[sub]");
-            ASSERT_NE(sub, dirs.end());
-            clickListItem(dialog(), IDC_DIRLIST, (int)(sub - dirs.begin()), true);
+            clickDirectoryEntry(dialog(), "[sub]", true);
         },
         [] { w16auto::key(VK_ESCAPE); },
     });

@@ -103,7 +103,7 @@ bool ProgramRun::running() {
 
 std::vector<std::string> kelvaroEnvironment(const std::string& windir, int scale, int displayBits) {
     return {"W16_WINDIR=" + windir,
-            "W16_SCALE=" + std::to_string(scale),
+            "W16_SCALE=" + (scale ? std::to_string(scale) : std::string()),
             "W16_DISPLAY_BITS=" + (displayBits ? std::to_string(displayBits) : std::string()),
             "W16_HOST=",
             "WAYLAND_DISPLAY=",

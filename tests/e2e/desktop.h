@@ -42,8 +42,9 @@ private:
     bool started_ = false, finished_ = false;
 };
 
-// The environment a Kelvaro run gets: its settings folder and display scale,
-// nothing inherited that would choose another host or display.
+// The environment a Kelvaro run gets: its settings folder, display scale (0:
+// the desktop's) and depth (0: the default), nothing inherited that would
+// choose another host or display.
 std::vector<std::string> kelvaroEnvironment(const std::string& windir, int scale, int displayBits);
 
 // ---- Windows, by their X ids in decimal as xdotool prints them ---------------------

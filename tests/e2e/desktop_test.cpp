@@ -298,7 +298,8 @@ TEST_F(E2eSession, OpenCopySaveQuit) {
 struct DisplayCase {
     const char* name;
     int scale;
-    int bits;  // 0: the platform's default (true colour)
+    int bits;    // 0: the platform's default (true colour)
+    int xftDpi;  // non-zero: no W16_SCALE, the desktop's font DPI decides
 };
 
 static void PrintTo(const DisplayCase& c, std::ostream* out) {
@@ -306,9 +307,10 @@ static void PrintTo(const DisplayCase& c, std::ostream* out) {
 }
 
 static const DisplayCase displayCases[] = {
-    {"Scale2", 2, 0},
-    {"Scale3", 3, 0},
-    {"PaletteDisplay", 1, 8},
+    {"Scale2", 2, 0, 0},
+    {"Scale3", 3, 0, 0},
+    {"PaletteDisplay", 1, 8, 0},
+    {"DesktopAt192Dpi", 2, 0, 192},
 };
 
 class E2eDisplay : public E2eDesktopTest, public ::testing::WithParamInterface<DisplayCase> {};
@@ -319,8 +321,12 @@ class E2eDisplay : public E2eDesktopTest, public ::testing::WithParamInterface<D
 TEST_P(E2eDisplay, ProgramPixelsOnTheScreen) {
     const DisplayCase& c = GetParam();
     startDisplay(1600, 1400);
+    if (c.xftDpi) {
+        std::string resources = "Xft.dpi:\t" + std::to_string(c.xftDpi) + "\n";
+        ASSERT_TRUE(setDesktopResources(resources.c_str()));
+    }
     Image sunset = expectedPicture(std::string(SAMPLES_DIR) + "/SUNSET.SC5");
-    startKelvaro(std::string(SAMPLES_DIR) + "/SUNSET.SC5", c.scale, c.bits);
+    startKelvaro(std::string(SAMPLES_DIR) + "/SUNSET.SC5", c.xftDpi ? 0 : c.scale, c.bits);
     findMainWindow("Kelvaro - SUNSET.SC5", c.scale);
     if (HasFatalFailure())
         return;

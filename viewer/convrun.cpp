@@ -113,7 +113,7 @@ static BOOL convertAll(HWND hwnd, LPCSTR name, UINT n) {
 // the older picture, whose bits were released at the start, goes too. A
 // close request is posted again so the window closes once the command that
 // started the run has returned.
-static INT abandonRun(HWND hwnd) {
+static void releaseRun(void) {
     DeleteObject(vs.hNewBitmap);
     if (vs.hNewPalette) {
         DeleteObject(vs.hNewPalette);
@@ -127,6 +127,10 @@ static INT abandonRun(HWND hwnd) {
     vs.hDibBits = 0;
     vs.hBitmap = 0;
     vs.pictureLoaded = 0;
+}
+
+static INT abandonRun(HWND hwnd) {
+    releaseRun();
     vs.converting = 0;
     if (IsWindow(hwnd)) {
         setTitle(hwnd, nullptr);

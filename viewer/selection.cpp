@@ -110,28 +110,39 @@ static void putOnClipboard(HWND hwnd, HBITMAP bitmap) {
     CloseClipboard();
 }
 
+// The pixels the client area shows in `area`, as a bitmap of the screen's
+// format; 0 when none could be made.
+static HBITMAP copyOfClient(HWND hwnd, const RECT& area) {
+    INT width = (INT)(area.right - area.left);
+    INT height = (INT)(area.bottom - area.top);
+    HDC windowDc = GetDC(hwnd);
+    HDC memoryDc = CreateCompatibleDC(windowDc);
+    HBITMAP bitmap = CreateCompatibleBitmap(windowDc, width, height);
+    if (bitmap) {
+        HGDIOBJ old = SelectObject(memoryDc, bitmap);
+        BitBlt(memoryDc, 0, 0, width, height, windowDc, area.left, area.top, SRCCOPY);
+        SelectObject(memoryDc, old);
+    }
+    DeleteDC(memoryDc);
+    ReleaseDC(hwnd, windowDc);
+    return bitmap;
+}
+
 void copySelection(HWND hwnd) {
-    INT x0 = vs.selStart.x < vs.selEnd.x ? vs.selStart.x : vs.selEnd.x;
-    INT y0 = vs.selStart.y < vs.selEnd.y ? vs.selStart.y : vs.selEnd.y;
-    INT x1 = vs.selStart.x < vs.selEnd.x ? vs.selEnd.x : vs.selStart.x;
-    INT y1 = vs.selStart.y < vs.selEnd.y ? vs.selEnd.y : vs.selStart.y;
+    RECT area = {vs.selStart.x < vs.selEnd.x ? vs.selStart.x : vs.selEnd.x,
+                 vs.selStart.y < vs.selEnd.y ? vs.selStart.y : vs.selEnd.y,
+                 vs.selStart.x < vs.selEnd.x ? vs.selEnd.x : vs.selStart.x,
+                 vs.selStart.y < vs.selEnd.y ? vs.selEnd.y : vs.selStart.y};
     // The rectangle leaves the screen before any pixel is copied.
     toggleSelection(hwnd);
     vs.selectionShown = FALSE;
     // An empty selection (a click without a drag) copies nothing and leaves the
     // clipboard's contents alone.
-    if (x1 == x0 || y1 == y0) {
+    if (area.right == area.left || area.bottom == area.top) {
         return;
     }
-    HDC windowDc = GetDC(hwnd);
-    HDC memoryDc = CreateCompatibleDC(windowDc);
-    HBITMAP bitmap = CreateCompatibleBitmap(windowDc, x1 - x0, y1 - y0);
+    HBITMAP bitmap = copyOfClient(hwnd, area);
     if (bitmap) {
-        HGDIOBJ old = SelectObject(memoryDc, bitmap);
-        BitBlt(memoryDc, 0, 0, x1 - x0, y1 - y0, windowDc, x0, y0, SRCCOPY);
-        SelectObject(memoryDc, old);
         putOnClipboard(hwnd, bitmap);
     }
-    DeleteDC(memoryDc);
-    ReleaseDC(hwnd, windowDc);
 }

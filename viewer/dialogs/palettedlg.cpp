@@ -183,21 +183,21 @@ static INT scrolledLevel(UINT code, INT level, WORD thumb) {
     }
 }
 
+// The level a bar stands for; null for any other scroll bar.
+static INT* levelOfBar(Levels* l, WORD id) {
+    switch (id) {
+    case IDC_RED: return &l->red;
+    case IDC_GREEN: return &l->green;
+    case IDC_BLUE: return &l->blue;
+    default: return nullptr;
+    }
+}
+
 static BOOL levelScrolled(HWND dialog, UINT code, LPARAM lParam) {
     HWND bar = HWND(HIWORD(lParam));
     Levels l = levelsOf(vs.paletteEdit[vs.selectedSwatch]);
-    INT* level;
-    switch (GetWindowWord(bar, GWW_ID)) {
-    case IDC_RED:
-        level = &l.red;
-        break;
-    case IDC_GREEN:
-        level = &l.green;
-        break;
-    case IDC_BLUE:
-        level = &l.blue;
-        break;
-    default:
+    INT* level = levelOfBar(&l, GetWindowWord(bar, GWW_ID));
+    if (!level) {
         return FALSE;
     }
     INT changed = scrolledLevel(code, *level, LOWORD(lParam));

@@ -55,6 +55,10 @@ TEST_F(KernelFiles, ParseQualifiesWithoutCreatingAnything) {
         {SJ("..\\ソ表"), SJ("D:\\ソ表")},
         {"", "-1:"},
         {"Q:\\x", "-1:"},  // no such drive
+        // A name ending in a lone lead byte would take the next separator
+        // for its trail byte when the path is written back.
+        {"a\x81/b.sc5", "-1:"},
+        {"a\xE0", "-1:"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -147,6 +147,19 @@ TEST_F(KernelProfile, ReadsCrLfAndCp932Lines) {
         << "other lines stay byte for byte, and CR LF stays";
 }
 
+// Bytes editors and crashes leave behind: a byte order mark before the first
+// section, a zero byte that ends a name or value, and a value holding a byte
+// that names no character, which must not garble the key in front of it.
+TEST_F(KernelProfile, OddBytesStayWhereTheyAre) {
+    writeIni(std::string("\xEF\xBB\xBF[s]\nk=v\nz=ab\0cd\nna\0me=1\n", 27));
+    EXPECT_EQ(get("s", "k"), "v");
+    EXPECT_EQ(get("s", "z"), "ab");
+    EXPECT_EQ(GetPrivateProfileInt("s", "na", 0, "KELVARO.INI"), 1u);
+    ASSERT_TRUE(WritePrivateProfileString("s", SJ("ソ"), "x\xE0", "KELVARO.INI"));
+    EXPECT_EQ(get("s", SJ("ソ")).substr(0, 1), "x") << "the key reads back under its own name";
+    EXPECT_EQ(ini().rfind("\xEF\xBB\xBF[s]\n", 0), 0u) << "the mark stays in the file";
+}
+
 TEST_F(KernelProfile, WritesAndEditsInPlace) {
     ASSERT_FALSE(dir_.exists("config")) << "the Windows directory is made on the first write";
     ASSERT_TRUE(WritePrivateProfileString("KELVARO", "WidthOfDIB", "512", "KELVARO.INI"));

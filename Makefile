@@ -7,7 +7,8 @@ JOBS ?= $(shell nproc)
 
 # Debian packages the build, the tests and the display tests need.
 PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libgtest-dev libgmock-dev \
-            libbenchmark-dev unifont libpng-dev zlib1g-dev xvfb xauth xdotool xclip
+            libbenchmark-dev unifont libpng-dev zlib1g-dev xvfb xauth xdotool xclip \
+            desktop-file-utils shared-mime-info libxml2-utils
 
 .PHONY: all deps configure build run test test-asan fuzz install clean
 

@@ -169,6 +169,8 @@ int main(int argc, char** argv) {
         int back = encode(fromUcs4, cp);
         if (back != 0 && decode(toUcs4, back) == cp) encodePairs[cp] = back;
     }
+    iconv_close(toUcs4);
+    iconv_close(fromUcs4);
     if (decoded.size() < 7000) {
         fprintf(stderr, "gencp932: only %zu codes decoded; not a CP932 converter\n", decoded.size());
         return 1;

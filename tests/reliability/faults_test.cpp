@@ -2,6 +2,7 @@
 // test faults: the message the user sees, what stays on screen, and what
 // is left alive.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "dialogs/kelvadlg.h"
 #include "harness.h"
@@ -296,6 +297,88 @@ TEST_F(Reliability, AFailedOpenReleasesTheShownPicture) {
         },
         closeMain(),
     });
+    EXPECT_EQ(liveNow(), before);
+}
+
+// ---- Files whose length lies ---------------------------------------------------------------------
+
+struct OddFileCase {
+    const char* name;
+    std::string (*prepare)(const std::string& work);  // returns the command line
+};
+
+class OddFile : public Reliability, public ::testing::WithParamInterface<OddFileCase> {};
+
+// A length the file system cannot tell (a /proc file says 0) or that does not
+// fit a LONG (2 GiB and more) must neither overrun the VramImage nor stop the
+// viewer: the picture loads as far as it can be read, or not at all.
+TEST_P(OddFile, LoadsOrNotButNeverOverruns) {
+    std::string commandLine = GetParam().prepare(work);
+    w16auto::autoAnswerMessageBoxes(IDYES);  // force the load where it is asked
+    EXPECT_EQ(runViewer(commandLine, {
+                  [this] {
+                      Live expected = liveNow();
+                      expected.blocks = before.blocks + 2 + (vs.pictureLoaded ? 1 : 0);
+                      expected.bitmaps = before.bitmaps + (vs.pictureLoaded ? 1 : 0);
+                      expected.palettes = before.palettes + (vs.hPalette ? 1 : 0);
+                      EXPECT_EQ(liveNow(), expected);
+                  },
+                  closeMain(),
+              }),
+              0);
+    EXPECT_EQ(liveNow(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, OddFile,
+    ::testing::Values(OddFileCase{"ProcFile", [](const std::string&) { return std::string("/proc/self/status"); }},
+                      OddFileCase{"TwoGigabytes",
+                                  [](const std::string& w) {
+                                      std::string path = w + "/HUGE.SC8";
+                                      writeFile(path, screen8Picture());
+                                      EXPECT_EQ(truncate(path.c_str(), (off_t)0x80000000 + 100), 0);
+                                      return path;
+                                  }},
+                      OddFileCase{"FourGigabytes",
+                                  [](const std::string& w) {
+                                      std::string path = w + "/HUGE.SC5";
+                                      writeFile(path, screen5Picture());
+                                      EXPECT_EQ(truncate(path.c_str(), (off_t)0x100000000 + 3), 0);
+                                      return path;
+                                  }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- The clipboard in use elsewhere -------------------------------------------------------------
+
+// A copy while another program holds the clipboard open puts nothing there,
+// keeps what an earlier copy left, and deletes the bitmap it made.
+TEST_F(Reliability, CopyWhileTheClipboardIsOpenElsewhere) {
+    writeFile(work + "/PIC.SC5", screen5Picture());
+    runViewer(work + "/PIC.SC5", {
+        [] { w16auto::drag(vs.hwndMain, 10, 10, 60, 40); },
+        [] { w16auto::key(VK_INSERT, kCtrl); },
+        [] {
+            ASSERT_EQ(clipboardBitmaps(), 1);
+            w16auto::drag(vs.hwndMain, 20, 20, 120, 90);
+        },
+        [] {
+            ASSERT_TRUE(OpenClipboard(HWND()));
+            w16auto::key(VK_INSERT, kCtrl);
+        },
+        [this] {
+            CloseClipboard();
+            EXPECT_EQ(clipboardBitmaps(), 1);
+            BITMAP kept = {};
+            ASSERT_TRUE(OpenClipboard(HWND()));
+            GetObject(HGDIOBJ(GetClipboardData(CF_BITMAP)), sizeof kept, &kept);
+            CloseClipboard();
+            EXPECT_EQ(kept.bmWidth, 50) << "the first copy's bitmap";
+            EXPECT_EQ(liveNow().bitmaps, before.bitmaps + 1 + 1) << "the shown picture's and the clipboard's";
+            EXPECT_EQ(liveNow().palettes, before.palettes + (vs.hPalette ? 1 : 0) + clipboardPalettes());
+        },
+        closeMain(),
+    });
+    emptyClipboard();
     EXPECT_EQ(liveNow(), before);
 }
 

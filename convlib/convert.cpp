@@ -1,6 +1,7 @@
 // KVRLIB's conversion frame: argument checks, column and row maps, the error state, pixel fetch and the final transfer.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cassert>
 #include <cstring>
 
@@ -52,12 +53,30 @@ template <int count> constexpr std::array<BytePixels<count>, 256> makeBytePixels
 constexpr auto nibblePixels = makeBytePixels<2>();
 constexpr auto crumbPixels = makeBytePixels<4>();
 
+// Eight bytes of indices are stored at a time where the byte order allows it:
+// the tables hold each byte's pixels in memory order, and on a little-endian
+// machine the lowest bits of a wider store land first.
 template <int count>
 void expandLine(const BYTE* line, int bytes, const std::array<BytePixels<count>, 256>& pixels,
                 BYTE* indices)
 {
-    for (int i = 0; i < bytes; ++i)
-        std::memcpy(indices + count * i, pixels[line[i]].index, count);
+    constexpr int perStore = 8 / count;
+    assert(bytes % perStore == 0);
+    if constexpr (std::endian::native == std::endian::little) {
+        for (int i = 0; i < bytes; i += perStore) {
+            uint64_t eight = 0;
+#pragma GCC unroll 4
+            for (int n = 0; n < perStore; ++n) {
+                uint64_t part = 0;
+                std::memcpy(&part, pixels[line[i + n]].index, count);
+                eight |= part << (8 * count * n);
+            }
+            std::memcpy(indices + count * i, &eight, 8);
+        }
+    } else {
+        for (int i = 0; i < bytes; ++i)
+            std::memcpy(indices + count * i, pixels[line[i]].index, count);
+    }
 }
 
 }  // namespace

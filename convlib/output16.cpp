@@ -25,8 +25,9 @@ void writeScreen5Row(const RowJob& job)
     const size_t width = job.width;
     for (size_t j = 0; j < width; j += 4, row += 2) {
         const ColumnQuad q = columnQuad(col + j);
-        const BYTE two[2] = {cell[indices[q.c[0]]], cell[indices[q.c[2]]]};
-        std::memcpy(row, two, 2);
+        const BYTE left = cell[indices[q.c[0]]], right = cell[indices[q.c[2]]];
+        row[0] = left;
+        row[1] = right;
     }
 }
 
@@ -40,8 +41,9 @@ void writeScreen8Row(const RowJob& job)
     const size_t width = job.width;
     for (size_t j = 0; j < width; j += 4, row += 2) {
         const ColumnQuad q = columnQuad(col + j);
-        const BYTE two[2] = {cells[line[q.c[0]]][parity], cells[line[q.c[2]]][parity]};
-        std::memcpy(row, two, 2);
+        const BYTE left = cells[line[q.c[0]]][parity], right = cells[line[q.c[2]]][parity];
+        row[0] = left;
+        row[1] = right;
     }
 }
 
@@ -62,9 +64,10 @@ void writeScreen67Row(const RowJob& job)
     const size_t width = job.width;
     for (size_t j = 0; j < width; j += 4, row += 2) {
         const ColumnQuad q = columnQuad(col + j);
-        const BYTE two[2] = {(BYTE)(left[indices[q.c[0]]] | right[indices[q.c[1]]]),
-                             (BYTE)(left[indices[q.c[2]]] | right[indices[q.c[3]]])};
-        std::memcpy(row, two, 2);
+        const BYTE first = left[indices[q.c[0]]] | right[indices[q.c[1]]];
+        const BYTE second = left[indices[q.c[2]]] | right[indices[q.c[3]]];
+        row[0] = first;
+        row[1] = second;
     }
 }
 

@@ -46,9 +46,10 @@ void writeIndexRow(const RowJob& job)
     const size_t width = job.width;
     for (size_t j = 0; j < width; j += 4, row += 2) {
         const ColumnQuad q = columnQuad(col + j);
-        const BYTE two[2] = {(BYTE)(indices[q.c[0]] << 4 | indices[q.c[1]]),
-                             (BYTE)(indices[q.c[2]] << 4 | indices[q.c[3]])};
-        std::memcpy(row, two, 2);
+        const BYTE first = (BYTE)(indices[q.c[0]] << 4 | indices[q.c[1]]);
+        const BYTE second = (BYTE)(indices[q.c[2]] << 4 | indices[q.c[3]]);
+        row[0] = first;
+        row[1] = second;
     }
 }
 

@@ -53,11 +53,10 @@ Folder& folder() {
     return f;
 }
 
-// With `replace` each conversion replaces the output of the one before;
-// without, the output is removed between conversions (not timed), as in a
-// first run into an empty folder.
+// Each conversion replaces the output of the one before, as a second run
+// over a folder does.
 void convertInProcess(benchmark::State& state, const char* sample, OutputFormat format, int mode, unsigned width,
-                      unsigned height, bool replace) {
+                      unsigned height) {
     Options options;
     options.format = format;
     options.mode = mode;
@@ -70,36 +69,27 @@ void convertInProcess(benchmark::State& state, const char* sample, OutputFormat 
         return;
     }
     std::string picture = folder().root + "/" + sample;
-    std::string output = options.outputDir + "/" + replacedExtension(sample, outputExtension(format));
-    for (auto _ : state) {
-        if (!replace) {
-            state.PauseTiming();
-            fs::remove(output);
-            state.ResumeTiming();
-        }
+    for (auto _ : state)
         if (!convertPicture(options, picture)) {
             state.SkipWithError("a conversion failed");
             break;
         }
-    }
     removeStagingFolders();
     stopConverter();
     state.SetItemsProcessed(state.iterations());
 }
 
 // The targets: 512 x 424 BMP, and 256 x 212 PNG for SCREEN 5, 8 and 12.
-BENCHMARK_CAPTURE(convertInProcess, Bmp512Screen5Mode8, "SUNSET.SC5", OutputFormat::Bmp, 8, 512, 424, true);
-BENCHMARK_CAPTURE(convertInProcess, Bmp512Screen5Mode4, "SUNSET.SC5", OutputFormat::Bmp, 4, 512, 424, true);
-BENCHMARK_CAPTURE(convertInProcess, Bmp512Screen5Mode8New, "SUNSET.SC5", OutputFormat::Bmp, 8, 512, 424, false);
-BENCHMARK_CAPTURE(convertInProcess, Bmp512Screen5Mode4New, "SUNSET.SC5", OutputFormat::Bmp, 4, 512, 424, false);
-BENCHMARK_CAPTURE(convertInProcess, Bmp512Screen6Mode8, "STRIPES.SC6", OutputFormat::Bmp, 8, 512, 424, true);
-BENCHMARK_CAPTURE(convertInProcess, Bmp512Screen7Mode8, "RINGS.SC7", OutputFormat::Bmp, 8, 512, 424, true);
-BENCHMARK_CAPTURE(convertInProcess, Bmp512Screen8Mode8, "COLORS.SC8", OutputFormat::Bmp, 8, 512, 424, true);
-BENCHMARK_CAPTURE(convertInProcess, Bmp512Screen12Mode8, "RAINBOW.SCC", OutputFormat::Bmp, 8, 512, 424, true);
-BENCHMARK_CAPTURE(convertInProcess, Png256Screen5Mode8, "SUNSET.SC5", OutputFormat::Png, 8, 256, 212, true);
-BENCHMARK_CAPTURE(convertInProcess, Png256Screen8Mode8, "COLORS.SC8", OutputFormat::Png, 8, 256, 212, true);
-BENCHMARK_CAPTURE(convertInProcess, Png256Screen12Mode8, "RAINBOW.SCC", OutputFormat::Png, 8, 256, 212, true);
-BENCHMARK_CAPTURE(convertInProcess, Png256Screen12Mode4, "RAINBOW.SCC", OutputFormat::Png, 4, 256, 212, true);
+BENCHMARK_CAPTURE(convertInProcess, Bmp512Screen5Mode8, "SUNSET.SC5", OutputFormat::Bmp, 8, 512, 424);
+BENCHMARK_CAPTURE(convertInProcess, Bmp512Screen5Mode4, "SUNSET.SC5", OutputFormat::Bmp, 4, 512, 424);
+BENCHMARK_CAPTURE(convertInProcess, Bmp512Screen6Mode8, "STRIPES.SC6", OutputFormat::Bmp, 8, 512, 424);
+BENCHMARK_CAPTURE(convertInProcess, Bmp512Screen7Mode8, "RINGS.SC7", OutputFormat::Bmp, 8, 512, 424);
+BENCHMARK_CAPTURE(convertInProcess, Bmp512Screen8Mode8, "COLORS.SC8", OutputFormat::Bmp, 8, 512, 424);
+BENCHMARK_CAPTURE(convertInProcess, Bmp512Screen12Mode8, "RAINBOW.SCC", OutputFormat::Bmp, 8, 512, 424);
+BENCHMARK_CAPTURE(convertInProcess, Png256Screen5Mode8, "SUNSET.SC5", OutputFormat::Png, 8, 256, 212);
+BENCHMARK_CAPTURE(convertInProcess, Png256Screen8Mode8, "COLORS.SC8", OutputFormat::Png, 8, 256, 212);
+BENCHMARK_CAPTURE(convertInProcess, Png256Screen12Mode8, "RAINBOW.SCC", OutputFormat::Png, 8, 256, 212);
+BENCHMARK_CAPTURE(convertInProcess, Png256Screen12Mode4, "RAINBOW.SCC", OutputFormat::Png, 4, 256, 212);
 
 // One run of the program over every copy; false when it did not succeed.
 bool runProgram(int jobs) {

@@ -92,6 +92,9 @@ void fetchIndexLine(const BYTE* vram, INT screenMode, int y, BYTE* indices)
         expandLine(vram + y * 256, 256, nibblePixels, indices);
 }
 
+// The highest address any ScreenMode reads is the last byte of line 211 at 256 bytes a line.
+static_assert((msxLines - 1) * 256 + 255 < (int)vramBytes, "the lines lie inside the VRAM image");
+
 const BYTE* screen8Line(const BYTE* vram, int y)
 {
     assert(y >= 0 && y < msxLines);

@@ -9,7 +9,7 @@
 
 namespace kvrtest {
 
-constexpr size_t vramSize = 0xFFFE;
+constexpr size_t vramSize = kvr::vramBytes;
 
 struct Vram {
     std::vector<BYTE> bytes = std::vector<BYTE>(vramSize, 0);

@@ -162,6 +162,7 @@ TEST_F(PaletteDialog, OkWithoutChangeConvertsAgainInSixteenColours) {
 // In 256-colour mode the edited colours go into the shown picture's header,
 // so the next BMP carries them.
 TEST_F(PaletteDialog, EditedColoursReachTheNextBmp) {
+    writeSettings("ModeOfConversion=8\n");  // whatever the display
     start();
     runAndClose(picture, {
         [] { openPaletteDialog(); },

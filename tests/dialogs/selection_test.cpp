@@ -117,6 +117,8 @@ TEST_F(Selection, SixteenColourModeCopiesTheBitmapOnly) {
 
 // The frame inverts the dotted pen's gaps and leaves the inside alone.
 TEST_F(Selection, FrameIsExclusiveOrAndInsideUntouched) {
+    // On a palette device the pen inverts palette indices, not colours.
+    if (W16DisplayBits() != 24) GTEST_SKIP() << "inverted colours need a true-colour display";
     std::vector<uint32_t> before, during;
     runAndClose(picture, {
         [&] {

@@ -266,7 +266,7 @@ TEST_F(SaveDialog, DirectoryListAsksForEverySubdirectory) {
         },
         [] { w16auto::key(VK_ESCAPE); },
     });
-    EXPECT_EQ(directoryListSpecs(), (std::vector<std::string>{"*.*", "*.*"}));
+    EXPECT_EQ(directoryListSearchStrings(), (std::vector<std::string>{"*.*", "*.*"}));
 }
 
 TEST_F(SaveDialog, EmptyFieldDisablesOk) {

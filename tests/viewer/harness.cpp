@@ -120,9 +120,9 @@ ConversionSpy& conversionSpy() {
     return spy;
 }
 
-std::vector<std::string>& directoryListSpecs() {
-    static std::vector<std::string> specs;
-    return specs;
+std::vector<std::string>& directoryListSearchStrings() {
+    static std::vector<std::string> searchStrings;
+    return searchStrings;
 }
 
 Faults& faults() {
@@ -191,11 +191,11 @@ HANDLE SetClipboardData(UINT format, HANDLE data) {
     return vt::faults().setClipboardData ? HANDLE() : platform(format, data);
 }
 
-INT DlgDirList(HWND dialog, LPSTR spec, INT listId, INT staticId, UINT attributes) {
+INT DlgDirList(HWND dialog, LPSTR searchString, INT listId, INT staticId, UINT attributes) {
     static auto platform =
         platformCall<INT (*)(HWND, LPSTR, INT, INT, UINT)>("_Z10DlgDirList9W16HandleIN6w16tag3WndEEPcsst");
-    vt::directoryListSpecs().push_back(spec ? spec : "");
-    return platform(dialog, spec, listId, staticId, attributes);
+    vt::directoryListSearchStrings().push_back(searchString ? searchString : "");
+    return platform(dialog, searchString, listId, staticId, attributes);
 }
 
 INT GetDeviceCaps(HDC dc, INT index) {
@@ -223,7 +223,7 @@ void ViewerTest::SetUp() {
     setenv("W16_DRIVES", ("A=" + floppyDirectory() + ",D=" + driveDRoot()).c_str(), 1);
     W16ReloadDrives();
     conversionSpy().reset();
-    directoryListSpecs().clear();
+    directoryListSearchStrings().clear();
     faults() = Faults{};
     ASSERT_EQ(W16StartSession(W16_HOST_HEADLESS), 0);
     w16auto::setDesktopSize(1024, 768);  // a test before may have changed it

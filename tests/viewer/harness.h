@@ -60,8 +60,8 @@ struct ConversionSpy {
 };
 ConversionSpy& conversionSpy();
 
-// The spec of every DlgDirList call the program makes, as it was passed.
-std::vector<std::string>& directoryListSpecs();
+// The search string of every DlgDirList call the program makes, as it was passed.
+std::vector<std::string>& directoryListSearchStrings();
 
 // Faults a test arms: while set, the matching platform calls fail (or, for
 // the display depth, answer) as given; every other call goes through.

@@ -15,12 +15,12 @@ BOOL closeAsCancel(HWND dialog);
 // name field, the directory list and Cancel work alike in both.
 BOOL fileDialogCommand(HWND dialog, WPARAM id, UINT code, BOOL (*ok)(HWND dialog));
 
-// Fills the name field's list with the files matching `spec` (a drive or
-// directory in front of it becomes current first; DlgDirListComboBox leaves
-// the pattern alone in `spec`, so it must be writable), the directory list
-// with every subdirectory and the drives, and puts `fieldText` into the name
-// field.
-void refreshFileLists(HWND dialog, LPSTR spec, LPCSTR fieldText);
+// Fills the name field's list with the files matching `searchString` (a
+// drive or directory in front of it becomes current first; DlgDirListComboBox
+// leaves the pattern alone in `searchString`, so it must be writable), the
+// directory list with every subdirectory and the drives, and puts
+// `fieldText` into the name field.
+void refreshFileLists(HWND dialog, LPSTR searchString, LPCSTR fieldText);
 
 // The first step of OK in both file dialogs. When the directory list has a
 // directory or drive selected, it is entered with `pattern` as the search string and

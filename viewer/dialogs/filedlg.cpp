@@ -16,8 +16,8 @@ void takeChosenFileName(void) {
 // The directory list gets "*.*" whatever the file pattern: with "*.BMP" a
 // platform that matches directory names too would hide every ordinary
 // subdirectory from the save dialog. A writable copy, as for the other list.
-void refreshFileLists(HWND dialog, LPSTR spec, LPCSTR fieldText) {
-    DlgDirListComboBox(dialog, spec, IDC_FILENAME, IDC_CURRENTDIR, DDL_READWRITE);
+void refreshFileLists(HWND dialog, LPSTR searchString, LPCSTR fieldText) {
+    DlgDirListComboBox(dialog, searchString, IDC_FILENAME, IDC_CURRENTDIR, DDL_READWRITE);
     char everything[] = "*.*";
     DlgDirList(dialog, everything, IDC_DIRLIST, IDC_CURRENTDIR, DDL_EXCLUSIVE | DDL_DRIVES | DDL_DIRECTORY);
     SetDlgItemText(dialog, IDC_FILENAME, fieldText);

@@ -39,9 +39,9 @@ static void readCurrentDirectory(LPSTR buffer) {
 // The lists for the chosen file type's pattern, which also goes into the
 // name field.
 static void refreshWithTypePattern(HWND dialog) {
-    char spec[128];
-    lstrcpy(spec, searchPatterns[typeRow()]);
-    refreshFileLists(dialog, spec, searchPatterns[typeRow()]);
+    char searchString[128];
+    lstrcpy(searchString, searchPatterns[typeRow()]);
+    refreshFileLists(dialog, searchString, searchPatterns[typeRow()]);
 }
 
 static BOOL initDialog(HWND dialog) {

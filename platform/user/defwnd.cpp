@@ -17,10 +17,11 @@ static UserWindow* topOf(UserWindow* w) {
 
 // ---- Text --------------------------------------------------------------------------------
 
+// The host shows a new title when the layer next presents, so a program
+// that retitles its window in a tight loop pays for one conversion per frame.
 static LRESULT setText(UserWindow* w, LPCSTR text) {
     w->text = text ? text : "";
-    if (!(w->style & WS_CHILD) && w->host && hostCurrent())
-        hostCurrent()->setTitle(w->host, userUtf8(w->text).c_str());
+    if (!(w->style & WS_CHILD) && w->host) w->titlePending = true;
     return TRUE;
 }
 

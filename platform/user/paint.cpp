@@ -124,6 +124,7 @@ static bool filterMatches(UserWindow* w, HWND filter) {
 }
 
 UserWindow* userNextPaintWindow(HWND filter) {
+    if (!userAnyPaintPending()) return nullptr;
     for (HWND h : userWindowsInOrder()) {
         UserWindow* w = userWindow(h);
         if (!w || !userIsVisible(w)) continue;

@@ -30,15 +30,19 @@ void userSurfaceDestroy(UserWindow* w) {
     w->hasDirty = false;
 }
 
+// Runs on every ReleaseDC, so the rectangle arithmetic stays here.
 void userMarkDirty(UserWindow* top, const RECT& surfaceRect) {
     if (!top || !top->surface) return;
-    RECT bounds{0, 0, (INT)surfaceWidth(top->surface), (INT)surfaceHeight(top->surface)};
-    RECT r;
-    if (!IntersectRect(&r, &surfaceRect, &bounds)) return;
+    RECT r{std::max<INT>(surfaceRect.left, 0), std::max<INT>(surfaceRect.top, 0),
+           std::min<INT>(surfaceRect.right, (INT)surfaceWidth(top->surface)),
+           std::min<INT>(surfaceRect.bottom, (INT)surfaceHeight(top->surface))};
+    if (r.left >= r.right || r.top >= r.bottom) return;
+    RECT& d = top->dirty;
     if (top->hasDirty)
-        UnionRect(&top->dirty, &top->dirty, &r);
+        d = RECT{std::min(d.left, r.left), std::min(d.top, r.top), std::max(d.right, r.right),
+                 std::max(d.bottom, r.bottom)};
     else
-        top->dirty = r;
+        d = r;
     top->hasDirty = true;
 }
 
@@ -59,11 +63,23 @@ static void present(UserWindow* w, Host* host) {
     host->present(w->host, w->rgb.data(), width, d.left, d.top, rw(d), rh(d));
 }
 
+void userFlushTitles(void) {
+    Host* host = hostCurrent();
+    if (!host) return;
+    for (HWND h : userTopLevelWindows()) {
+        UserWindow* w = userWindow(h);
+        if (!w || !w->titlePending) continue;
+        w->titlePending = false;
+        if (w->host) host->setTitle(w->host, userUtf8(w->text).c_str());
+    }
+}
+
 void userPresentAll(void) {
     Host* host = hostCurrent();
     if (!host) return;
     lastPresent = userNow();
     userFlushClipboard();
+    userFlushTitles();
     userMarkOutstandingDCs();
     for (HWND h : userTopLevelWindows()) {
         UserWindow* w = userWindow(h);

@@ -62,6 +62,7 @@ static void pollHost(void) {
 }
 
 static bool take(std::deque<MSG>& queue, MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove) {
+    if (queue.empty()) return false;
     for (auto it = queue.begin(); it != queue.end(); ++it) {
         if (!matches(*it, hwnd, first, last)) continue;
         *msg = *it;

@@ -65,6 +65,7 @@ static InternalTimer* findInternal(UINT id) {
 
 // A callback may start or stop timers, so each due one is looked up afresh.
 void userRunTimers(void) {
+    if (internal.empty()) return;  // the common case, on every look at the queue
     DWORD now = userNow();
     std::vector<UINT> due;
     for (auto& t : internal)
@@ -83,6 +84,7 @@ void userRunTimers(void) {
 }
 
 bool userNextProgramTimer(MSG* msg, HWND filter, bool remove) {
+    if (program.empty()) return false;
     DWORD now = userNow();
     for (auto& t : program) {
         if (!isDue(t.due, now)) continue;

@@ -130,6 +130,7 @@ struct UserWindow {
     RECT restore{};              // before minimizing or maximizing
     bool menuPopup = false;      // a popup menu's window (never activated)
     bool hostChange = false;     // the host moved or sized it: nothing to tell the host
+    bool titlePending = false;   // the text changed since the host was told
 
     int locks = 0;               // procedures of this window running
     bool destroying = false;
@@ -146,6 +147,7 @@ UserWindow* userWindowOfHost(uint32_t host);
 // followed by its descendants, parents before children).
 std::vector<HWND> userWindowsInOrder(void);
 std::vector<HWND> userTopLevelWindows(void);
+bool userAnyPaintPending(void);  // a shown window has an update or non-client area to paint
 void userRaiseTopLevel(UserWindow* w);  // to the top of the z-order and the host's front
 void userLock(UserWindow* w);
 void userUnlock(UserWindow* w);  // frees a window destroyed while locked
@@ -229,6 +231,7 @@ void userReleaseDC(UserWindow* w, HDC dc);
 // layer is about to wait, then go to the host.
 void userMarkDirty(UserWindow* top, const RECT& surfaceRect);
 void userPresentAll(void);
+void userFlushTitles(void);  // new window texts to the host (done by userPresentAll too)
 void userPresentIfDue(void);  // userPresentAll, unless it ran a moment ago
 void userInstallPaletteHook(void);
 void userSurfaceCreate(UserWindow* w);  // creates or resizes it to the window's size

@@ -65,6 +65,22 @@ std::vector<HWND> userWindowsInOrder(void) {
     return out;
 }
 
+// Looked at on every PeekMessage, so it walks the tree without copying it.
+static bool treeNeedsPaint(HWND hwnd) {
+    UserWindow* w = userWindow(hwnd);
+    if (!w || !(w->style & WS_VISIBLE)) return false;
+    if (w->hasUpdate || w->ncDirty) return true;
+    for (HWND child : w->children)
+        if (treeNeedsPaint(child)) return true;
+    return false;
+}
+
+bool userAnyPaintPending(void) {
+    for (HWND h : topLevels)
+        if (treeNeedsPaint(h)) return true;
+    return false;
+}
+
 std::vector<HWND> userTopLevelWindows(void) {
     return topLevels;
 }

@@ -275,6 +275,7 @@ static HeadlessWindow* hostWindowOf(HWND topLevel) {
 }
 
 std::string hostTitle(HWND topLevel) {
+    userFlushTitles();
     HeadlessWindow* w = hostWindowOf(topLevel);
     return w ? w->title : std::string();
 }

@@ -46,6 +46,8 @@ static LRESULT quietProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     }
 }
 
+// As the viewer starts: the settings (when asked for) and the options, then
+// the main window, whose creation picks the effective conversion mode.
 static void applyOptionsToState(const Options& options) {
     if (options.useSettings) readSettings();
     if (options.width) {
@@ -53,7 +55,6 @@ static void applyOptionsToState(const Options& options) {
         vs.dibHeight = options.height;
     }
     if (options.mode >= 0) vs.modeSetting = (INT)options.mode;
-    vs.convMode = effectiveConvMode();
 }
 
 bool startConverter(const Options& options) {
@@ -64,13 +65,13 @@ bool startConverter(const Options& options) {
     forceLoad = options.force;
     w16auto::setMessageBoxAnswerer(answerMessageBox);
     if (registerMainClass() != 0) return false;
-    // The window picks its conversion mode at creation; the options decide it after.
-    vs.hwndMain = CreateWindow(vs.appName, "Kelvaro",
-                               WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_VSCROLL | WS_CLIPCHILDREN, 0, 0, 640, 480,
-                               HWND(), HMENU(), vs.hInstance, (void*)"");
+    applyOptionsToState(options);
+    INT width, height;
+    mainWindowSize(&width, &height);
+    vs.hwndMain = CreateWindow(vs.appName, "Kelvaro", WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_VSCROLL | WS_CLIPCHILDREN,
+                               0, 0, width, height, HWND(), HMENU(), vs.hInstance, (void*)"");
     if (!vs.hwndMain) return false;
     viewerProcedure = W16SetWindowProc(vs.hwndMain, quietProcedure);
-    applyOptionsToState(options);
     return true;
 }
 

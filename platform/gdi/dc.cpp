@@ -281,111 +281,75 @@ INT GetClipBox(HDC handle, RECT* rect) {
 }
 
 // ---- Attributes ---------------------------------------------------------------------------
-#define DC_OR(value)              \
-    DcObject* dc = dcOf(handle);  \
-    if (!dc) return value
+// Every attribute is one field of DcState: these read it, or swap in a new value and give the
+// old one back, and give `stale` for a handle that names no DC.
+template <class T> static T readField(HDC handle, T DcState::*field, T stale) {
+    DcObject* dc = dcOf(handle);
+    return dc ? dc->state.*field : stale;
+}
+template <class T> static T swapField(HDC handle, T DcState::*field, T value, T stale) {
+    DcObject* dc = dcOf(handle);
+    if (!dc) return stale;
+    T old = dc->state.*field;
+    dc->state.*field = value;
+    return old;
+}
 
 INT SetROP2(HDC handle, INT mode) {
-    DC_OR(0);
     if (mode < R2_BLACK || mode > R2_WHITE) return 0;
-    INT old = (INT)dc->state.rop2;
-    dc->state.rop2 = mode;
-    return old;
+    return (INT)swapField(handle, &DcState::rop2, (int)mode, 0);
 }
-INT GetROP2(HDC handle) {
-    DC_OR(0);
-    return (INT)dc->state.rop2;
-}
+INT GetROP2(HDC handle) { return (INT)readField(handle, &DcState::rop2, 0); }
 INT SetBkMode(HDC handle, INT mode) {
-    DC_OR(0);
     if (mode != TRANSPARENT && mode != OPAQUE) return 0;
-    INT old = (INT)dc->state.bkMode;
-    dc->state.bkMode = mode;
-    return old;
+    return (INT)swapField(handle, &DcState::bkMode, (int)mode, 0);
 }
-INT GetBkMode(HDC handle) {
-    DC_OR(0);
-    return (INT)dc->state.bkMode;
-}
+INT GetBkMode(HDC handle) { return (INT)readField(handle, &DcState::bkMode, 0); }
 COLORREF SetBkColor(HDC handle, COLORREF colour) {
-    DC_OR(0x80000000u);
-    COLORREF old = dc->state.bkColor;
-    dc->state.bkColor = colour;
-    return old;
+    return swapField(handle, &DcState::bkColor, colour, (COLORREF)0x80000000u);
 }
-COLORREF GetBkColor(HDC handle) {
-    DC_OR(0);
-    return dc->state.bkColor;
-}
+COLORREF GetBkColor(HDC handle) { return readField(handle, &DcState::bkColor, (COLORREF)0); }
 COLORREF SetTextColor(HDC handle, COLORREF colour) {
-    DC_OR(0x80000000u);
-    COLORREF old = dc->state.textColor;
-    dc->state.textColor = colour;
-    return old;
+    return swapField(handle, &DcState::textColor, colour, (COLORREF)0x80000000u);
 }
-COLORREF GetTextColor(HDC handle) {
-    DC_OR(0);
-    return dc->state.textColor;
-}
+COLORREF GetTextColor(HDC handle) { return readField(handle, &DcState::textColor, (COLORREF)0); }
 
 // Only MM_TEXT: logical units are pixels, as everything here draws.
 INT SetMapMode(HDC handle, INT mode) {
-    DC_OR(0);
     if (mode != MM_TEXT) return 0;
-    return (INT)dc->state.mapMode;
+    return (INT)readField(handle, &DcState::mapMode, 0);
 }
-INT GetMapMode(HDC handle) {
-    DC_OR(0);
-    return (INT)dc->state.mapMode;
-}
+INT GetMapMode(HDC handle) { return (INT)readField(handle, &DcState::mapMode, 0); }
 
+// Points come back packed as Win16 returns them: x in the low word, y in the high word.
 static DWORD packPoint(POINT p) { return MAKELONG((WORD)p.x, (WORD)p.y); }
 
-static DWORD setPoint(POINT& slot, INT x, INT y) {
-    DWORD old = packPoint(slot);
-    slot = POINT{x, y};
+static DWORD setPoint(HDC handle, POINT DcState::*field, INT x, INT y) {
+    return packPoint(swapField(handle, field, POINT{x, y}, POINT{0, 0}));
+}
+static DWORD getPoint(HDC handle, POINT DcState::*field) {
+    return packPoint(readField(handle, field, POINT{0, 0}));
+}
+
+// The origins move the clip, which is kept in device coordinates.
+static DWORD setOrigin(HDC handle, POINT DcState::*field, INT x, INT y) {
+    DWORD old = setPoint(handle, field, x, y);
+    if (DcObject* dc = dcOf(handle)) dc->updateClip();
     return old;
 }
 
-DWORD SetWindowOrg(HDC handle, INT x, INT y) {
-    DC_OR(0);
-    DWORD old = setPoint(dc->state.windowOrg, x, y);
-    dc->updateClip();
-    return old;
-}
-DWORD GetWindowOrg(HDC handle) {
-    DC_OR(0);
-    return packPoint(dc->state.windowOrg);
-}
-DWORD SetViewportOrg(HDC handle, INT x, INT y) {
-    DC_OR(0);
-    DWORD old = setPoint(dc->state.viewportOrg, x, y);
-    dc->updateClip();
-    return old;
-}
-DWORD GetViewportOrg(HDC handle) {
-    DC_OR(0);
-    return packPoint(dc->state.viewportOrg);
-}
-DWORD SetBrushOrg(HDC handle, INT x, INT y) {
-    DC_OR(0);
-    return setPoint(dc->state.brushOrg, x, y);
-}
-DWORD GetBrushOrg(HDC handle) {
-    DC_OR(0);
-    return packPoint(dc->state.brushOrg);
-}
-DWORD MoveTo(HDC handle, INT x, INT y) {
-    DC_OR(0);
-    return setPoint(dc->state.position, x, y);
-}
-DWORD GetCurrentPosition(HDC handle) {
-    DC_OR(0);
-    return packPoint(dc->state.position);
-}
+DWORD SetWindowOrg(HDC handle, INT x, INT y) { return setOrigin(handle, &DcState::windowOrg, x, y); }
+DWORD GetWindowOrg(HDC handle) { return getPoint(handle, &DcState::windowOrg); }
+DWORD SetViewportOrg(HDC handle, INT x, INT y) { return setOrigin(handle, &DcState::viewportOrg, x, y); }
+DWORD GetViewportOrg(HDC handle) { return getPoint(handle, &DcState::viewportOrg); }
+DWORD SetBrushOrg(HDC handle, INT x, INT y) { return setPoint(handle, &DcState::brushOrg, x, y); }
+DWORD GetBrushOrg(HDC handle) { return getPoint(handle, &DcState::brushOrg); }
+DWORD MoveTo(HDC handle, INT x, INT y) { return setPoint(handle, &DcState::position, x, y); }
+DWORD GetCurrentPosition(HDC handle) { return getPoint(handle, &DcState::position); }
 
 static BOOL convertPoints(HDC handle, POINT* points, INT count, int sign) {
-    DC_OR(FALSE);
+    DcObject* dc = dcOf(handle);
+    if (!dc) return FALSE;
     if (!points || count < 0) return FALSE;
     int ox = dc->state.windowOrg.x - dc->state.viewportOrg.x;
     int oy = dc->state.windowOrg.y - dc->state.viewportOrg.y;

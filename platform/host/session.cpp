@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "host/host.h"
+#include "kernel/clock.h"
 #include "user/user_internal.h"
 #include "w16/kernel.h"
 #include "w16/resource.h"
@@ -16,6 +17,12 @@ static INT hostFromEnvironment(void) {
     const char* name = getenv("W16_HOST");
     if (name && strcmp(name, "headless") == 0) return W16_HOST_HEADLESS;
     return W16_HOST_SDL;
+}
+
+// GetTickCount follows the session's host, as message times and timers do:
+// a headless session then runs on its virtual clock alone.
+static DWORD hostTicks(void) {
+    return sessionHost->now();
 }
 
 static Host* openHost(INT kind) {
@@ -32,6 +39,7 @@ INT W16StartSession(INT host) {
     sessionHost = openHost(host);
     if (!sessionHost) return -1;
     hostSet(sessionHost);
+    kernelSetClock(hostTicks);
     userStartSession();
     return 0;
 }
@@ -39,6 +47,7 @@ INT W16StartSession(INT host) {
 void W16EndSession(void) {
     if (!sessionHost) return;
     userEndSession();
+    kernelSetClock(nullptr);
     hostSet(nullptr);
     delete sessionHost;
     sessionHost = nullptr;

@@ -5,11 +5,19 @@
 
 #include <unistd.h>
 
+#include "kernel/clock.h"
 #include "w16/kernel.h"
 #include "w16/text/cp932.h"
 
+static KernelClockFn clockSource = nullptr;
+
+void kernelSetClock(KernelClockFn clock) {
+    clockSource = clock;
+}
+
 // Milliseconds of a monotonic clock, wrapping after 49.7 days as on Windows.
 DWORD GetTickCount(void) {
+    if (clockSource) return clockSource();
     struct timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
     return (DWORD)((unsigned long long)now.tv_sec * 1000ull + (unsigned long long)now.tv_nsec / 1000000ull);

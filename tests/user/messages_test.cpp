@@ -105,11 +105,24 @@ TEST_F(UserMessages, ScriptStepsRunWhenTheProgramWaits) {
     EXPECT_TRUE(w16auto::scriptExhausted());
 }
 
+// The tick count follows the same virtual clock, so a scripted run sees
+// the same times whatever the machine's load.
 TEST_F(UserMessages, TimersFireAsVirtualTimePasses) {
     HWND w = makeWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100);
+    DWORD start = GetTickCount();
+    EXPECT_EQ(w16auto::now(), start);
+    std::vector<DWORD> ticks;
+    handler = [&](HWND, UINT m, WPARAM, LPARAM, LRESULT*) {
+        if (m == WM_TIMER) {
+            ticks.push_back(GetTickCount() - start);
+            EXPECT_EQ(GetTickCount(), GetMessageTime());
+        }
+        return false;
+    };
     SetTimer(w, 5, 100, nullptr);
     w16auto::wait(350);
     w16auto::addStep([&] { KillTimer(w, 5); });
     w16auto::runUntilIdle();
     EXPECT_EQ(3, count(WM_TIMER, w));
+    EXPECT_EQ((std::vector<DWORD>{100, 200, 300}), ticks);
 }

@@ -127,6 +127,11 @@ TEST_F(UserWindows, GeometryFollowsTheHostDrawnFrame) {
     EXPECT_EQ(0, p.y);
     w16auto::setDesktopSize(800, 600);
     EXPECT_EQ(800, GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_EQ(800, GetSystemMetrics(SM_CXMAXTRACK));
+    W16EndSession();  // the chosen size holds for its session only
+    ASSERT_EQ(0, W16StartSession(W16_HOST_HEADLESS));
+    EXPECT_EQ(1024, GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_EQ(768, GetSystemMetrics(SM_CYSCREEN));
 }
 
 TEST_F(UserWindows, DefaultPositionAndChildCoordinates) {

@@ -62,6 +62,8 @@ public:
         s.holdMs = 0;
         s.mods = 0;
     }
+    // A desktop size a test chose holds for its session only.
+    ~HeadlessHost() override { headlessState().desktop = kHeadlessDesktop; }
 
     uint32_t createWindow(const HostWindowDesc& desc) override {
         HeadlessState& s = headlessState();

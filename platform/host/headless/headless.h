@@ -17,6 +17,9 @@ struct HeadlessWindow {
     int state = HOST_STATE_NORMAL;
 };
 
+// The desktop a session starts with.
+inline constexpr HostRect kHeadlessDesktop{0, 0, 1024, 768};
+
 struct HeadlessState {
     std::map<uint32_t, HeadlessWindow> windows;
     uint32_t nextWindow = 1;
@@ -31,7 +34,7 @@ struct HeadlessState {
     uint32_t clock = 100000;  // virtual milliseconds
     int holdMs = 0;           // time to let pass while the program waits (w16auto::wait)
     unsigned mods = 0;        // modifier keys held by the script
-    HostRect desktop{0, 0, 1024, 768};
+    HostRect desktop = kHeadlessDesktop;
     int beeps = 0;
     HostCursor cursor;
     std::vector<uint8_t> clipboardPng, clipboardBmp;

@@ -105,7 +105,8 @@ bool cursorShownByHost();                  // the host was asked to show a curso
 std::vector<uint32_t> windowPixels(HWND hwnd, int* width, int* height);
 uint32_t clientPixel(HWND hwnd, int x, int y);
 bool writeWindowPng(HWND hwnd, const char* pathUtf8);
-// The display's usable desktop (SM_CXSCREEN, SM_CYSCREEN): 1024 x 768 unless set.
+// The display's usable desktop (SM_CXSCREEN, SM_CYSCREEN): 1024 x 768 unless set;
+// back to that when the session ends.
 void setDesktopSize(int width, int height);
 std::vector<unsigned> clipboardFormats();
 std::vector<uint8_t> desktopClipboardPng();  // what the host was given last

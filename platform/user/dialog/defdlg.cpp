@@ -144,27 +144,26 @@ static bool answersDirectly(UINT message) {
            message == WM_CHARTOITEM || message == WM_INITDIALOG;
 }
 
-LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) dialogs.create(dialog);
-    std::shared_ptr<DialogState> st = dialogs.find(dialog);
-    if (!st) return DefWindowProc(dialog, message, wParam, lParam);
-    if (message == WM_NCDESTROY) {
-        dialogs.destroy(dialog);
-        return DefWindowProc(dialog, message, wParam, lParam);
-    }
+// The program's dialog procedure sees every message first; a dialog it
+// destroys answers 0 without touching the state that is going away.
+static LRESULT dispatch(HWND dialog, DialogState& st, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WMP_FOCUSED) {
         dialogFocusChanged(dialog, HWND(wParam));
         return 0;
     }
     BOOL handled = FALSE;
-    if (st->proc) {
+    if (st.proc) {
         SetWindowLong(dialog, DWL_MSGRESULT, 0);
-        handled = st->proc(dialog, message, wParam, lParam);
-        if (st->gone) return 0;
+        handled = st.proc(dialog, message, wParam, lParam);
+        if (st.gone) return 0;
     }
-    if (!handled) return defaults(dialog, *st, message, wParam, lParam);
+    if (!handled) return defaults(dialog, st, message, wParam, lParam);
     if (answersDirectly(message)) return (LRESULT)(WORD)handled;
     return GetWindowLong(dialog, DWL_MSGRESULT);
+}
+
+LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    return controlProc(dialogs, dialog, message, wParam, lParam, dispatch);
 }
 
 LRESULT DialogWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -164,10 +164,21 @@ static bool readPng(const std::string& path, std::vector<uint32_t>& pixels, int&
     return ok;
 }
 
+// One documented switch re-records every golden picture instead of comparing.
+static bool recordingSnapshots() {
+    const char* record = getenv("KELVARO_RECORD_SNAPSHOTS");
+    return record && *record == '1';
+}
+
+static size_t differingPixels(const std::vector<uint32_t>& shown, const std::vector<uint32_t>& expected) {
+    size_t differing = 0;
+    for (size_t i = 0; i < shown.size(); i++) differing += (shown[i] & 0xFFFFFF) != expected[i];
+    return differing;
+}
+
 void expectSnapshot(HWND hwnd, const std::string& name) {
     std::string golden = std::string(CONTROLS_SNAPSHOT_DIR) + "/" + name + ".png";
-    const char* record = getenv("KELVARO_RECORD_SNAPSHOTS");
-    if (record && *record == '1') {
+    if (recordingSnapshots()) {
         EXPECT_TRUE(w16auto::writeWindowPng(hwnd, golden.c_str())) << golden;
         return;
     }
@@ -177,9 +188,7 @@ void expectSnapshot(HWND hwnd, const std::string& name) {
         << golden << " is missing; record it with KELVARO_RECORD_SNAPSHOTS=1";
     ASSERT_EQ(width, goldenWidth);
     ASSERT_EQ(height, goldenHeight);
-    size_t differing = 0;
-    for (size_t i = 0; i < shown.size(); i++) differing += (shown[i] & 0xFFFFFF) != expected[i];
-    EXPECT_EQ(differing, 0u) << name << ": pixels differ from " << golden;
+    EXPECT_EQ(differingPixels(shown, expected), 0u) << name << ": pixels differ from " << golden;
 }
 
 }  // namespace ctltest

@@ -112,11 +112,8 @@ static void waitForWorkers(const Options& options, const std::vector<size_t>& wo
     }
 }
 
-static int convertWithWorkers(const Options& options, const std::vector<size_t>& work) {
-    int results[2];
-    void* shared = mmap(nullptr, sizeof(std::atomic<uint32_t>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    if (shared == MAP_FAILED || pipe(results) != 0) return convertInProcess(options, work);
-    auto* next = new (shared) std::atomic<uint32_t>(0);
+static std::vector<pid_t> startWorkers(const Options& options, const std::vector<size_t>& work,
+                                        std::atomic<uint32_t>* next, const int results[2]) {
     size_t count = std::min(work.size(), (size_t)options.jobs);
     std::vector<pid_t> pids;
     std::fflush(nullptr);
@@ -128,12 +125,26 @@ static int convertWithWorkers(const Options& options, const std::vector<size_t>&
         }
         if (pid > 0) pids.push_back(pid);
     }
+    return pids;
+}
+
+// Without a counter, a pipe or a single worker the pictures are converted here.
+static int convertWithWorkers(const Options& options, const std::vector<size_t>& work) {
+    const size_t size = sizeof(std::atomic<uint32_t>);
+    void* shared = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    int results[2];
+    if (shared == MAP_FAILED) return convertInProcess(options, work);
+    if (pipe(results) != 0) {
+        munmap(shared, size);
+        return convertInProcess(options, work);
+    }
+    std::vector<pid_t> pids = startWorkers(options, work, new (shared) std::atomic<uint32_t>(0), results);
     close(results[1]);
-    int failures = collectResults(options, work, results[0]);
+    int failures = pids.empty() ? -1 : collectResults(options, work, results[0]);
     close(results[0]);
     waitForWorkers(options, work, pids);
-    munmap(shared, sizeof(std::atomic<uint32_t>));
-    return failures;
+    munmap(shared, size);
+    return failures < 0 ? convertInProcess(options, work) : failures;
 }
 
 // Refused pictures are told at once; a picture given again is converted once.

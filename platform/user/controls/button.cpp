@@ -348,6 +348,13 @@ static LRESULT erase(HWND hwnd, HDC dc) {
     return 1;  // the other kinds paint every pixel they own in WM_PAINT
 }
 
+// The new caption shows at once; WM_SETTEXT itself is the default's.
+static LRESULT setText(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+    LRESULT r = DefWindowProc(hwnd, WM_SETTEXT, wParam, lParam);
+    InvalidateRect(hwnd, nullptr, TRUE);
+    return r;
+}
+
 static LRESULT dispatch(HWND hwnd, ButtonState& st, UINT message, WPARAM wParam, LPARAM lParam) {
     bool group = buttonType(hwnd) == BS_GROUPBOX;
     switch (message) {
@@ -361,11 +368,7 @@ static LRESULT dispatch(HWND hwnd, ButtonState& st, UINT message, WPARAM wParam,
     case WM_SETFOCUS: setFocusState(hwnd, st, true); return 0;
     case WM_KILLFOCUS: setFocusState(hwnd, st, false); return 0;
     case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
-    case WM_SETTEXT: {
-        LRESULT r = DefWindowProc(hwnd, message, wParam, lParam);
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return r;
-    }
+    case WM_SETTEXT: return setText(hwnd, wParam, lParam);
     case WM_LBUTTONDOWN:
         if (!group) press(hwnd, st);
         return 0;

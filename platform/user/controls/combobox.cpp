@@ -402,6 +402,27 @@ static LRESULT dropScrollBars(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(hwnd, WM_NCCREATE, wParam, lParam);
 }
 
+static void enable(HWND hwnd, ComboState& st, BOOL enabled) {
+    if (st.edit) EnableWindow(st.edit, enabled);
+    if (st.list) EnableWindow(st.list, enabled);
+    InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+// The edit and list inside ask for their colours here; the dialog answers for them.
+static LRESULT forwardToParent(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    HWND parent = GetParent(hwnd);
+    return parent ? SendMessage(parent, message, wParam, lParam) : 0;
+}
+
+// Alt+Down and Alt+Up open and close the list; other Alt keys keep their
+// system meaning (menus, mnemonics).
+static LRESULT keyMessage(HWND hwnd, ComboState& st, UINT message, WPARAM wParam, LPARAM lParam) {
+    keyDown(hwnd, st, wParam);
+    if (message == WM_SYSKEYDOWN && !(wParam == VK_DOWN || wParam == VK_UP))
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    return 0;
+}
+
 static LRESULT dispatch(HWND hwnd, ComboState& st, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_NCCREATE: return dropScrollBars(hwnd, wParam, lParam);
@@ -412,25 +433,14 @@ static LRESULT dispatch(HWND hwnd, ComboState& st, UINT message, WPARAM wParam, 
     case WM_PAINT: paint(hwnd, st); return 0;
     case WM_SETFOCUS: setFocusState(hwnd, st, true); return 0;
     case WM_KILLFOCUS: setFocusState(hwnd, st, false); return 0;
-    case WM_ENABLE:
-        if (st.edit) EnableWindow(st.edit, wParam);
-        if (st.list) EnableWindow(st.list, wParam);
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
+    case WM_ENABLE: enable(hwnd, st, wParam); return 0;
     case WM_COMMAND: return command(hwnd, st, wParam, lParam);
-    case WM_CTLCOLOR: {
-        HWND parent = GetParent(hwnd);
-        return parent ? SendMessage(parent, message, wParam, lParam) : 0;
-    }
+    case WM_CTLCOLOR: return forwardToParent(hwnd, message, wParam, lParam);
     case WM_SETTEXT: return setText(hwnd, st, (LPCSTR)lParam);
     case WM_GETTEXT: return getText(st, wParam, (LPSTR)lParam);
     case WM_GETTEXTLENGTH: return getTextLength(st);
     case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-        keyDown(hwnd, st, wParam);
-        if (message == WM_SYSKEYDOWN && !(wParam == VK_DOWN || wParam == VK_UP))
-            return DefWindowProc(hwnd, message, wParam, lParam);
-        return 0;
+    case WM_SYSKEYDOWN: return keyMessage(hwnd, st, message, wParam, lParam);
     case WM_CHAR:
         if (!st.edit) toList(st, WM_CHAR, wParam, lParam);
         return 0;

@@ -543,6 +543,18 @@ static LRESULT getSel(const EditState& st) {
     return (LRESULT)MAKELONG((WORD)selStart(st), (WORD)selEnd(st));
 }
 
+// Inside a combo box, Alt+Down and Alt+Up belong to the combo box (they
+// open and close its list).
+static LRESULT sysKeyDown(HWND hwnd, const EditState& st, WPARAM wParam, LPARAM lParam) {
+    if (st.inCombo && (wParam == VK_DOWN || wParam == VK_UP))
+        return SendMessage(GetParent(hwnd), WM_SYSKEYDOWN, wParam, lParam);
+    return DefWindowProc(hwnd, WM_SYSKEYDOWN, wParam, lParam);
+}
+
+static void clearSelection(HWND hwnd, EditState& st) {
+    if (st.anchor != st.caret) replaceSelection(hwnd, st, std::string(), false);
+}
+
 static LRESULT dispatch(HWND hwnd, EditState& st, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE: return create(hwnd, st, (const CREATESTRUCT*)lParam);
@@ -558,10 +570,7 @@ static LRESULT dispatch(HWND hwnd, EditState& st, UINT message, WPARAM wParam, L
     case WM_GETTEXTLENGTH: return (LRESULT)st.text.size();
     case WM_CHAR: character(hwnd, st, (BYTE)wParam); return 0;
     case WM_KEYDOWN: keyDown(hwnd, st, wParam, lParam); return 0;
-    case WM_SYSKEYDOWN:
-        if (st.inCombo && (wParam == VK_DOWN || wParam == VK_UP))
-            return SendMessage(GetParent(hwnd), message, wParam, lParam);
-        return DefWindowProc(hwnd, message, wParam, lParam);
+    case WM_SYSKEYDOWN: return sysKeyDown(hwnd, st, wParam, lParam);
     case WM_LBUTTONDOWN: mouseDown(hwnd, st, lParam); return 0;
     case WM_LBUTTONDBLCLK: selectWord(hwnd, st, lParam); return 0;
     case WM_MOUSEMOVE: mouseMove(hwnd, st, lParam); return 0;
@@ -569,9 +578,7 @@ static LRESULT dispatch(HWND hwnd, EditState& st, UINT message, WPARAM wParam, L
     case WM_CUT: cut(hwnd, st); return 0;
     case WM_COPY: copySelection(hwnd, st); return 0;
     case WM_PASTE: paste(hwnd, st); return 0;
-    case WM_CLEAR:
-        if (st.anchor != st.caret) replaceSelection(hwnd, st, std::string(), false);
-        return 0;
+    case WM_CLEAR: clearSelection(hwnd, st); return 0;
     case WM_UNDO:
     case EM_UNDO: undo(hwnd, st); return st.canUndo;
     case EM_CANUNDO: return st.canUndo;

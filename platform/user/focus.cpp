@@ -24,10 +24,23 @@ static void deactivate(UserWindow* old, HWND next) {
     userSend(old, WM_ACTIVATE, WA_INACTIVE, activateData(next, old));
 }
 
+// The program's top-level windows hear when it gains or loses the
+// activation as a whole (to or from another program on the desktop).
+static void sendActivateApp(bool gained) {
+    for (HWND h : userTopLevelWindows()) {
+        UserWindow* t = userWindow(h);
+        if (t && !t->menuPopup && !t->destroying) userSend(t, WM_ACTIVATEAPP, gained ? TRUE : FALSE, 0);
+    }
+}
+
 void userActivate(UserWindow* top, bool byMouse) {
     if (!top || top->menuPopup || (top->style & WS_CHILD)) return;
     if (top->hwnd == userActive()) return;
     HWND previous = userActive();
+    if (!previous) {
+        sendActivateApp(true);
+        if (top->dead || userActive()) return;  // a procedure chose otherwise meanwhile
+    }
     active = top->hwnd;
     deactivate(userWindow(previous), top->hwnd);
     if (top->dead || active != top->hwnd) return;
@@ -102,8 +115,40 @@ void userWindowGone(UserWindow* w) {
     }
     active = HWND();
     deactivate(w, HWND());
+    sendActivateApp(false);
+}
+
+// ---- The host's keyboard focus ----------------------------------------------------------
+
+// The host took the keyboard from this window. Applied once the events
+// waiting have been read, since focus moving between two of the program's
+// own windows arrives as a loss followed by a gain.
+static HWND focusTaken;
+
+void userHostFocusOut(UserWindow* top) {
+    if (top->hwnd == userActive()) focusTaken = top->hwnd;
+}
+
+void userHostFocusIn(void) {
+    focusTaken = HWND();
+}
+
+// Another program's window is active now: ours is deactivated and the focus
+// leaves it, as when the user switches programs.
+void userApplyHostFocus(void) {
+    if (!focusTaken) return;
+    UserWindow* old = userWindow(focusTaken);
+    focusTaken = HWND();
+    if (!old || old->hwnd != userActive()) return;
+    active = HWND();
+    deactivate(old, HWND());
+    sendActivateApp(false);
+    HWND lost = userFocus();
+    focus = HWND();
+    if (UserWindow* f = userWindow(lost)) userSend(f, WM_KILLFOCUS, 0, 0);
+    userReleaseKeys();
 }
 
 void userResetFocus(void) {
-    active = focus = HWND();
+    active = focus = focusTaken = HWND();
 }

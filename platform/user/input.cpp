@@ -87,8 +87,10 @@ void userTakeHostEvent(const HostEvent& event) {
         if (!top->menuPopup) PostMessage(top->hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
         break;
     case HostEvent::FocusIn:
+        userHostFocusIn();
         if (UserWindow* a = top->menuPopup ? nullptr : enabledPopupOf(top)) userActivate(a, false);
         break;
+    case HostEvent::FocusOut: userHostFocusOut(top); break;
     case HostEvent::Resize: hostResized(top, event.x, event.y); break;
     case HostEvent::Move: hostMoved(top, event.x, event.y); break;
     case HostEvent::Expose:
@@ -426,10 +428,19 @@ static bool overtaken(const HostEvent& e) {
     return next.kind == HostEvent::MouseMove && next.window == e.window && next.mods == e.mods;
 }
 
+// Keys typed into one of the program's windows while none is active (the
+// host gave it the keyboard without saying so) activate it first.
+static void activateForKeys(const HostEvent& e) {
+    if (userActive() || (e.kind != HostEvent::KeyDown && e.kind != HostEvent::Text)) return;
+    UserWindow* top = userWindowOfHost(e.window);
+    if (UserWindow* a = top && !top->menuPopup ? enabledPopupOf(top) : nullptr) userActivate(a, false);
+}
+
 void userConvertRawInput(std::deque<MSG>& out) {
     HostEvent e;
     if (!userPopRawInput(e)) return;
     while (overtaken(e)) userPopRawInput(e);
+    activateForKeys(e);
     userNoteKeyState(e);
     switch (e.kind) {
     case HostEvent::MouseMove:
@@ -446,10 +457,16 @@ void userConvertRawInput(std::deque<MSG>& out) {
     }
 }
 
+// Toggles (Caps Lock, Num Lock) stay as they are.
+void userReleaseKeys(void) {
+    for (BYTE& b : keyState) b &= 0x01;
+    altAlone = altTapped = false;
+}
+
 void userResetInput(void) {
     raw.clear();
     for (BYTE& b : keyState) b = 0;
-    capture = HWND();
     altAlone = altTapped = false;
+    capture = HWND();
     lastClick = LastClick{};
 }

@@ -59,6 +59,7 @@ static void pollHost(void) {
     if (!host) return;
     HostEvent event;
     for (int i = 0; i < kMaxEventsPerPoll && host->waitEvent(event, 0); i++) userTakeHostEvent(event);
+    userApplyHostFocus();
 }
 
 static bool take(std::deque<MSG>& queue, MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove) {

@@ -211,6 +211,7 @@ bool userTakeAltTap(void);
 void userNoteKeyState(const HostEvent& event);
 POINT userEventScreenPoint(const HostEvent& event);
 void userResetInput(void);
+void userReleaseKeys(void);  // no key is held any more (the keyboard went to another program)
 void userSetCursorPos(POINT screen);
 // Mouse capture by the layer's own trackers (not visible to GetCapture).
 POINT userCursorScreen(void);
@@ -353,6 +354,13 @@ void userWindowGone(UserWindow* w);  // focus, activation and capture leave it
 HWND userFocus(void);
 HWND userActive(void);
 void userResetFocus(void);
+// The host's keyboard focus: a window losing it to another program is
+// deactivated (WM_NCACTIVATE, WM_ACTIVATE WA_INACTIVE, WM_ACTIVATEAPP,
+// WM_KILLFOCUS) when userApplyHostFocus runs after the host's events were
+// read, unless one of the program's own windows gained it meanwhile.
+void userHostFocusOut(UserWindow* top);
+void userHostFocusIn(void);
+void userApplyHostFocus(void);
 
 // ---- Cursors, icons, carets --------------------------------------------------------------
 struct UserCursor {

@@ -94,6 +94,45 @@ TEST_F(UserInput, FocusMovesWithKillBeforeSet) {
     EXPECT_EQ(w, GetFocus());  // to the parent of what went away
 }
 
+// Switching to another program deactivates the active window and takes the
+// focus; coming back gives both back. Focus moving between the program's
+// own windows is no switch at all.
+TEST_F(UserInput, AnotherProgramTakingTheKeyboardDeactivates) {
+    HWND w = makeWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 150);
+    HWND c = makeWindow(WS_CHILD | WS_VISIBLE, 0, 0, 20, 20, w, 1);
+    HWND other = makeWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 0, 200, 150);
+    SetActiveWindow(w);
+    SetFocus(c);
+    w16auto::runUntilIdle();
+    clearLog();
+    w16auto::setScript({[&] {
+        w16auto::hostFocus(w, false);
+        w16auto::hostFocus(other, true);
+    }});
+    w16auto::runUntilIdle();
+    EXPECT_EQ(0, count(WM_ACTIVATEAPP));
+    EXPECT_EQ(other, GetActiveWindow());
+
+    SetActiveWindow(w);
+    SetFocus(c);
+    clearLog();
+    w16auto::setScript({[&] { w16auto::hostFocus(w, false); }});
+    w16auto::runUntilIdle();
+    expectSequence({msgW(WM_NCACTIVATE, w, FALSE), msgW(WM_ACTIVATE, w, WA_INACTIVE), msgW(WM_ACTIVATEAPP, w, FALSE),
+                    msgW(WM_ACTIVATEAPP, other, FALSE), msgW(WM_KILLFOCUS, c, 0)},
+                   "switching away");
+    EXPECT_FALSE(GetActiveWindow());
+    EXPECT_FALSE(GetFocus());
+
+    clearLog();
+    w16auto::setScript({[&] { w16auto::hostFocus(w, true); }});
+    w16auto::runUntilIdle();
+    expectSequence({msgW(WM_ACTIVATEAPP, w, TRUE), msgW(WM_ACTIVATEAPP, other, TRUE), msgW(WM_NCACTIVATE, w, TRUE),
+                    msgW(WM_ACTIVATE, w, WA_ACTIVE), msg(WM_SETFOCUS, w)},
+                   "coming back");
+    EXPECT_EQ(w, GetActiveWindow());
+}
+
 TEST_F(UserInput, ClassCursorComesBackOnTheNextMove) {
     HWND w = makeWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 150);
     w16auto::mouseMove(w, 5, 5);

@@ -225,6 +225,10 @@ void resizeWindow(HWND topLevel, int width, int height) {
     windowEvent(HostEvent::Resize, topLevel, width, height);
 }
 
+void hostFocus(HWND topLevel, bool gained) {
+    windowEvent(gained ? HostEvent::FocusIn : HostEvent::FocusOut, topLevel, 0, 0);
+}
+
 // ---- Finding windows ---------------------------------------------------------------
 
 HWND findWindow(const char* className, const char* titleCp932) {

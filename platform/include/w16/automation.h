@@ -63,6 +63,9 @@ void mouseDownScreen(int x, int y, int button = 1);
 void mouseUpScreen(int x, int y, int button = 1);
 void clickScreen(int x, int y, int button = 1);
 void resizeWindow(HWND topLevel, int width, int height);  // the user resizing the frame
+// The desktop gives the keyboard to the window, or (gained false) takes it
+// away to another program's window.
+void hostFocus(HWND topLevel, bool gained);
 
 // ---- Finding windows -----------------------------------------------------------------
 HWND findWindow(const char* className, const char* titleCp932);  // null pointers match anything

@@ -141,6 +141,44 @@ static std::string decodeSource(const std::map<int, uint32_t>& decoded) {
     return s + "\n};\n";
 }
 
+// Decodes every code, and keeps the encoding of each character that comes
+// back to the same code; false (said on stderr) when the converter is not CP932.
+static bool readConverter(iconv_t toUcs4, iconv_t fromUcs4, std::map<int, uint32_t>& decoded,
+                          std::map<uint32_t, int>& encodePairs) {
+    for (int code : allCodes()) {
+        uint32_t cp = decode(toUcs4, code);
+        if (cp == 0) continue;
+        if (cp > 0xFFFF) {
+            fprintf(stderr, "gencp932: code %04X decodes outside the BMP\n", code);
+            return false;
+        }
+        decoded[code] = cp;
+        if (code < 0x80 && cp != (uint32_t)code) {
+            fprintf(stderr, "gencp932: byte %02X is not ASCII in this converter\n", code);
+            return false;
+        }
+        if (code < 0x80 || isUserDefined(code)) continue;
+        int back = encode(fromUcs4, cp);
+        if (back != 0 && decode(toUcs4, back) == cp) encodePairs[cp] = back;
+    }
+    if (decoded.size() < 7000) {
+        fprintf(stderr, "gencp932: only %zu codes decoded; not a CP932 converter\n", decoded.size());
+        return false;
+    }
+    return true;
+}
+
+static bool writeTables(const std::string& dir, const std::map<int, uint32_t>& decoded,
+                        const std::map<uint32_t, int>& encodePairs) {
+    mkdir((dir + "/w16").c_str(), 0777);
+    mkdir((dir + "/w16/text").c_str(), 0777);
+    if (writeFile(dir + "/w16/text/cp932_encode.h", encodeHeader(encodePairs)) &&
+        writeFile(dir + "/cp932_decode.cpp", decodeSource(decoded)))
+        return true;
+    fprintf(stderr, "gencp932: cannot write into %s: %s\n", dir.c_str(), strerror(errno));
+    return false;
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         fprintf(stderr, "usage: gencp932 <output directory>\n");
@@ -153,35 +191,9 @@ int main(int argc, char** argv) {
     }
     std::map<int, uint32_t> decoded;
     std::map<uint32_t, int> encodePairs;
-    for (int code : allCodes()) {
-        uint32_t cp = decode(toUcs4, code);
-        if (cp == 0) continue;
-        if (cp > 0xFFFF) {
-            fprintf(stderr, "gencp932: code %04X decodes outside the BMP\n", code);
-            return 1;
-        }
-        decoded[code] = cp;
-        if (code < 0x80 && cp != (uint32_t)code) {
-            fprintf(stderr, "gencp932: byte %02X is not ASCII in this converter\n", code);
-            return 1;
-        }
-        if (code < 0x80 || isUserDefined(code)) continue;
-        int back = encode(fromUcs4, cp);
-        if (back != 0 && decode(toUcs4, back) == cp) encodePairs[cp] = back;
-    }
+    bool read = readConverter(toUcs4, fromUcs4, decoded, encodePairs);
     iconv_close(toUcs4);
     iconv_close(fromUcs4);
-    if (decoded.size() < 7000) {
-        fprintf(stderr, "gencp932: only %zu codes decoded; not a CP932 converter\n", decoded.size());
-        return 1;
-    }
-    std::string dir = argv[1];
-    mkdir((dir + "/w16").c_str(), 0777);
-    mkdir((dir + "/w16/text").c_str(), 0777);
-    if (!writeFile(dir + "/w16/text/cp932_encode.h", encodeHeader(encodePairs)) ||
-        !writeFile(dir + "/cp932_decode.cpp", decodeSource(decoded))) {
-        fprintf(stderr, "gencp932: cannot write into %s: %s\n", dir.c_str(), strerror(errno));
-        return 1;
-    }
-    return 0;
+    if (!read) return 1;
+    return writeTables(argv[1], decoded, encodePairs) ? 0 : 1;
 }

@@ -23,7 +23,7 @@ struct Output {
     }
 };
 
-struct Spec {
+struct Directive {
     bool left = false;    // '-'
     bool zero = false;    // '0'
     bool prefix = false;  // '#': 0x before hexadecimal
@@ -43,33 +43,33 @@ static const char* parseNumber(const char* f, int* value) {
     return f;
 }
 
-static const char* parseSpec(const char* f, Spec* spec) {
+static const char* parseDirective(const char* f, Directive* directive) {
     for (;; ++f) {
-        if (*f == '-') spec->left = true;
-        else if (*f == '0') spec->zero = true;
-        else if (*f == '#') spec->prefix = true;
+        if (*f == '-') directive->left = true;
+        else if (*f == '0') directive->zero = true;
+        else if (*f == '#') directive->prefix = true;
         else break;
     }
-    f = parseNumber(f, &spec->width);
-    if (*f == '.') f = parseNumber(f + 1, &spec->precision);
+    f = parseNumber(f, &directive->width);
+    if (*f == '.') f = parseNumber(f + 1, &directive->precision);
     if (*f == 'l' || *f == 'L') {
-        spec->isLong = true;
+        directive->isLong = true;
         ++f;
     }
-    spec->type = *f;
+    directive->type = *f;
     return *f ? f + 1 : f;
 }
 
 // Writes `body` (with an optional sign or 0x in front) padded to the width.
-static void emitField(Output& o, const Spec& spec, const char* sign, const char* body, size_t length) {
+static void emitField(Output& o, const Directive& directive, const char* sign, const char* body, size_t length) {
     int signLength = (int)strlen(sign);
-    int fill = spec.width - signLength - (int)length;
+    int fill = directive.width - signLength - (int)length;
     if (fill < 0) fill = 0;
-    if (!spec.left && !spec.zero) o.pad(' ', fill);
+    if (!directive.left && !directive.zero) o.pad(' ', fill);
     for (const char* s = sign; *s; ++s) o.put(*s);
-    if (!spec.left && spec.zero) o.pad('0', fill);
+    if (!directive.left && directive.zero) o.pad('0', fill);
     for (size_t i = 0; i < length; ++i) o.put(body[i]);
-    if (spec.left) o.pad(' ', fill);
+    if (directive.left) o.pad(' ', fill);
 }
 
 static size_t formatDigits(uint32_t value, unsigned base, bool upper, int precision, char* out) {
@@ -86,22 +86,22 @@ static size_t formatDigits(uint32_t value, unsigned base, bool upper, int precis
     return length;
 }
 
-static void emitNumber(Output& o, const Spec& spec, va_list& args) {
+static void emitNumber(Output& o, const Directive& directive, va_list& args) {
     uint32_t raw = (uint32_t)va_arg(args, int);  // LONG and DWORD are int-sized here
-    if (!spec.isLong) raw &= 0xFFFF;
-    bool isSigned = spec.type == 'd' || spec.type == 'i';
+    if (!directive.isLong) raw &= 0xFFFF;
+    bool isSigned = directive.type == 'd' || directive.type == 'i';
     bool negative = false;
     if (isSigned) {
-        int32_t v = spec.isLong ? (int32_t)raw : (int32_t)(int16_t)raw;
+        int32_t v = directive.isLong ? (int32_t)raw : (int32_t)(int16_t)raw;
         negative = v < 0;
         raw = negative ? 0u - (uint32_t)v : (uint32_t)v;
     }
-    bool hex = spec.type == 'x' || spec.type == 'X';
+    bool hex = directive.type == 'x' || directive.type == 'X';
     char body[32];
-    size_t length = formatDigits(raw, hex ? 16 : 10, spec.type == 'X', spec.precision, body);
+    size_t length = formatDigits(raw, hex ? 16 : 10, directive.type == 'X', directive.precision, body);
     const char* sign = negative ? "-" : "";
-    if (hex && spec.prefix) sign = spec.type == 'X' ? "0X" : "0x";
-    emitField(o, spec, sign, body, length);
+    if (hex && directive.prefix) sign = directive.type == 'X' ? "0X" : "0x";
+    emitField(o, directive, sign, body, length);
 }
 
 // A precision cuts the string, never inside a double-byte character.
@@ -115,40 +115,40 @@ static size_t stringLength(const char* s, int precision) {
     return n;
 }
 
-static void emitString(Output& o, const Spec& spec, va_list& args) {
+static void emitString(Output& o, const Directive& directive, va_list& args) {
     const char* s = va_arg(args, const char*);
     if (!s) s = "(null)";
-    Spec plain = spec;
+    Directive plain = directive;
     plain.zero = false;
-    emitField(o, plain, "", s, stringLength(s, spec.precision));
+    emitField(o, plain, "", s, stringLength(s, directive.precision));
 }
 
-static void emitChar(Output& o, const Spec& spec, va_list& args) {
+static void emitChar(Output& o, const Directive& directive, va_list& args) {
     char c = (char)(va_arg(args, int) & 0xFF);
-    Spec plain = spec;
+    Directive plain = directive;
     plain.zero = false;
     emitField(o, plain, "", &c, 1);
 }
 
-static void emitConversion(Output& o, const Spec& spec, va_list& args) {
-    switch (spec.type) {
+static void emitConversion(Output& o, const Directive& directive, va_list& args) {
+    switch (directive.type) {
     case 'd':
     case 'i':
     case 'u':
     case 'x':
     case 'X':
-        emitNumber(o, spec, args);
+        emitNumber(o, directive, args);
         break;
     case 's':
-        emitString(o, spec, args);
+        emitString(o, directive, args);
         break;
     case 'c':
-        emitChar(o, spec, args);
+        emitChar(o, directive, args);
         break;
     case 0:
         break;
     default:
-        o.put(spec.type);  // "%%" and unknown types give the character itself
+        o.put(directive.type);  // "%%" and unknown types give the character itself
         break;
     }
 }
@@ -174,9 +174,9 @@ INT wvsprintf(LPSTR out, LPCSTR format, va_list args) {
             o.put(*f++);
             continue;
         }
-        Spec spec;
-        f = parseSpec(f + 1, &spec);
-        emitConversion(o, spec, copy);
+        Directive directive;
+        f = parseDirective(f + 1, &directive);
+        emitConversion(o, directive, copy);
     }
     va_end(copy);
     if (o.full) o.used = completeLength(out, o.used);

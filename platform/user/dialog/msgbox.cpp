@@ -14,15 +14,15 @@ static const char* defaultCaption() {
 
 namespace {
 
-struct ButtonSpec {
+struct ButtonChoice {
     INT id;
     const char* text;
 };
 
-struct BoxSpec {
+struct BoxContent {
     const char* text;
     UINT type;
-    ButtonSpec buttons[3];
+    ButtonChoice buttons[3];
     int count;
     int defaultIndex;
 };
@@ -37,9 +37,9 @@ struct BoxSpec {
 #define BOX_TEXT_ID 0xFFFF
 #define BOX_ICON_ID 0xFFFE
 
-static BoxSpec boxSpec(LPCSTR text, UINT type) {
-    BoxSpec s{text ? text : "", type, {}, 0, 0};
-    auto add = [&s](INT id, const char* label) { s.buttons[s.count++] = ButtonSpec{id, label}; };
+static BoxContent boxContent(LPCSTR text, UINT type) {
+    BoxContent s{text ? text : "", type, {}, 0, 0};
+    auto add = [&s](INT id, const char* label) { s.buttons[s.count++] = ButtonChoice{id, label}; };
     switch (type & MB_TYPEMASK) {
     case MB_OKCANCEL: add(IDOK, "OK"); add(IDCANCEL, SJ("キャンセル")); break;
     case MB_ABORTRETRYIGNORE:
@@ -57,7 +57,7 @@ static BoxSpec boxSpec(LPCSTR text, UINT type) {
     return s;
 }
 
-static bool hasButton(const BoxSpec& s, int id) {
+static bool hasButton(const BoxContent& s, int id) {
     for (int i = 0; i < s.count; i++)
         if (s.buttons[i].id == id) return true;
     return false;
@@ -66,7 +66,7 @@ static bool hasButton(const BoxSpec& s, int id) {
 // What closing the box without a choice answers: Cancel when there is
 // one, else the default button (so an unanswered question never says yes
 // unless yes is its default).
-static int escapeAnswer(const BoxSpec& s) {
+static int escapeAnswer(const BoxContent& s) {
     return hasButton(s, IDCANCEL) ? IDCANCEL : s.buttons[s.defaultIndex].id;
 }
 
@@ -97,7 +97,7 @@ static SIZE measureText(HDC dc, const std::string& text, int maxWidth) {
     return SIZE{(INT)width, (INT)(lines * systemFontHeight())};
 }
 
-static BoxLayout layout(HWND box, const BoxSpec& s, bool icon) {
+static BoxLayout layout(HWND box, const BoxContent& s, bool icon) {
     BoxLayout l{};
     HDC dc = GetDC(box);
     int screen = GetSystemMetrics(SM_CXSCREEN);
@@ -125,7 +125,7 @@ static void createIcon(HWND box, LPCSTR name) {
     if (s && icon) SendMessage(s, STM_SETICON, icon.value(), 0);
 }
 
-static void createText(HWND box, const BoxSpec& s, const BoxLayout& l, bool icon) {
+static void createText(HWND box, const BoxContent& s, const BoxLayout& l, bool icon) {
     int x = BOX_MARGIN + (icon ? BOX_ICON + BOX_GAP : 0);
     int y = BOX_MARGIN;
     if (icon && l.text.cy < BOX_ICON) y += (BOX_ICON - l.text.cy) / 2;
@@ -133,7 +133,7 @@ static void createText(HWND box, const BoxSpec& s, const BoxLayout& l, bool icon
                  (INT)(l.text.cx + 1), l.text.cy, box, HMENU(BOX_TEXT_ID), HINSTANCE(), nullptr);
 }
 
-static HWND createButtons(HWND box, const BoxSpec& s, const BoxLayout& l) {
+static HWND createButtons(HWND box, const BoxContent& s, const BoxLayout& l) {
     int total = s.count * l.buttonWidth + (s.count - 1) * BOX_BUTTON_GAP;
     int x = (l.width - total) / 2;
     int y = l.height - BOX_MARGIN * 3 / 4 - l.buttonHeight;
@@ -157,7 +157,7 @@ static void place(HWND box, const BoxLayout& l) {
     MoveWindow(box, (INT)std::max(0, x), (INT)std::max(0, y), (INT)l.width, (INT)l.height, FALSE);
 }
 
-static BOOL initBox(HWND box, const BoxSpec& s) {
+static BOOL initBox(HWND box, const BoxContent& s) {
     LPCSTR icon = iconName(s.type);
     BoxLayout l = layout(box, s, icon != nullptr);
     place(box, l);
@@ -183,7 +183,7 @@ static BOOL boxCommand(HWND box, WPARAM id) {
 
 static BOOL MessageBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_INITDIALOG: return initBox(box, *(const BoxSpec*)lParam);
+    case WM_INITDIALOG: return initBox(box, *(const BoxContent*)lParam);
     case WM_COMMAND: return boxCommand(box, wParam);
     default: return FALSE;
     }
@@ -205,25 +205,25 @@ static std::vector<HWND> disableForBox(HWND owner, UINT type) {
     return disabled;
 }
 
-static int validAnswer(const BoxSpec& s, int answer) {
+static int validAnswer(const BoxContent& s, int answer) {
     return hasButton(s, answer) ? answer : s.buttons[s.defaultIndex].id;
 }
 
 INT MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
-    BoxSpec spec = boxSpec(text, type);
+    BoxContent content = boxContent(text, type);
     LPCSTR shownCaption = caption ? caption : defaultCaption();
     DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
     if (type & MB_SYSTEMMODAL) style |= DS_SYSMODAL;
     W16DialogTemplate t{style, 0, 0, 0, 0, shownCaption, "System", 14, nullptr, 0};
     std::vector<HWND> disabled = disableForBox(owner, type);
-    HWND box = dialogCreate(HINSTANCE(), &t, owner, MessageBoxProc, (LPARAM)&spec, true, disabled);
+    HWND box = dialogCreate(HINSTANCE(), &t, owner, MessageBoxProc, (LPARAM)&content, true, disabled);
     if (!box) {
         for (HWND w : disabled) EnableWindow(w, TRUE);
         return 0;
     }
-    if (std::shared_ptr<DialogState> st = dialogState(box)) st->result = escapeAnswer(spec);
-    size_t record = userMessageBoxOpened(box, owner, spec.text, shownCaption, type);
-    if (int answer = userMessageBoxAnswerFor(record)) EndDialog(box, validAnswer(spec, answer));
+    if (std::shared_ptr<DialogState> st = dialogState(box)) st->result = escapeAnswer(content);
+    size_t record = userMessageBoxOpened(box, owner, content.text, shownCaption, type);
+    if (int answer = userMessageBoxAnswerFor(record)) EndDialog(box, validAnswer(content, answer));
     INT result = dialogRunModal(box);
     userMessageBoxClosed(record, result);
     return result;

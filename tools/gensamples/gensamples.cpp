@@ -3,6 +3,7 @@
 //   gensamples OUTPUT-FOLDER
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -222,6 +223,8 @@ static void writeProfileCorpus(const std::string& dir) {
 }
 
 static void writeCorpus(const std::string& samples, const std::string& dir) {
+    for (const char* target : {"fuzz_picture", "fuzz_palette", "fuzz_profile", "fuzz_text", "fuzz_path"})
+        std::filesystem::create_directories(dir + "/" + target);
     writePictureCorpus(samples, dir);
     writePaletteCorpus(samples, dir);
     writeProfileCorpus(dir);

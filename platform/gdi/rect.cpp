@@ -4,21 +4,7 @@
 
 static bool emptyRect(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
 
-// FillRect and FrameRect paint with the brush as it is, whatever the DC's
-// drawing mode.
-static bool brushTarget(HDC handle, HBRUSH brush, DcObject** dc, Target* t, Fill* fill) {
-    *dc = dcOf(handle);
-    return *dc && targetOf(*dc, t) && brushFill(*dc, brush, R2_COPYPEN, fill);
-}
-
-INT FillRect(HDC handle, const RECT* rect, HBRUSH brush) {
-    DcObject* dc;
-    Target t;
-    Fill fill;
-    if (!rect || !brushTarget(handle, brush, &dc, &t, &fill)) return 0;
-    fillRectangle(t, *rect, fill);
-    return 1;
-}
+static void fillWhole(const Target& t, const RECT& r, const Fill& fill) { fillRectangle(t, r, fill); }
 
 static void frame(const Target& t, const RECT& r, const Fill& fill) {
     if (emptyRect(r)) return;
@@ -29,14 +15,20 @@ static void frame(const Target& t, const RECT& r, const Fill& fill) {
     if (r.right - r.left >= 2) fillRectangle(t, RECT{(INT)(r.right - 1), (INT)(r.top + 1), r.right, (INT)(r.bottom - 1)}, fill);
 }
 
-INT FrameRect(HDC handle, const RECT* rect, HBRUSH brush) {
-    DcObject* dc;
+// FillRect and FrameRect paint with the brush as it is, whatever the DC's
+// drawing mode.
+static INT paintWithBrush(HDC handle, const RECT* rect, HBRUSH brush,
+                          void (*paint)(const Target&, const RECT&, const Fill&)) {
+    DcObject* dc = dcOf(handle);
     Target t;
-    Fill fill;
-    if (!rect || !brushTarget(handle, brush, &dc, &t, &fill)) return 0;
-    frame(t, *rect, fill);
+    Fill brushed;
+    if (!rect || !dc || !targetOf(dc, &t) || !brushFill(dc, brush, R2_COPYPEN, &brushed)) return 0;
+    paint(t, *rect, brushed);
     return 1;
 }
+
+INT FillRect(HDC handle, const RECT* rect, HBRUSH brush) { return paintWithBrush(handle, rect, brush, fillWhole); }
+INT FrameRect(HDC handle, const RECT* rect, HBRUSH brush) { return paintWithBrush(handle, rect, brush, frame); }
 
 void InvertRect(HDC handle, const RECT* rect) {
     DcObject* dc = dcOf(handle);

@@ -200,24 +200,21 @@ static INT selectClip(DcObject* dc, RegionObject* region) {
     return (INT)regionType(dc->clip);
 }
 
+// Selects a pen, brush or font and gives back the one it replaces.
+template <class H> static HGDIOBJ swapSelection(H& slot, HGDIOBJ object) {
+    HGDIOBJ old = slot;
+    selectInto(slot, H(object));
+    return old;
+}
+
 HGDIOBJ SelectObject(HDC handle, HGDIOBJ object) {
     DcObject* dc = dcOf(handle);
     GdiObject* target = gdiObject(object.value(), 0);
     if (!dc || !target) return 0;
-    HGDIOBJ old;
     switch (target->kind) {
-    case W16_OBJ_PEN:
-        old = dc->state.pen;
-        selectInto(dc->state.pen, HPEN(object));
-        return old;
-    case W16_OBJ_BRUSH:
-        old = dc->state.brush;
-        selectInto(dc->state.brush, HBRUSH(object));
-        return old;
-    case W16_OBJ_FONT:
-        old = dc->state.font;
-        selectInto(dc->state.font, HFONT(object));
-        return old;
+    case W16_OBJ_PEN: return swapSelection(dc->state.pen, object);
+    case W16_OBJ_BRUSH: return swapSelection(dc->state.brush, object);
+    case W16_OBJ_FONT: return swapSelection(dc->state.font, object);
     case W16_OBJ_BITMAP:
         return selectBitmap(dc, HBITMAP(object));
     case W16_OBJ_REGION:

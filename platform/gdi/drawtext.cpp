@@ -117,6 +117,27 @@ int firstY(UINT format, const RECT& r, int height) {
     return r.top;
 }
 
+// DT_CALCRECT: the rectangle grows or shrinks to the widest line and the
+// lines' height, and nothing is drawn.
+void measureLines(const std::vector<Line>& lines, RECT* rect, int height) {
+    int widest = 0;
+    for (const Line& line : lines) widest = std::max(widest, textWidth(nullptr, line.length));
+    rect->right = (INT)(rect->left + widest);
+    rect->bottom = (INT)(rect->top + height);
+}
+
+void drawLines(DcObject* dc, const Target& drawTo, const Shown& shown, const std::vector<Line>& lines,
+               const RECT& rect, UINT format, int height) {
+    int y = firstY(format, rect, height);
+    for (const Line& line : lines) {
+        const char* s = shown.text.data() + line.start;
+        int x = lineX(format, rect, textWidth(s, line.length));
+        drawTextRun(dc, drawTo, x, y, s, line.length, nullptr);
+        underlineMarks(dc, drawTo, shown, line, x, y);
+        y += kFontHeight;
+    }
+}
+
 }  // namespace
 
 INT DrawText(HDC handle, LPCSTR text, INT count, RECT* rect, UINT format) {
@@ -127,23 +148,13 @@ INT DrawText(HDC handle, LPCSTR text, INT count, RECT* rect, UINT format) {
     std::vector<Line> lines = layout(shown.text, format, rect->right - rect->left);
     int height = (int)lines.size() * kFontHeight;
     if (format & DT_CALCRECT) {
-        int widest = 0;
-        for (const Line& line : lines) widest = std::max(widest, textWidth(nullptr, line.length));
-        rect->right = (INT)(rect->left + widest);
-        rect->bottom = (INT)(rect->top + height);
+        measureLines(lines, rect, height);
         return (INT)height;
     }
     Target t;
     if (!targetOf(dc, &t)) return (INT)height;
     std::vector<RECT> storage;
     Target drawTo = (format & DT_NOCLIP) ? t : clippedTarget(t, *rect, storage);
-    int y = firstY(format, *rect, height);
-    for (const Line& line : lines) {
-        const char* s = shown.text.data() + line.start;
-        int x = lineX(format, *rect, textWidth(s, line.length));
-        drawTextRun(dc, drawTo, x, y, s, line.length, nullptr);
-        underlineMarks(dc, drawTo, shown, line, x, y);
-        y += kFontHeight;
-    }
+    drawLines(dc, drawTo, shown, lines, *rect, format, height);
     return (INT)height;
 }

@@ -133,6 +133,18 @@ static void eightBit(const uint8_t* row, int n, const uint32_t* lut, uint32_t* o
     for (; i < n; i++) out[i] = lut[row[i]];
 }
 
+// Two pixels a byte: the whole bytes are read once each, the odd ends alone.
+static void fourBit(const uint8_t* row, int x0, int n, const uint32_t* lut, uint32_t* out) {
+    int i = 0;
+    if (n > 0 && (x0 & 1)) out[i++] = lut[row[x0 >> 1] & 15];
+    const uint8_t* p = row + ((x0 + i) >> 1);
+    for (; i + 2 <= n; i += 2, ++p) {
+        out[i] = lut[*p >> 4];
+        out[i + 1] = lut[*p & 15];
+    }
+    if (i < n) out[i] = lut[*p >> 4];
+}
+
 void dibDecodeRow(DcObject* dc, const DibInfo& dib, const uint8_t* row, int x0, int n, const uint32_t* lut,
                   PixelFormat format, uint32_t* out) {
     switch (dib.bits) {
@@ -140,6 +152,8 @@ void dibDecodeRow(DcObject* dc, const DibInfo& dib, const uint8_t* row, int x0, 
         eightBit(row + x0, n, lut, out);
         return;
     case 4:
+        fourBit(row, x0, n, lut, out);
+        return;
     case 1:
         for (int i = 0; i < n; i++) out[i] = lut[dibPixel(dib, row, x0 + i)];
         return;

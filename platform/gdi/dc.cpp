@@ -249,22 +249,21 @@ static void startUserClip(DcObject* dc) {
     regionOffset(dc->state.clip, -dc->origin.x, -dc->origin.y);
 }
 
-INT IntersectClipRect(HDC handle, INT left, INT top, INT right, INT bottom) {
+// Narrows the DC's own clip by one rectangle, through `change`.
+static INT changeClip(HDC handle, RECT logical, void (*change)(std::vector<RECT>&, const RECT&)) {
     DcObject* dc = dcOf(handle);
     if (!dc) return ERROR;
     startUserClip(dc);
-    regionIntersect(dc->state.clip, deviceRect(dc, left, top, right, bottom));
+    change(dc->state.clip, deviceRect(dc, logical.left, logical.top, logical.right, logical.bottom));
     dc->updateClip();
     return (INT)regionType(dc->clip);
 }
 
+INT IntersectClipRect(HDC handle, INT left, INT top, INT right, INT bottom) {
+    return changeClip(handle, RECT{left, top, right, bottom}, regionIntersect);
+}
 INT ExcludeClipRect(HDC handle, INT left, INT top, INT right, INT bottom) {
-    DcObject* dc = dcOf(handle);
-    if (!dc) return ERROR;
-    startUserClip(dc);
-    regionSubtract(dc->state.clip, deviceRect(dc, left, top, right, bottom));
-    dc->updateClip();
-    return (INT)regionType(dc->clip);
+    return changeClip(handle, RECT{left, top, right, bottom}, regionSubtract);
 }
 
 INT GetClipBox(HDC handle, RECT* rect) {

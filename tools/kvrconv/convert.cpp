@@ -66,10 +66,7 @@ bool startConverter(const Options& options) {
     w16auto::setMessageBoxAnswerer(answerMessageBox);
     if (registerMainClass() != 0) return false;
     applyOptionsToState(options);
-    INT width, height;
-    mainWindowSize(&width, &height);
-    vs.hwndMain = CreateWindow(vs.appName, "Kelvaro", WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_VSCROLL | WS_CLIPCHILDREN,
-                               0, 0, width, height, HWND(), HMENU(), vs.hInstance, (void*)"");
+    vs.hwndMain = createMainWindow("");
     if (!vs.hwndMain) return false;
     viewerProcedure = W16SetWindowProc(vs.hwndMain, quietProcedure);
     return true;
@@ -78,15 +75,7 @@ bool startConverter(const Options& options) {
 // What the viewer releases at its end.
 void stopConverter() {
     if (vs.hwndMain) DestroyWindow(vs.hwndMain);
-    if (vs.buffersAllocated) {
-        GlobalFree(vs.hVram);
-        GlobalFree(vs.hBrushBits);
-    }
-    if (vs.pictureLoaded) {
-        DeleteObject(vs.hBitmap);
-        GlobalFree(vs.hDibBits);
-    }
-    if (vs.hPalette) DeleteObject(vs.hPalette);
+    releaseViewerObjects();
     UnregisterClass(vs.appName, vs.hInstance);
     w16auto::setMessageBoxAnswerer({});
     W16EndSession();

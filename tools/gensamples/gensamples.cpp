@@ -1,6 +1,7 @@
 // Draws the project's own sample pictures: one of each MSX screen mode the
 // viewer reads, pleasant enough to show what it does.
 //   gensamples OUTPUT-FOLDER
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -222,12 +223,38 @@ static void writeProfileCorpus(const std::string& dir) {
     writeText(dir + "/fuzz_profile/REPEATED", std::string("\0", 1) + " spaced " + std::string("\0", 1) + other);
 }
 
+// Library arguments: width and height (little-endian words), conversion
+// mode, screen mode, swatch colour, 16 PaletteWords, then VRAM contents.
+static std::vector<uint8_t> convertInput(int width, int height, int convMode, int screenMode, int colour,
+                                         const std::vector<uint8_t>& vram) {
+    std::vector<uint8_t> input = {(uint8_t)width, (uint8_t)(width >> 8), (uint8_t)height, (uint8_t)(height >> 8),
+                                  (uint8_t)convMode, (uint8_t)screenMode, (uint8_t)colour};
+    for (int i = 0; i < 16; ++i) {
+        input.push_back((uint8_t)(i * 37));
+        input.push_back((uint8_t)((i * 37) >> 8));
+    }
+    input.insert(input.end(), vram.begin(), vram.end());
+    return input;
+}
+
+static void writeConvertCorpus(const std::string& samples, const std::string& dir) {
+    std::vector<uint8_t> sunset = readBytes(samples + "/SUNSET.SC5", 4096);
+    std::vector<uint8_t> rainbow = readBytes(samples + "/RAINBOW.SCC", 4096);
+    sunset.erase(sunset.begin(), sunset.begin() + std::min<size_t>(7, sunset.size()));
+    rainbow.erase(rainbow.begin(), rainbow.begin() + std::min<size_t>(7, rainbow.size()));
+    writeBytes(dir + "/fuzz_convert/SCREEN5", convertInput(512, 424, 8, 5, 3, sunset));
+    writeBytes(dir + "/fuzz_convert/SCREEN12", convertInput(256, 212, 4, 12, 15, rainbow));
+    writeBytes(dir + "/fuzz_convert/ODD", convertInput(7, 3, 2, 9, -1, {}));
+    writeBytes(dir + "/fuzz_convert/BEYOND", convertInput(2100, 190, 8, 8, 16, rainbow));
+}
+
 static void writeCorpus(const std::string& samples, const std::string& dir) {
-    for (const char* target : {"fuzz_picture", "fuzz_palette", "fuzz_profile", "fuzz_text", "fuzz_path"})
+    for (const char* target : {"fuzz_picture", "fuzz_palette", "fuzz_profile", "fuzz_text", "fuzz_path", "fuzz_convert"})
         std::filesystem::create_directories(dir + "/" + target);
     writePictureCorpus(samples, dir);
     writePaletteCorpus(samples, dir);
     writeProfileCorpus(dir);
+    writeConvertCorpus(samples, dir);
     // CP932 text: katakana with a 0x5C second byte, kanji, half-width katakana;
     // UTF-8 with letters CP932 lacks, split by '|' for the comparisons.
     writeBytes(dir + "/fuzz_text/MIXED", {0x83, 0x5C, 'A', 0x95, 0x5C, 0xB1, 0x82, 0xA0, '\\'});

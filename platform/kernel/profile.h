@@ -8,6 +8,7 @@
 struct ProfileLine {
     enum Kind { Other, Section, Entry };
     std::string raw;    // the host bytes without the line end; kept as they are
+    std::string end;    // the line end as read ("\n", "\r\n"); empty for a line made here
     Kind kind = Other;
     std::string name;   // CP932: section name or key, trimmed
     std::string value;  // CP932, trimmed (entries only)
@@ -15,7 +16,7 @@ struct ProfileLine {
 
 struct Profile {
     std::vector<ProfileLine> lines;
-    bool crlf = false;  // a file that used CR LF keeps them
+    bool crlf = false;  // a file that used CR LF gets them on new lines too
 };
 
 // Lines end in LF or CR LF; each line that is valid UTF-8 is UTF-8, any other

@@ -88,8 +88,10 @@ void profileParse(const std::string& bytes, Profile& profile) {
         if (!terminated) end = bytes.size();
         ProfileLine line;
         line.raw = bytes.substr(start, end - start);
+        line.end = terminated ? "\n" : "";
         if (!line.raw.empty() && line.raw.back() == '\r') {
             line.raw.pop_back();
+            line.end = terminated ? "\r\n" : "\r";
             if (profile.lines.empty()) profile.crlf = terminated;
         }
         classify(line, trim(lineToCp932(withoutByteOrderMark(line.raw, profile.lines.empty()))));
@@ -98,9 +100,15 @@ void profileParse(const std::string& bytes, Profile& profile) {
     }
 }
 
+// Every line keeps the end it was read with, so a rewrite changes nothing
+// but the edit; a line made here, or one that ended the file without a line
+// end, ends as the file's first line does.
 std::string profileSerialize(const Profile& profile) {
-    std::string out;
-    for (const ProfileLine& line : profile.lines) out += line.raw + (profile.crlf ? "\r\n" : "\n");
+    std::string out, fileEnd = profile.crlf ? "\r\n" : "\n";
+    for (const ProfileLine& line : profile.lines) {
+        bool ended = line.end == "\n" || line.end == "\r\n";
+        out += line.raw + (ended ? line.end : (line.end == "\r" ? "\r" : "") + fileEnd);
+    }
     return out;
 }
 

@@ -160,6 +160,16 @@ TEST_F(KernelProfile, OddBytesStayWhereTheyAre) {
     EXPECT_EQ(ini().rfind("\xEF\xBB\xBF[s]\n", 0), 0u) << "the mark stays in the file";
 }
 
+// Each line keeps its own end through a rewrite, so writing the same value
+// twice leaves the file as the first write did.
+TEST_F(KernelProfile, MixedLineEndsStayAsTheyAre) {
+    writeIni("[s]\na=1\r\nb=2\r\r\nc=3");
+    ASSERT_TRUE(WritePrivateProfileString("s", "d", "4", "KELVARO.INI"));
+    EXPECT_EQ(ini(), "[s]\na=1\r\nb=2\r\r\nc=3\nd=4\n");
+    ASSERT_TRUE(WritePrivateProfileString("s", "d", "5", "KELVARO.INI"));
+    EXPECT_EQ(ini(), "[s]\na=1\r\nb=2\r\r\nc=3\nd=5\n");
+}
+
 TEST_F(KernelProfile, WritesAndEditsInPlace) {
     ASSERT_FALSE(dir_.exists("config")) << "the Windows directory is made on the first write";
     ASSERT_TRUE(WritePrivateProfileString("KELVARO", "WidthOfDIB", "512", "KELVARO.INI"));

@@ -167,13 +167,26 @@ static void excludeChildren(UserWindow* w, HDC dc, bool wholeWindow) {
     }
 }
 
+// A top-level window's client area is the common case (a program drawing
+// in its main window between messages): no ancestors to clip against.
+static void dcArea(UserWindow* w, bool wholeWindow, POINT* origin, RECT* visible) {
+    if (!(w->style & WS_CHILD) && !wholeWindow) {
+        *origin = POINT{w->client.left, w->client.top};
+        *visible = (w->style & WS_VISIBLE) ? w->client : RECT{0, 0, 0, 0};
+        return;
+    }
+    *origin = wholeWindow ? userWindowOrigin(w) : userClientOrigin(w);
+    *visible = wholeWindow ? windowInSurface(w) : userClientInSurface(w);
+    if (!userIsVisible(w)) *visible = RECT{0, 0, 0, 0};
+}
+
 HDC userGetDC(UserWindow* w, bool wholeWindow, const RECT* clip, bool clipChildren) {
     if (!w) return HDC();
     UserWindow* top = userTopLevel(w);
     if (!top->surface) return HDC();
-    POINT origin = wholeWindow ? userWindowOrigin(w) : userClientOrigin(w);
-    RECT visible = wholeWindow ? windowInSurface(w) : userClientInSurface(w);
-    if (!userIsVisible(w)) visible = RECT{0, 0, 0, 0};
+    POINT origin;
+    RECT visible;
+    dcArea(w, wholeWindow, &origin, &visible);
     if (clip && !intersect(&visible, visible, *clip)) visible = RECT{0, 0, 0, 0};
     HDC dc = gdiCreateSurfaceDC(top->surface, origin, visible, w->hwnd.value());
     if (!dc) return HDC();

@@ -62,8 +62,7 @@ static void pollHost(void) {
     userApplyHostFocus();
 }
 
-static bool take(std::deque<MSG>& queue, MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove) {
-    if (queue.empty()) return false;
+static bool takeFrom(std::deque<MSG>& queue, MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove) {
     for (auto it = queue.begin(); it != queue.end(); ++it) {
         if (!matches(*it, hwnd, first, last)) continue;
         *msg = *it;
@@ -71,6 +70,11 @@ static bool take(std::deque<MSG>& queue, MSG* msg, HWND hwnd, UINT first, UINT l
         return true;
     }
     return false;
+}
+
+// Looked at on every PeekMessage, mostly finding nothing.
+static inline bool take(std::deque<MSG>& queue, MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove) {
+    return !queue.empty() && takeFrom(queue, msg, hwnd, first, last, remove);
 }
 
 // Converts raw input one event at a time until a message matches.

@@ -40,6 +40,39 @@ void expectEmptyWindow(const Live& before) {
     EXPECT_EQ(liveNow(), expected);
 }
 
+// ---- The faults themselves ------------------------------------------------------------------
+
+// Exactly the calls asked for fail, a full disk takes what still fits, and a
+// file that cannot be opened stays unopenable by every route.
+TEST_F(Reliability, FaultsHitExactlyWhatTheyAreArmedFor) {
+    W16FaultFailCalls(W16_FAULT_GLOBALALLOC, 2, 2);
+    HGLOBAL blocks[4];
+    for (HGLOBAL& block : blocks) block = GlobalAlloc(GMEM_MOVEABLE, 16);
+    EXPECT_TRUE(blocks[0] && !blocks[1] && !blocks[2] && blocks[3]);
+    EXPECT_EQ(W16FaultCalls(W16_FAULT_GLOBALALLOC), 4);
+    for (HGLOBAL block : blocks) GlobalFree(block);
+
+    std::string path = work + "/F.BIN";
+    OFSTRUCT of;
+    HFILE file = OpenFile(("C:" + path).c_str(), &of, OF_CREATE);
+    ASSERT_NE(file, HFILE_ERROR);
+    W16FaultDiskFull(10);
+    EXPECT_EQ(_lwrite(file, "123456", 6), 6u);
+    EXPECT_EQ(_lwrite(file, "123456", 6), 4u) << "what still fits";
+    EXPECT_EQ(_lwrite(file, "1", 1), HFILE_READ_ERROR) << "nothing fits";
+    _lclose(file);
+    EXPECT_EQ(readFile(path).size(), 10u);
+
+    W16FaultUnopenable(path.c_str());
+    EXPECT_EQ(OpenFile(("C:" + path).c_str(), &of, OF_READ), HFILE_ERROR);
+    EXPECT_EQ(of.nErrCode, 5) << "access denied";
+    EXPECT_EQ(_lopen(("C:" + path).c_str(), OF_READ), HFILE_ERROR);
+    W16FaultsReset();
+    file = _lopen(("C:" + path).c_str(), OF_READ);
+    EXPECT_NE(file, HFILE_ERROR);
+    _lclose(file);
+}
+
 // ---- Window creation without memory -----------------------------------------------------
 
 struct StartCase {

@@ -1,0 +1,83 @@
+// What a program's pump costs between two pieces of its own work: an empty
+// look at the queue, a client DC taken and given back, and the whole step
+// of a conversion run (two blocks locked, a DC, the pump, a caption now and
+// then), on the headless host.
+#include <benchmark/benchmark.h>
+
+#include "w16/session.h"
+#include "w16/windows.h"
+
+namespace {
+
+LRESULT plainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+// A session with one main window as a picture viewer makes it, painted and idle.
+class Session {
+public:
+    Session() {
+        W16StartSession(W16_HOST_HEADLESS);
+        WNDCLASS wc{};
+        wc.style = CS_HREDRAW | CS_VREDRAW;
+        wc.lpfnWndProc = plainProc;
+        wc.hbrBackground = HBRUSH(COLOR_WINDOW + 1);
+        wc.lpszClassName = "BENCH";
+        RegisterClass(&wc);
+        window = CreateWindow("BENCH", "Bench", WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_VSCROLL | WS_CLIPCHILDREN,
+                              CW_USEDEFAULT, 0, 530, 459, HWND(), HMENU(), HINSTANCE(), nullptr);
+        ShowWindow(window, SW_SHOWNORMAL);
+        drain();
+    }
+    ~Session() { W16EndSession(); }
+    void drain() {
+        MSG msg;
+        while (PeekMessage(&msg, HWND(), 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+        }
+    }
+    HWND window;
+};
+
+void emptyPeek(benchmark::State& state) {
+    Session session;
+    MSG msg;
+    for (auto _ : state) benchmark::DoNotOptimize(PeekMessage(&msg, HWND(), 0, 0, PM_REMOVE));
+}
+BENCHMARK(emptyPeek);
+
+void clientDc(benchmark::State& state) {
+    Session session;
+    for (auto _ : state) {
+        HDC dc = GetDC(session.window);
+        benchmark::DoNotOptimize(dc);
+        ReleaseDC(session.window, dc);
+    }
+}
+BENCHMARK(clientDc);
+
+void conversionStep(benchmark::State& state) {
+    Session session;
+    HGLOBAL vram = GlobalAlloc(GMEM_MOVEABLE, 0xFFFE), bits = GlobalAlloc(GMEM_MOVEABLE, 512 * 424);
+    int step = 0;
+    for (auto _ : state) {
+        if (step++ % 20 == 0) SetWindowText(session.window, "50% - PIC.SC5");
+        benchmark::DoNotOptimize(GlobalLock(vram));
+        benchmark::DoNotOptimize(GlobalLock(bits));
+        HDC dc = GetDC(session.window);
+        benchmark::DoNotOptimize(dc);
+        ReleaseDC(session.window, dc);
+        GlobalUnlock(vram);
+        GlobalUnlock(bits);
+        session.drain();
+        benchmark::DoNotOptimize(IsWindow(session.window));
+    }
+    GlobalFree(vram);
+    GlobalFree(bits);
+}
+BENCHMARK(conversionStep);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -149,8 +149,11 @@ static bool applyChange(Profile& profile, void* context) {
     if (!c.value) {
         if (line >= 0) profile.lines.erase(profile.lines.begin() + line);
     } else if (line >= 0) {
-        // The key keeps the spelling it has in the file.
-        profile.lines[(size_t)line] = profileMakeLine(ProfileLine::Entry, profile.lines[(size_t)line].name, c.value);
+        // The key keeps the spelling it has in the file, the line its end.
+        ProfileLine& old = profile.lines[(size_t)line];
+        ProfileLine changed = profileMakeLine(ProfileLine::Entry, old.name, c.value);
+        changed.end = old.end;
+        old = changed;
     } else if (header >= 0) {
         profile.lines.insert(profile.lines.begin() + insertionPoint(profile, header),
                              profileMakeLine(ProfileLine::Entry, c.key, c.value));

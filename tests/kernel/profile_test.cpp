@@ -168,6 +168,11 @@ TEST_F(KernelProfile, MixedLineEndsStayAsTheyAre) {
     EXPECT_EQ(ini(), "[s]\na=1\r\nb=2\r\r\nc=3\nd=4\n");
     ASSERT_TRUE(WritePrivateProfileString("s", "d", "5", "KELVARO.INI"));
     EXPECT_EQ(ini(), "[s]\na=1\r\nb=2\r\r\nc=3\nd=5\n");
+    writeIni("[t]\r");
+    ASSERT_TRUE(WritePrivateProfileString("t", "x", "1", "KELVARO.INI"));
+    EXPECT_EQ(ini(), "[t]\r\nx=1\n");
+    ASSERT_TRUE(WritePrivateProfileString("t", "x", "1", "KELVARO.INI"));
+    EXPECT_EQ(ini(), "[t]\r\nx=1\n") << "a changed line keeps its end";
 }
 
 TEST_F(KernelProfile, WritesAndEditsInPlace) {

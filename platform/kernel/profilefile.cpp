@@ -45,12 +45,25 @@ static bool validCp932(const std::string& s) {
     return cp932ToUtf8(s, ignored, CP932_STRICT);
 }
 
+// A character of two or more bytes in valid UTF-8.
+static bool hasUtf8Sequence(const std::string& s) {
+    for (size_t i = 0; i < s.size();) {
+        size_t bytes;
+        uint32_t cp = utf8DecodeAt(s.data() + i, s.size() - i, &bytes);
+        if (cp != 0xFFFFFFFFu && bytes > 1) return true;
+        i += bytes;
+    }
+    return false;
+}
+
 // UTF-8 as the file's encoding; a line that is not UTF-8 but is CP932 was
-// written by something else and is taken as it is.
+// written by something else and is taken as it is. A line of UTF-8 text
+// with bytes of a host name that is not UTF-8 among it (written back as the
+// bytes they were) stays UTF-8, even where its bytes would also read as CP932.
 static std::string lineToCp932(const std::string& raw) {
     std::string out;
     if (validUtf8(raw)) utf8ToCp932(raw, out, CP932_RESERVE);
-    else if (validCp932(raw)) out = raw;
+    else if (validCp932(raw) && !hasUtf8Sequence(raw)) out = raw;
     else utf8ToCp932(raw, out, CP932_RESERVE | CP932_ESCAPE);
     return out;
 }

@@ -7,6 +7,7 @@
 // Input: byte 0 picks the key, the bytes up to the first zero are the value
 // to write (at most 200), the rest is the file.
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -85,6 +86,29 @@ static bool sameName(const std::string& a, const char* b) {
     return lstrcmpi(trimmed(a).c_str(), b) == 0;
 }
 
+static std::string hex(const std::string& s) {
+    std::string out;
+    char byte[4];
+    for (unsigned char c : s) {
+        snprintf(byte, sizeof byte, "%02X ", c);
+        out += byte;
+    }
+    return out;
+}
+
+// The first key whose value differs, for the report of a finding.
+static std::string firstDifference(const Values& a, const Values& b) {
+    for (const auto& [key, value] : a) {
+        auto other = b.find(key);
+        if (other == b.end()) return "[" + hex(key.first) + "] " + hex(key.second) + " went";
+        if (other->second != value) return "[" + hex(key.first) + "] " + hex(key.second) + ": " + hex(value) + "-> " + hex(other->second);
+    }
+    for (const auto& [key, value] : b) {
+        if (!a.count(key)) return "[" + hex(key.first) + "] " + hex(key.second) + " came";
+    }
+    return "";
+}
+
 // Keys that the write may change: the one written, in the first section of
 // that name only (the one the profile functions read and write).
 static void dropWrittenKey(Values& values, const char* key) {
@@ -116,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Values after = readAllValues();
     dropWrittenKey(before, key);
     dropWrittenKey(after, key);
-    fuzzCheck(before == after, "every other key keeps its value");
+    fuzzCheck(before == after, "every other key keeps its value", firstDifference(before, after));
 
     std::string once = fileBytes();
     WritePrivateProfileString("KELVARO", key, value.c_str(), FILE_NAME);

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "testdir.h"
+#include "w16/text/cp932.h"
 #include "w16/kernel.h"
 #include "w16/sjis.h"
 
@@ -158,6 +159,12 @@ TEST_F(KernelProfile, OddBytesStayWhereTheyAre) {
     ASSERT_TRUE(WritePrivateProfileString("s", SJ("ソ"), "x\xE0", "KELVARO.INI"));
     EXPECT_EQ(get("s", SJ("ソ")).substr(0, 1), "x") << "the key reads back under its own name";
     EXPECT_EQ(ini().rfind("\xEF\xBB\xBF[s]\n", 0), 0u) << "the mark stays in the file";
+    // A byte of a host name that is not UTF-8 goes back to the file as that
+    // byte; the line around it still reads as the UTF-8 it is.
+    std::string escaped;
+    ASSERT_TRUE(utf8ToCp932("\xE9", escaped, CP932_RESERVE | CP932_ESCAPE));
+    ASSERT_TRUE(WritePrivateProfileString("s", SJ("表"), (escaped + "s").c_str(), "KELVARO.INI"));
+    EXPECT_EQ(get("s", SJ("表")), escaped + "s");
 }
 
 // Each line keeps its own end through a rewrite, so writing the same value

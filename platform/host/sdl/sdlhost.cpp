@@ -93,6 +93,7 @@ bool SdlHost::open(char* error, size_t errorSize) {
         return false;
     }
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    x11IgnoreVanishedWindows();
     scale_ = detectScale();
     // Windows takes a second click within two pixels each way as a double click.
     SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS, std::to_string(2 * scale_).c_str());

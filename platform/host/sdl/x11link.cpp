@@ -79,6 +79,17 @@ static bool withErrorsTrapped(Display* display, F work) {
     return !trappedError;
 }
 
+static XErrorHandler previousErrorHandler = nullptr;
+
+static int ignoreVanishedWindow(Display* display, XErrorEvent* error) {
+    if (error->error_code == BadWindow) return 0;
+    return previousErrorHandler ? previousErrorHandler(display, error) : 0;
+}
+
+void x11IgnoreVanishedWindows(void) {
+    if (!previousErrorHandler) previousErrorHandler = XSetErrorHandler(ignoreVanishedWindow);
+}
+
 // ---- Set-up ---------------------------------------------------------------------
 
 X11Link* x11LinkCreate(SDL_Window* window) {

@@ -62,15 +62,7 @@ FuzzCounts fuzzCounts() {
 // check at exit sees only what an input left behind.
 static void fuzzSessionEnd() {
     if (IsWindow(vs.hwndMain)) DestroyWindow(vs.hwndMain);
-    if (vs.buffersAllocated) {
-        GlobalFree(vs.hVram);
-        GlobalFree(vs.hBrushBits);
-    }
-    if (vs.pictureLoaded) {
-        DeleteObject(vs.hBitmap);
-        GlobalFree(vs.hDibBits);
-    }
-    if (vs.hPalette) DeleteObject(vs.hPalette);
+    releaseViewerObjects();
     UnregisterClass(vs.appName, vs.hInstance);
     W16EndSession();
 }
@@ -88,9 +80,7 @@ void fuzzSessionStart() {
     lstrcpy(vs.appName, "KELVARO");
     vs.hInstance = W16CreateInstance(&kelvaroResources, "KELVARO");
     registerMainClass();
-    vs.hwndMain = CreateWindow(vs.appName, "Kelvaro", WS_OVERLAPPEDWINDOW | WS_HSCROLL |
-                               WS_VSCROLL | WS_CLIPCHILDREN, 0, 0, 640, 480, 0, 0,
-                               vs.hInstance, (void*)"");
+    vs.hwndMain = createMainWindow("");
     fuzzCheck(vs.hwndMain && vs.buffersAllocated, "the main window starts");
     std::atexit(fuzzSessionEnd);
 }

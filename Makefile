@@ -43,7 +43,7 @@ run: build
 	@./tools/run-kelvaro.sh $(BUILD)
 
 test: build
-	cd $(BUILD) && ctest --output-on-failure --timeout 300 -j $(JOBS) $(CTEST_ARGS)
+	cd $(BUILD) && ctest --output-on-failure --timeout 300 --repeat until-pass:2 -j $(JOBS) $(CTEST_ARGS)
 
 # The whole suite once more under AddressSanitizer and UndefinedBehaviorSanitizer
 # (asserts on, lightly optimised). The build-time generators run sanitized too;

@@ -76,9 +76,58 @@ static HDC newDc(DcType type, W16Surface* surface) {
     return HDC(handle);
 }
 
+// Released window DCs wait here for the next GetDC, as the display's cache
+// of common DCs did: a program that takes a DC for every slice of its work
+// would otherwise spend most of the pair making and freeing the object.
+static const size_t kCachedDcs = 5;
+
+static std::vector<WORD>& cachedDcs() {
+    static std::vector<WORD> cache;
+    return cache;
+}
+
+static HDC takeCachedDc(W16Surface* surface) {
+    std::vector<WORD>& cache = cachedDcs();
+    if (cache.empty()) return HDC();
+    WORD handle = cache.back();
+    cache.pop_back();
+    static_cast<DcObject*>(gdiUnparkObject(handle))->surface = surface;
+    return HDC(handle);
+}
+
+static bool holdsDefaultObjects(const DcState& state) {
+    return state.pen == HPEN(stockObject(BLACK_PEN)) && state.brush == HBRUSH(stockObject(WHITE_BRUSH)) &&
+           state.font == HFONT(stockObject(SYSTEM_FONT)) && state.palette == HPALETTE(stockObject(DEFAULT_PALETTE));
+}
+
+// Back to the state of a new window DC, holding no surface. Most DCs come
+// back still holding the stock objects, which then stay selected.
+static void resetWindowDc(DcObject* dc) {
+    if (dc->saved.empty() && holdsDefaultObjects(dc->state)) {
+        DcState fresh;
+        fresh.pen = dc->state.pen;
+        fresh.brush = dc->state.brush;
+        fresh.font = dc->state.font;
+        fresh.palette = dc->state.palette;
+        dc->state = std::move(fresh);
+    } else {
+        releaseState(dc->state);
+        for (DcState& saved : dc->saved) releaseState(saved);
+        dc->saved.clear();
+        dc->state = DcState{};
+        selectDefaults(dc->state);
+    }
+    dc->surface = nullptr;
+    dc->owner = 0;
+    dc->origin = POINT{0, 0};
+    dc->area = RECT{0, 0, 0, 0};
+    dc->clip.clear();
+}
+
 HDC gdiCreateSurfaceDC(W16Surface* surface, POINT origin, const RECT& clip, WORD owner) {
     assert(surface);
-    HDC handle = newDc(DcType::Window, surface);
+    HDC handle = takeCachedDc(surface);
+    if (!handle) handle = newDc(DcType::Window, surface);
     if (DcObject* dc = dcOf(handle)) {
         dc->owner = owner;
         gdiSetSurfaceDCArea(handle, origin, clip);
@@ -103,7 +152,14 @@ static void destroyDc(DcObject* dc, HDC handle) {
 
 void gdiReleaseSurfaceDC(HDC handle) {
     DcObject* dc = dcOf(handle);
-    if (dc && dc->type == DcType::Window) destroyDc(dc, handle);
+    if (!dc || dc->type != DcType::Window) return;
+    if (cachedDcs().size() >= kCachedDcs) {
+        destroyDc(dc, handle);
+        return;
+    }
+    resetWindowDc(dc);
+    gdiParkObject(handle.value());
+    cachedDcs().push_back(handle.value());
 }
 
 W16Surface* gdiSurfaceOfDC(HDC handle) {

@@ -81,6 +81,7 @@ struct GdiObject {
     int kind = 0;          // W16_OBJ_*
     bool stock = false;
     int selected = 0;      // how many DCs hold it selected
+    bool parked = false;   // a released window DC kept for reuse: no handle names it
     virtual ~GdiObject() = default;
 };
 
@@ -169,6 +170,10 @@ GdiObject* gdiObject(WORD handle, int kind);  // kind 0: any
 template <class T> T* gdiGet(WORD handle, int kind) { return static_cast<T*>(gdiObject(handle, kind)); }
 inline DcObject* dcOf(HDC dc) { return gdiGet<DcObject>(dc.value(), W16_OBJ_DC); }
 void gdiRemoveObject(WORD handle);
+// A parked object keeps its slot but is not live: its handle names nothing
+// until it is taken back.
+void gdiParkObject(WORD handle);
+GdiObject* gdiUnparkObject(WORD handle);
 HGDIOBJ stockObject(int index);
 HBITMAP stockBitmap();
 // Moves a selection from one object to another, keeping the counts.

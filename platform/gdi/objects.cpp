@@ -120,7 +120,22 @@ GdiObject* gdiObject(WORD handle, int kind) {
     table();
     if (handle < kHandleBase || (size_t)(handle - kHandleBase) >= t.slots.size()) return nullptr;
     GdiObject* object = t.slots[handle - kHandleBase].get();
-    if (!object || (kind != 0 && object->kind != kind)) return nullptr;
+    if (!object || object->parked || (kind != 0 && object->kind != kind)) return nullptr;
+    return object;
+}
+
+void gdiParkObject(WORD handle) {
+    GdiObject* object = gdiObject(handle, 0);
+    assert(object && !object->stock && object->selected == 0);
+    object->parked = true;
+    t.live[object->kind]--;
+}
+
+GdiObject* gdiUnparkObject(WORD handle) {
+    GdiObject* object = t.slots[handle - kHandleBase].get();
+    assert(object && object->parked);
+    object->parked = false;
+    t.live[object->kind]++;
     return object;
 }
 

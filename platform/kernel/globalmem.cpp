@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unordered_map>
+#include <vector>
 
 #include <unistd.h>
 
@@ -19,11 +19,19 @@ struct Block {
     DWORD size = 0;
     UINT flags = 0;
     WORD locks = 0;
+    bool used = false;
+};
+
+// Handles are even, so block h lives at h / 2: a lock is an index, not a
+// search (programs lock and unlock around every slice of their work).
+struct BlockTable {
+    std::vector<Block> slots = std::vector<Block>(0x8000);
+    INT live = 0;
 };
 }  // namespace
 
-static std::unordered_map<WORD, Block>& blocks() {
-    static std::unordered_map<WORD, Block> table;
+static BlockTable& blocks() {
+    static BlockTable table;
     return table;
 }
 
@@ -31,19 +39,20 @@ static std::unordered_map<WORD, Block>& blocks() {
 // names a new block only after 32,767 others were allocated.
 static WORD nextHandle() {
     static WORD last = 0;
-    auto& table = blocks();
+    BlockTable& table = blocks();
     for (int tries = 0; tries < 0x8000; ++tries) {
         last = (WORD)(last + 2);
         if (last == 0) last = 2;
-        if (table.find(last) == table.end()) return last;
+        if (!table.slots[last / 2].used) return last;
     }
     return 0;
 }
 
 static Block* findBlock(HGLOBAL mem) {
-    auto& table = blocks();
-    auto it = table.find(mem.value());
-    return it == table.end() ? nullptr : &it->second;
+    WORD handle = mem.value();
+    if (handle & 1) return nullptr;
+    Block& block = blocks().slots[handle / 2];
+    return block.used ? &block : nullptr;
 }
 
 static void* allocateBytes(DWORD bytes, bool zero) {
@@ -67,7 +76,9 @@ HGLOBAL GlobalAlloc(UINT flags, DWORD bytes) {
         free(block.data);
         return HGLOBAL();
     }
-    blocks()[handle] = block;
+    block.used = true;
+    blocks().slots[handle / 2] = block;
+    blocks().live++;
     return HGLOBAL(handle);
 }
 
@@ -92,7 +103,8 @@ HGLOBAL GlobalFree(HGLOBAL mem) {
     Block* block = findBlock(mem);
     if (!block || block->locks != 0) return mem;
     free(block->data);
-    blocks().erase(mem.value());
+    *block = Block{};
+    blocks().live--;
     return HGLOBAL();
 }
 
@@ -160,5 +172,5 @@ DWORD GetFreeSpace(UINT) {
 void UnlockSegment(UINT) {}
 
 INT W16GlobalLiveBlocks(void) {
-    return (INT)blocks().size();
+    return blocks().live;
 }

@@ -74,6 +74,36 @@ TEST_F(UserPaint, DCsAreClippedToTheWindowAndItsParent) {
     EXPECT_EQ(bar, w16auto::windowPixels(w, nullptr, nullptr)[2 * 200 + 199]);
 }
 
+// Released DCs are kept for the next GetDC: whatever the last user changed
+// must not reach the next one, and the handle it had names nothing meanwhile.
+TEST_F(UserPaint, AReusedDCStartsFresh) {
+    HWND w = makeWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 150);
+    HWND child = makeWindow(WS_CHILD | WS_VISIBLE, 10, 10, 40, 40, w, 1);
+    w16auto::runUntilIdle();
+    const int liveDcs = W16GdiLiveObjects(W16_OBJ_DC);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    HDC dc = GetDC(w);
+    SelectObject(dc, red);
+    SetTextColor(dc, RGB(0, 255, 0));
+    SetROP2(dc, R2_NOT);
+    SetViewportOrg(dc, 30, 30);
+    SaveDC(dc);
+    IntersectClipRect(dc, 0, 0, 5, 5);
+    ReleaseDC(w, dc);
+    EXPECT_EQ(liveDcs, W16GdiLiveObjects(W16_OBJ_DC));
+    EXPECT_EQ(0, SetROP2(dc, R2_COPYPEN));  // the released handle
+    EXPECT_TRUE(DeleteObject(red));         // no longer selected anywhere
+    HDC again = GetDC(child);
+    EXPECT_EQ(HBRUSH(GetStockObject(WHITE_BRUSH)), SelectObject(again, GetStockObject(BLACK_BRUSH)));
+    EXPECT_EQ(RGB(0, 0, 0), GetTextColor(again));
+    EXPECT_EQ(R2_COPYPEN, GetROP2(again));
+    RECT box;
+    GetClipBox(again, &box);
+    EXPECT_EQ(40, box.right);  // the child's whole client, from its own origin
+    EXPECT_EQ(40, box.bottom);
+    ReleaseDC(child, again);
+}
+
 TEST_F(UserPaint, ClipChildrenKeepsTheParentOffItsChildren) {
     HWND w = makeWindow(WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 200, 150);
     HWND child = makeWindow(WS_CHILD | WS_VISIBLE, 50, 50, 40, 40, w, 1);

@@ -31,8 +31,14 @@ void userSurfaceDestroy(UserWindow* w) {
 }
 
 // Runs on every ReleaseDC, so the rectangle arithmetic stays here.
+static bool contains(const RECT& outer, const RECT& inner) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
 void userMarkDirty(UserWindow* top, const RECT& surfaceRect) {
     if (!top || !top->surface) return;
+    if (top->hasDirty && contains(top->dirty, surfaceRect)) return;  // a DC drawing again and again
     RECT r{std::max<INT>(surfaceRect.left, 0), std::max<INT>(surfaceRect.top, 0),
            std::min<INT>(surfaceRect.right, (INT)surfaceWidth(top->surface)),
            std::min<INT>(surfaceRect.bottom, (INT)surfaceHeight(top->surface))};

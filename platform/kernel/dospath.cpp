@@ -133,23 +133,51 @@ std::string dosHostChild(const std::string& directory, const std::string& utf8Na
     return path;
 }
 
-bool dosToHost(DosPath& path, std::string& host) {
-    if (!dosDriveExists(path.drive)) return false;
-    host = dosDriveRoot(path.drive);
-    bool searching = true;  // until a directory is missing
-    for (std::string& part : path.parts) {
-        std::string name, found, cp932;
+// The host names of the parts, in order; false when one has no host name.
+static bool hostNames(const DosPath& path, std::vector<std::string>& names) {
+    names.clear();
+    for (const std::string& part : path.parts) {
+        std::string name;
         if (!cp932ToUtf8(part, name, CP932_HOSTNAME) || name.empty()) return false;
-        std::string candidate = joinHost(host, name);
+        names.push_back(std::move(name));
+    }
+    return true;
+}
+
+// Looks each part up in turn, taking another case where the name as written
+// is missing, until a directory is missing.
+static void searchParts(DosPath& path, const std::vector<std::string>& names, size_t from, std::string& host) {
+    bool searching = true;
+    for (size_t i = from; i < names.size(); ++i) {
+        std::string candidate = joinHost(host, names[i]), found, cp932;
         if (searching && !hostExists(candidate)) {
-            searching = findNoCase(host, name, found);
+            searching = findNoCase(host, names[i], found);
             if (searching) {
                 candidate = joinHost(host, found);
-                if (utf8ToCp932(found, cp932, CP932_HOSTNAME)) part = cp932;
+                if (utf8ToCp932(found, cp932, CP932_HOSTNAME)) path.parts[i] = cp932;
             }
         }
         host = candidate;
     }
+}
+
+// Most names reach an existing directory as written: one look at it then
+// stands for a look at each of its parts.
+bool dosToHost(DosPath& path, std::string& host) {
+    if (!dosDriveExists(path.drive)) return false;
+    std::vector<std::string> names;
+    if (!hostNames(path, names)) return false;
+    host = dosDriveRoot(path.drive);
+    size_t from = 0;
+    if (names.size() > 1) {
+        std::string parent = host;
+        for (size_t i = 0; i + 1 < names.size(); ++i) parent = joinHost(parent, names[i]);
+        if (hostExists(parent)) {
+            host = parent;
+            from = names.size() - 1;
+        }
+    }
+    searchParts(path, names, from, host);
     return true;
 }
 

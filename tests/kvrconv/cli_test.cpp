@@ -121,6 +121,21 @@ TEST_F(Kvrconv, WhereTheOutputGoes) {
     EXPECT_EQ(readFile(work + "/sub/chosen.name"), bmp);
 }
 
+// The loader looks for the program's libraries in its own folders only, never
+// in the folder it is run from (where a picture collection may hold anything).
+TEST_F(Kvrconv, LibrariesAreNeverLookedForInTheWorkingFolder) {
+    RunSetup setup;
+    setup.environment = {"LD_DEBUG=libs"};
+    RunResult run = kvrconv(work, {"SUNSET.SC5"}, setup);
+    ASSERT_EQ(run.status, 0) << run.err;
+    size_t tried = 0;
+    for (size_t at = run.err.find("trying file="); at != std::string::npos; at = run.err.find("trying file=", at + 1)) {
+        ++tried;
+        EXPECT_EQ(run.err[at + 12], '/') << run.err.substr(at, run.err.find('\n', at) - at);
+    }
+    EXPECT_GT(tried, 0u) << "the loader said nothing: " << run.err.substr(0, 200);
+}
+
 struct PathCase {
     size_t length;  // of "C:" + the picture's path
     int status;

@@ -81,23 +81,30 @@ static HDC newDc(DcType type, W16Surface* surface) {
 // would otherwise spend most of the pair making and freeing the object.
 static const size_t kCachedDcs = 5;
 
-static std::vector<WORD>& cachedDcs() {
-    static std::vector<WORD> cache;
-    return cache;
+static std::vector<WORD> cachedDcs;
+
+static DcObject* takeCachedDc(W16Surface* surface, HDC* handle) {
+    if (cachedDcs.empty()) return nullptr;
+    WORD value = cachedDcs.back();
+    cachedDcs.pop_back();
+    DcObject* dc = static_cast<DcObject*>(gdiUnparkObject(value));
+    dc->surface = surface;
+    *handle = HDC(value);
+    return dc;
 }
 
-static HDC takeCachedDc(W16Surface* surface) {
-    std::vector<WORD>& cache = cachedDcs();
-    if (cache.empty()) return HDC();
-    WORD handle = cache.back();
-    cache.pop_back();
-    static_cast<DcObject*>(gdiUnparkObject(handle))->surface = surface;
-    return HDC(handle);
-}
+// The objects a new DC holds, looked up once.
+struct DefaultObjects {
+    HPEN pen = HPEN(stockObject(BLACK_PEN));
+    HBRUSH brush = HBRUSH(stockObject(WHITE_BRUSH));
+    HFONT font = HFONT(stockObject(SYSTEM_FONT));
+    HPALETTE palette = HPALETTE(stockObject(DEFAULT_PALETTE));
+};
 
 static bool holdsDefaultObjects(const DcState& state) {
-    return state.pen == HPEN(stockObject(BLACK_PEN)) && state.brush == HBRUSH(stockObject(WHITE_BRUSH)) &&
-           state.font == HFONT(stockObject(SYSTEM_FONT)) && state.palette == HPALETTE(stockObject(DEFAULT_PALETTE));
+    static const DefaultObjects defaults;
+    return state.pen == defaults.pen && state.brush == defaults.brush && state.font == defaults.font &&
+           state.palette == defaults.palette;
 }
 
 // Back to the state of a new window DC, holding no surface. Most DCs come
@@ -124,23 +131,30 @@ static void resetWindowDc(DcObject* dc) {
     dc->clip.clear();
 }
 
+static void setArea(DcObject* dc, POINT origin, const RECT& clip) {
+    dc->origin = origin;
+    dc->area = clip;
+    dc->updateClip();
+}
+
 HDC gdiCreateSurfaceDC(W16Surface* surface, POINT origin, const RECT& clip, WORD owner) {
     assert(surface);
-    HDC handle = takeCachedDc(surface);
-    if (!handle) handle = newDc(DcType::Window, surface);
-    if (DcObject* dc = dcOf(handle)) {
+    HDC handle;
+    DcObject* dc = takeCachedDc(surface, &handle);
+    if (!dc) {
+        handle = newDc(DcType::Window, surface);
+        dc = dcOf(handle);
+    }
+    if (dc) {
         dc->owner = owner;
-        gdiSetSurfaceDCArea(handle, origin, clip);
+        setArea(dc, origin, clip);
     }
     return handle;
 }
 
 void gdiSetSurfaceDCArea(HDC handle, POINT origin, const RECT& clip) {
     DcObject* dc = dcOf(handle);
-    if (!dc || dc->type != DcType::Window) return;
-    dc->origin = origin;
-    dc->area = clip;
-    dc->updateClip();
+    if (dc && dc->type == DcType::Window) setArea(dc, origin, clip);
 }
 
 static void destroyDc(DcObject* dc, HDC handle) {
@@ -153,13 +167,13 @@ static void destroyDc(DcObject* dc, HDC handle) {
 void gdiReleaseSurfaceDC(HDC handle) {
     DcObject* dc = dcOf(handle);
     if (!dc || dc->type != DcType::Window) return;
-    if (cachedDcs().size() >= kCachedDcs) {
+    if (cachedDcs.size() >= kCachedDcs) {
         destroyDc(dc, handle);
         return;
     }
     resetWindowDc(dc);
-    gdiParkObject(handle.value());
-    cachedDcs().push_back(handle.value());
+    gdiParkObject(dc);
+    cachedDcs.push_back(handle.value());
 }
 
 W16Surface* gdiSurfaceOfDC(HDC handle) {

@@ -172,7 +172,7 @@ inline DcObject* dcOf(HDC dc) { return gdiGet<DcObject>(dc.value(), W16_OBJ_DC);
 void gdiRemoveObject(WORD handle);
 // A parked object keeps its slot but is not live: its handle names nothing
 // until it is taken back.
-void gdiParkObject(WORD handle);
+void gdiParkObject(GdiObject* object);
 GdiObject* gdiUnparkObject(WORD handle);
 HGDIOBJ stockObject(int index);
 HBITMAP stockBitmap();

@@ -124,9 +124,8 @@ GdiObject* gdiObject(WORD handle, int kind) {
     return object;
 }
 
-void gdiParkObject(WORD handle) {
-    GdiObject* object = gdiObject(handle, 0);
-    assert(object && !object->stock && object->selected == 0);
+void gdiParkObject(GdiObject* object) {
+    assert(!object->stock && object->selected == 0 && !object->parked);
     object->parked = true;
     t.live[object->kind]--;
 }

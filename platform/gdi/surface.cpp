@@ -118,6 +118,12 @@ void surfaceReadRgb(const W16Surface* surface, const RECT& area, uint32_t* out, 
     }
 }
 
+const uint32_t* surfaceRgbPixels(const W16Surface* surface, int* stride) {
+    if (surface->format != PixelFormat::Rgb32) return nullptr;
+    *stride = surface->stride / 4;  // whole pixels: an Rgb32 row needs no padding
+    return (const uint32_t*)surface->pixels.get();
+}
+
 void surfaceScroll(W16Surface* surface, const RECT& area, int dx, int dy) {
     RECT clip = area;
     if (!clipToSurface(surface, &clip)) return;

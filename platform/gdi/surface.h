@@ -23,6 +23,10 @@ int surfaceHeight(const W16Surface* surface);
 // Converts a rectangle (surface coordinates, clipped to the surface) to
 // 0x00RRGGBB pixels through the current system palette, for presenting.
 void surfaceReadRgb(const W16Surface* surface, const RECT& rect, uint32_t* out, int outStride);
+// The surface's own pixels as 0x00RRGGBB rows `*stride` pixels apart, when the
+// display keeps them that way (24-bit); null on the palette displays, whose
+// surfaces hold indices. Valid until the surface is resized or destroyed.
+const uint32_t* surfaceRgbPixels(const W16Surface* surface, int* stride);
 // Moves the pixels of `area` by (dx, dy) inside the surface, clipped to `area`.
 void surfaceScroll(W16Surface* surface, const RECT& area, int dx, int dy);
 

@@ -62,6 +62,14 @@ struct HostRect {
     int x = 0, y = 0, width = 0, height = 0;
 };
 
+// A window's whole frame as 0x00RRGGBB pixels. Its size is the window's,
+// except a moment after a resize, when it may still be the old one.
+struct HostFrame {
+    const uint32_t* pixels = nullptr;
+    int width = 0, height = 0;
+    int stride = 0;  // pixels from one row to the next
+};
+
 class Host {
 public:
     virtual ~Host() = default;
@@ -71,10 +79,15 @@ public:
     virtual void moveWindow(uint32_t window, int x, int y, int width, int height) = 0;
     virtual void setTitle(uint32_t window, const char* utf8) = 0;
     virtual void setIcon(uint32_t window, const uint32_t* argb32x32) = 0;
-    // Shows the rectangle (x, y, width, height) of the window's whole frame,
-    // given as 0x00RRGGBB pixels of the full window size with `stride` pixels per row.
-    virtual void present(uint32_t window, const uint32_t* pixels, int stride, int x, int y,
-                         int width, int height) = 0;
+    // Shows the rectangle `changed` of the window's frame. The host keeps no
+    // copy: it may read the whole frame again (expose, resize, a cursor drawn
+    // over it) until the next present() to the window or the window's
+    // destruction, so the caller keeps the pixels alive until then; drawing
+    // into them meanwhile is allowed (it shows at the latest with the next
+    // present). An empty `changed` only hands over a new frame, as after the
+    // caller reallocated it; a frame without pixels withdraws the old one, and
+    // the host then sends Expose when it must show the window again.
+    virtual void present(uint32_t window, const HostFrame& frame, const HostRect& changed) = 0;
     virtual void setCursor(const HostCursor& cursor) = 0;
     virtual void beep() = 0;
     // The desktop clipboard: an image as PNG bytes, or UTF-8 text.

@@ -13,20 +13,67 @@ static int rh(const RECT& r) {
     return r.bottom - r.top;
 }
 
+static Host* pixelHost(const UserWindow* w) {
+    Host* host = hostCurrent();
+    return host && w->host && host->showsPixels() ? host : nullptr;
+}
+
+// What the host reads: the surface itself when it holds 0x00RRGGBB pixels,
+// else `w->rgb`, the surface converted (white until first converted).
+static HostFrame frameOf(UserWindow* w) {
+    HostFrame f;
+    f.width = surfaceWidth(w->surface);
+    f.height = surfaceHeight(w->surface);
+    f.pixels = surfaceRgbPixels(w->surface, &f.stride);
+    if (f.pixels) {
+        std::vector<uint32_t>().swap(w->rgb);
+        return f;
+    }
+    size_t need = (size_t)f.width * (size_t)f.height;
+    if (w->rgb.size() != need) std::vector<uint32_t>(need, 0xFFFFFF).swap(w->rgb);
+    f.pixels = w->rgb.data();
+    f.stride = f.width;
+    return f;
+}
+
+// The converted pixels follow the surface's resize: the top-left part stays,
+// the rest is white, like what the host shows until the next present.
+static void resizeRgb(UserWindow* w, int oldWidth, int oldHeight) {
+    int width = surfaceWidth(w->surface), height = surfaceHeight(w->surface);
+    if (w->rgb.empty() || (width == oldWidth && height == oldHeight)) return;
+    std::vector<uint32_t> rgb((size_t)width * (size_t)height, 0xFFFFFF);
+    int keepW = std::min(width, oldWidth), keepH = std::min(height, oldHeight);
+    for (int y = 0; y < keepH; y++)
+        std::copy_n(&w->rgb[(size_t)y * oldWidth], keepW, &rgb[(size_t)y * width]);
+    w->rgb.swap(rgb);
+}
+
+// The host may read a window's frame at any time, so a frame reallocated by
+// a resize is handed over before anything else can reach the host.
+static void resizeSurface(UserWindow* w, int width, int height) {
+    int oldWidth = surfaceWidth(w->surface), oldHeight = surfaceHeight(w->surface);
+    surfaceResize(w->surface, width, height);
+    Host* host = pixelHost(w);
+    if (!host) return;
+    resizeRgb(w, oldWidth, oldHeight);
+    host->present(w->host, frameOf(w), HostRect{});
+}
+
 void userSurfaceCreate(UserWindow* w) {
     int width = std::max(1, rw(w->rect)), height = std::max(1, rh(w->rect));
     if (!w->surface)
         w->surface = surfaceCreate(width, height);
     else if (surfaceWidth(w->surface) != width || surfaceHeight(w->surface) != height)
-        surfaceResize(w->surface, width, height);
-    std::vector<uint32_t>().swap(w->rgb);  // made again at the new size when first presented
+        resizeSurface(w, width, height);
     userMarkDirty(w, RECT{0, 0, (INT)width, (INT)height});
 }
 
 void userSurfaceDestroy(UserWindow* w) {
+    Host* host = w->surface ? pixelHost(w) : nullptr;
+    if (host) host->present(w->host, HostFrame{}, HostRect{});  // the frame is going away
     if (w->surface) surfaceDestroy(w->surface);
     w->surface = nullptr;
-    w->rgb.clear();
+    std::vector<uint32_t>().swap(w->rgb);
     w->hasDirty = false;
 }
 
@@ -57,16 +104,16 @@ static const DWORD kPresentInterval = 15;
 static DWORD lastPresent = 0;
 
 static void present(UserWindow* w, Host* host) {
+    const RECT& d = w->dirty;
+    HostRect changed{d.left, d.top, rw(d), rh(d)};
     if (!host->showsPixels()) {
-        host->present(w->host, nullptr, 0, w->dirty.left, w->dirty.top, rw(w->dirty), rh(w->dirty));
+        host->present(w->host, HostFrame{}, changed);
         return;
     }
-    int width = surfaceWidth(w->surface);
-    size_t need = (size_t)width * (size_t)surfaceHeight(w->surface);
-    if (w->rgb.size() != need) std::vector<uint32_t>(need, 0xFFFFFF).swap(w->rgb);
-    const RECT& d = w->dirty;
-    surfaceReadRgb(w->surface, d, w->rgb.data() + (size_t)d.top * width + d.left, width);
-    host->present(w->host, w->rgb.data(), width, d.left, d.top, rw(d), rh(d));
+    HostFrame f = frameOf(w);
+    if (!w->rgb.empty())  // a palette display: convert what changed
+        surfaceReadRgb(w->surface, d, w->rgb.data() + (size_t)d.top * f.stride + d.left, f.stride);
+    host->present(w->host, f, changed);
 }
 
 void userFlushTitles(void) {

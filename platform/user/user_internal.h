@@ -126,7 +126,7 @@ struct UserWindow {
     W16Surface* surface = nullptr;
     RECT dirty{};                // surface coordinates, not yet presented
     bool hasDirty = false;
-    std::vector<uint32_t> rgb;   // presenting buffer
+    std::vector<uint32_t> rgb;   // palette displays: the frame the host reads, as 0x00RRGGBB
     RECT restore{};              // before minimizing or maximizing
     bool menuPopup = false;      // a popup menu's window (never activated)
     bool hostChange = false;     // the host moved or sized it: nothing to tell the host

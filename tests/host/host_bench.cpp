@@ -39,7 +39,7 @@ static void BM_ComposeCursor(benchmark::State& state) {
 BENCHMARK(BM_ComposeCursor);
 
 // The whole path of a full-window present on a real X server (a private Xvfb):
-// copy into the host's frame, into the window surface, and out to the server.
+// into the window surface (the host reads the frame in place) and out to the server.
 static void BM_PresentFrame(benchmark::State& state) {
     if (!haveProgram("Xvfb")) {
         state.SkipWithError("Xvfb is not installed");
@@ -66,7 +66,8 @@ static void BM_PresentFrame(benchmark::State& state) {
     uint32_t colour = 0;
     for (auto _ : state) {
         std::fill(frame.begin(), frame.end(), colour += 0x010203);
-        host->present(id, frame.data(), FRAME_W, 0, 0, FRAME_W, FRAME_H);
+        host->present(id, HostFrame{frame.data(), FRAME_W, FRAME_H, FRAME_W},
+                      HostRect{0, 0, FRAME_W, FRAME_H});
         HostEvent e;
         while (host->waitEvent(e, 0)) {
         }

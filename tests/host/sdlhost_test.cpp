@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <thread>
 
@@ -97,10 +98,18 @@ protected:
         for (int py = 0; py < h; ++py)
             for (int px = 0; px < w; ++px)
                 pixels[(size_t)py * w + px] = patternPixel(px, py);
-        host->present(id, pixels.data(), w, 0, 0, w, h);
+        present(id, std::move(pixels), w, h, HostRect{0, 0, w, h});
         host->showWindow(id, true);
         pump(150);
         return id;
+    }
+
+    // The host reads a frame in place until the next present, so the fixture
+    // keeps each window's last one.
+    void present(uint32_t id, std::vector<uint32_t> pixels, int w, int h, HostRect changed) {
+        std::vector<uint32_t>& frame = frames[id];
+        frame = std::move(pixels);
+        host->present(id, HostFrame{frame.data(), w, h, w}, changed);
     }
 
     // The X window of a host window, found by its title.
@@ -124,6 +133,7 @@ protected:
         return child.status == 0 ? child.output : std::vector<uint8_t>{};
     }
 
+    std::map<uint32_t, std::vector<uint32_t>> frames;  // outlive the host
     std::unique_ptr<Host> host;
     std::vector<HostEvent> events;
 };
@@ -210,8 +220,7 @@ TEST_F(SdlHostTest, DesktopDpiGivesTheDefaultScale) {
 
 TEST_F(SdlHostTest, PresentUpdatesOnlyItsRectangle) {
     uint32_t id = openWindow("Partial", 10, 10, 64, 48);
-    std::vector<uint32_t> red(64 * 48, 0xFF0000);
-    host->present(id, red.data(), 64, 8, 4, 16, 8);
+    present(id, std::vector<uint32_t>(64 * 48, 0xFF0000), 64, 48, HostRect{8, 4, 16, 8});
     pump(50);
     Screenshot shot;
     ASSERT_TRUE(captureScreen(shot));
@@ -220,10 +229,47 @@ TEST_F(SdlHostTest, PresentUpdatesOnlyItsRectangle) {
     EXPECT_EQ(shot.at(10 + 24, 10 + 11), patternPixel(24, 11));
     EXPECT_EQ(shot.at(10 + 8, 10 + 12), patternPixel(8, 12));
     // A rectangle reaching past the window is cut, not read beyond.
-    host->present(id, red.data(), 64, 60, 40, 100, 100);
+    host->present(id, HostFrame{frames[id].data(), 64, 48, 64}, HostRect{60, 40, 100, 100});
     pump(50);
     ASSERT_TRUE(captureScreen(shot));
     EXPECT_EQ(shot.at(10 + 63, 10 + 47), 0xFF0000u);
+}
+
+// The host reads the caller's frame in place: a window grown past its frame
+// shows white there, a frame handed over replaces the old one (which is
+// gone), and a withdrawn one is asked for again.
+TEST_F(SdlHostTest, FrameIsReadInPlaceUntilReplaced) {
+    uint32_t id = openWindow("InPlace", 10, 10, 64, 48);
+    host->moveWindow(id, 10, 10, 96, 72);
+    pump(100);
+    Screenshot shot;
+    ASSERT_TRUE(captureScreen(shot));
+    EXPECT_EQ(shot.at(10 + 63, 10 + 47), patternPixel(63, 47));
+    EXPECT_EQ(shot.at(10 + 64, 10 + 20), 0xFFFFFFu);
+    EXPECT_EQ(shot.at(10 + 20, 10 + 48), 0xFFFFFFu);
+
+    present(id, std::vector<uint32_t>(96 * 72, 0x0000FF), 96, 72, HostRect{});
+    std::fill(frames[id].begin(), frames[id].begin() + 8, 0xFF0000);  // drawn, not presented
+    pump(50);
+    ASSERT_TRUE(captureScreen(shot));
+    EXPECT_EQ(shot.at(10 + 20, 10 + 20), patternPixel(20, 20)) << "a hand-over shows nothing";
+    host->showWindow(id, false);
+    host->showWindow(id, true);
+    pump(100);
+    ASSERT_TRUE(captureScreen(shot));
+    EXPECT_EQ(shot.at(10, 10), 0xFF0000u);
+    EXPECT_EQ(shot.at(10 + 95, 10 + 71), 0x0000FFu);
+
+    host->present(id, HostFrame{}, HostRect{});
+    frames.erase(id);
+    events.clear();
+    host->showWindow(id, false);
+    host->showWindow(id, true);
+    HostEvent expose;
+    ASSERT_TRUE(waitForKind(HostEvent::Expose, &expose));
+    EXPECT_EQ(expose.window, id);
+    ASSERT_TRUE(captureScreen(shot));
+    EXPECT_EQ(shot.at(10 + 20, 10 + 20), 0xFFFFFFu);
 }
 
 // The window manager's echo of our own resize is not news; the user's is.

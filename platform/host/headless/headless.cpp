@@ -88,7 +88,7 @@ public:
         if (HeadlessWindow* w = find(window)) w->title = utf8 ? utf8 : "";
     }
     void setIcon(uint32_t, const uint32_t*) override {}
-    void present(uint32_t, const uint32_t*, int, int, int, int, int) override { headlessState().presents++; }
+    void present(uint32_t, const HostFrame&, const HostRect&) override { headlessState().presents++; }
     void setCursor(const HostCursor& cursor) override { headlessState().cursor = cursor; }
     void beep() override { headlessState().beeps++; }
     void setClipboardImage(const uint8_t* png, size_t size) override {

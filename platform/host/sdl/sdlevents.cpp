@@ -33,8 +33,10 @@ void SdlHost::windowResized(SdlWindow& w, int sdlWidth, int sdlHeight) {
     asked.erase(asked.begin(), echo ? it + 1 : asked.end());
     int width = std::max(1, sdlWidth / scale_), height = std::max(1, sdlHeight / scale_);
     bool changed = !echo && (width != w.width || height != w.height);
-    if (changed)
-        resizeFrame(w, width, height);
+    if (changed) {
+        w.width = width;
+        w.height = height;
+    }
     refreshAll(w);
     if (changed)
         push(HostEvent::Resize, w.id, width, height);
@@ -48,7 +50,7 @@ void SdlHost::translateWindowEvent(const SDL_WindowEvent& e) {
     switch (e.event) {
     case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_EXPOSED:
-        // The host keeps what was presented, so the layer need not repaint.
+        // The host reads the layer's frame again, so the layer need not repaint.
         refreshAll(*w);
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:

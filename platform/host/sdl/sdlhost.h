@@ -19,7 +19,10 @@ struct SdlWindow {
     SDL_Window* window = nullptr;
     uint32_t id = 0;
     int width = 0, height = 0;    // program pixels
-    std::vector<uint32_t> frame;  // what the window shows, without the cursor
+    // What the window shows, without the cursor: the program's own pixels,
+    // read in place (the Host contract keeps them alive).
+    HostFrame frame;
+    bool exposeWanted = false;  // the frame was withdrawn: ask for it on the next refresh
     // Sizes asked of the window manager and not yet confirmed: their echoes
     // are not the user's doing and must not come back as Resize.
     std::vector<SDL_Point> requestedSizes;
@@ -38,8 +41,7 @@ public:
     void moveWindow(uint32_t window, int x, int y, int width, int height) override;
     void setTitle(uint32_t window, const char* utf8) override;
     void setIcon(uint32_t window, const uint32_t* argb32x32) override;
-    void present(uint32_t window, const uint32_t* pixels, int stride, int x, int y, int width,
-                 int height) override;
+    void present(uint32_t window, const HostFrame& frame, const HostRect& changed) override;
     void setCursor(const HostCursor& cursor) override;
     void beep() override;
     void setClipboardImage(const uint8_t* png, size_t size) override;
@@ -56,10 +58,11 @@ public:
 
 private:
     SdlWindow* find(uint32_t id);
-    void resizeFrame(SdlWindow& w, int width, int height);
     // Shows a rectangle of the frame (program pixels), with the software
-    // cursor over it where it lies; the update reaches the screen at flush().
+    // cursor over it where it lies, and white where the frame does not reach;
+    // the update reaches the screen at flush().
     void refresh(SdlWindow& w, SDL_Rect rect);
+    void writeFrame(SDL_Surface* s, const SdlWindow& w, SDL_Rect r);
     void refreshAll(SdlWindow& w);
     void flush(SdlWindow& w);
 

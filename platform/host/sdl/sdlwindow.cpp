@@ -1,10 +1,9 @@
 // The SDL host's windows: creation, placement, titles, icons and presenting.
 #include <algorithm>
-#include <cstring>
+#include <cassert>
 
 #include "host/sdl/sdlhost.h"
 
-#define WHITE 0xFFFFFF
 #define MAX_REQUESTED_SIZES 8
 
 SdlWindow* SdlHost::find(uint32_t id) {
@@ -31,7 +30,8 @@ uint32_t SdlHost::createWindow(const HostWindowDesc& desc) {
     SdlWindow& w = windows_[SDL_GetWindowID(window)];
     w.window = window;
     w.id = SDL_GetWindowID(window);
-    resizeFrame(w, width, height);
+    w.width = width;
+    w.height = height;
     SdlWindow* owner = desc.owner ? find(desc.owner) : nullptr;
     if (desc.dialog && owner)
         SDL_SetWindowModalFor(window, owner->window);
@@ -65,19 +65,6 @@ void SdlHost::showWindow(uint32_t window, bool show) {
     refreshAll(*w);
 }
 
-// Keeps the top-left contents, as the layer's surfaces do; new parts are white.
-void SdlHost::resizeFrame(SdlWindow& w, int width, int height) {
-    if (w.width == width && w.height == height)
-        return;
-    std::vector<uint32_t> frame((size_t)width * height, WHITE);
-    int keepW = std::min(w.width, width), keepH = std::min(w.height, height);
-    for (int y = 0; y < keepH; ++y)
-        memcpy(&frame[(size_t)y * width], &w.frame[(size_t)y * w.width], keepW * 4);
-    w.frame.swap(frame);
-    w.width = width;
-    w.height = height;
-}
-
 void SdlHost::moveWindow(uint32_t window, int x, int y, int width, int height) {
     SdlWindow* w = find(window);
     if (!w)
@@ -94,7 +81,10 @@ void SdlHost::moveWindow(uint32_t window, int x, int y, int width, int height) {
     if (w->requestedSizes.size() >= MAX_REQUESTED_SIZES)
         w->requestedSizes.erase(w->requestedSizes.begin());
     w->requestedSizes.push_back(SDL_Point{width * scale_, height * scale_});
-    resizeFrame(*w, width, height);
+    // The frame keeps its size until the caller hands over a new one: its
+    // top-left part shows meanwhile, as the layer's surfaces keep it.
+    w->width = width;
+    w->height = height;
     SDL_SetWindowSize(w->window, width * scale_, height * scale_);
     refreshAll(*w);
 }
@@ -154,19 +144,20 @@ static SDL_Rect clipRect(SDL_Rect r, int width, int height) {
     return out;
 }
 
-void SdlHost::present(uint32_t window, const uint32_t* pixels, int stride, int x, int y,
-                      int width, int height) {
+static bool frameIsSound(const HostFrame& f) {
+    return f.width >= 0 && f.height >= 0 && f.stride >= f.width;
+}
+
+void SdlHost::present(uint32_t window, const HostFrame& frame, const HostRect& changed) {
     SdlWindow* w = find(window);
-    if (!w || !pixels)
+    assert(frameIsSound(frame));
+    if (!w || !frameIsSound(frame))
         return;
-    // The caller's buffer is its surface: it may be larger or smaller than
-    // the window just after a resize, so copy only what both hold.
-    SDL_Rect r = clipRect(SDL_Rect{x, y, width, height}, std::min(w->width, stride), w->height);
-    for (int row = 0; row < r.h; ++row) {
-        size_t at = (size_t)(r.y + row) * stride + r.x;
-        memcpy(&w->frame[(size_t)(r.y + row) * w->width + r.x], pixels + at, r.w * 4);
-    }
-    refresh(*w, r);
+    w->frame = frame;
+    w->exposeWanted = !frame.pixels;
+    if (!frame.pixels)
+        return;
+    refresh(*w, SDL_Rect{changed.x, changed.y, changed.width, changed.height});
     flush(*w);
 }
 
@@ -193,6 +184,29 @@ static void writeScaled(SDL_Surface* s, const uint32_t* src, int srcStride, SDL_
                       s->format->format, dst, s->pitch);
 }
 
+static SDL_Rect scaled(SDL_Rect r, int scale) {
+    return SDL_Rect{r.x * scale, r.y * scale, r.w * scale, r.h * scale};
+}
+
+// The part of `r` the frame holds pixels for.
+static SDL_Rect framePart(const HostFrame& f, SDL_Rect r) {
+    return f.pixels ? clipRect(r, f.width, f.height) : SDL_Rect{0, 0, 0, 0};
+}
+
+// Writes the frame's pixels of `r` (inside the frame), with the software
+// cursor over them where it lies.
+void SdlHost::writeFrame(SDL_Surface* s, const SdlWindow& w, SDL_Rect r) {
+    const HostFrame& f = w.frame;
+    writeScaled(s, f.pixels + (size_t)r.y * f.stride + r.x, f.stride, scaled(r, scale_), scale_);
+    SDL_Rect cursor = cursorRect(), over;
+    if (!softDrawn_ || mouseWindow_ != w.id || !SDL_IntersectRect(&cursor, &r, &over))
+        return;
+    std::vector<uint32_t> composed((size_t)over.w * over.h);
+    cursorCompose(softShape_, cursor.x, cursor.y, f.pixels, f.stride, over.x, over.y, over.w,
+                  over.h, composed.data(), over.w);
+    writeScaled(s, composed.data(), over.w, scaled(over, scale_), scale_);
+}
+
 void SdlHost::refresh(SdlWindow& w, SDL_Rect rect) {
     SDL_Surface* s = SDL_GetWindowSurface(w.window);
     if (!s)
@@ -201,20 +215,20 @@ void SdlHost::refresh(SdlWindow& w, SDL_Rect rect) {
     SDL_Rect r = clipRect(rect, std::min(w.width, s->w / scale_), std::min(w.height, s->h / scale_));
     if (r.w <= 0 || r.h <= 0)
         return;
-    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0)
-        return;
-    SDL_Rect to{r.x * scale_, r.y * scale_, r.w * scale_, r.h * scale_};
-    writeScaled(s, &w.frame[(size_t)r.y * w.width + r.x], w.width, to, scale_);
-    SDL_Rect cursor = cursorRect(), over;
-    if (softDrawn_ && mouseWindow_ == w.id && SDL_IntersectRect(&cursor, &r, &over)) {
-        std::vector<uint32_t> composed((size_t)over.w * over.h);
-        cursorCompose(softShape_, cursor.x, cursor.y, w.frame.data(), w.width, over.x, over.y,
-                      over.w, over.h, composed.data(), over.w);
-        SDL_Rect overTo{over.x * scale_, over.y * scale_, over.w * scale_, over.h * scale_};
-        writeScaled(s, composed.data(), over.w, overTo, scale_);
+    SDL_Rect to = scaled(r, scale_), part = framePart(w.frame, r);
+    if (!SDL_RectEquals(&part, &r))
+        SDL_FillRect(s, &to, SDL_MapRGB(s->format, 255, 255, 255));
+    if (w.exposeWanted) {
+        w.exposeWanted = false;
+        push(HostEvent::Expose, w.id);
     }
-    if (SDL_MUSTLOCK(s))
-        SDL_UnlockSurface(s);
+    if (part.w > 0 && part.h > 0) {
+        if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0)
+            return;
+        writeFrame(s, w, part);
+        if (SDL_MUSTLOCK(s))
+            SDL_UnlockSurface(s);
+    }
     w.dirty.push_back(to);
 }
 

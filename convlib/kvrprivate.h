@@ -142,10 +142,16 @@ void writeRow256(const RowJob& job, Accumulators& acc);
 void writeRow16(const RowJob& job, Accumulators& acc);
 
 // The SCREEN 12 rows of both modes from an already decoded line of colours,
-// columns[i] choosing the colour of DIB column i.
+// columns[i] choosing the colour of DIB column i (diffuse256.cpp, diffuse16.cpp).
 void diffuseRow256(const RgbLine& line, const WORD* columns, UINT width, BYTE* row,
                    Accumulators& acc);
 void diffuseRow16(const RgbLine& line, const WORD* columns, UINT width, BYTE* row,
                   Accumulators& acc);
+// The same rows worked out step by step as they are defined, with no tables
+// of sums: what the fast rows are checked against.
+void diffuseRow256Plain(const RgbLine& line, const WORD* columns, UINT width, BYTE* row,
+                        Accumulators& acc);
+void diffuseRow16Plain(const RgbLine& line, const WORD* columns, UINT width, BYTE* row,
+                       Accumulators& acc);
 
 }  // namespace kvr

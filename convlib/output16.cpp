@@ -1,6 +1,4 @@
 // KVRLIB's sixteen-colour output: the dither cells and checkerboards, SCREEN 12 error diffusion, swatch brushes.
-#include <algorithm>
-#include <cassert>
 #include <cstring>
 
 #include "kvrlib.h"
@@ -71,156 +69,6 @@ void writeScreen67Row(const RowJob& job)
     }
 }
 
-// ---- SCREEN 12 error diffusion ---------------------------------------------------
-
-constexpr int gridIndex(int32_t accumulator) { return std::min(16, std::max(0, accumulator) / 16); }
-
-// Each channel is kept as the last sum limited to 1020 (top) and the component
-// of the colour chosen there (taken); the accumulator is top - taken. A step
-// forms the next sum, top + colour - taken, as the index gridTop - sum into
-// tables that run backwards: with far = gridTop - top and the colour known
-// early, the table pointer moved by them is ready before the component taken
-// arrives, and the component itself is the last part of the index. The chain
-// from one choice to the next is then one grid look-up, one addition and the
-// look-up of the choice. Sums of gridTop - gridIndices or less (far below 0)
-// take the distant path.
-constexpr int gridTop = 1023 + 255;  // the largest sum: an unchecked state plus a component
-constexpr int gridIndices = 2048;    // a power of two, so one test checks three indices
-constexpr int farMin = gridTop - accumulatorMax;
-
-// The nearest table is nearestFixed with the chosen colour's components beside
-// it, one plane each for red, green, blue and the index, so one position gives
-// all four at fixed distances. The red grid table holds rows of it.
-enum Plane { redPlane, greenPlane, bluePlane, indexPlane };
-
-// The grid tables start colourRoom entries early, so that a table pointer
-// moved back by a colour still points into its table.
-constexpr int colourRoom = 255;
-
-struct DiffusionTables {
-    uint8_t nearest[4][nearestEntries];
-    const uint8_t* redRow[colourRoom + gridIndices];
-    uint32_t greenOffset[colourRoom + gridIndices];
-    uint8_t blueOffset[colourRoom + gridIndices];
-
-    DiffusionTables()
-    {
-        for (int i = 0; i < nearestEntries; ++i) {
-            const FixedRgb& c = fixedRgb[nearestFixed[i]];
-            nearest[redPlane][i] = c.red;
-            nearest[greenPlane][i] = c.green;
-            nearest[bluePlane][i] = c.blue;
-            nearest[indexPlane][i] = nearestFixed[i];
-        }
-        for (int index = 0; index < gridIndices; ++index) {
-            const int g = gridIndex(std::min(gridTop - index, accumulatorMax));
-            redRow[colourRoom + index] = nearest[redPlane] + g * 289;
-            greenOffset[colourRoom + index] = (uint32_t)(g * 17);
-            blueOffset[colourRoom + index] = (uint8_t)g;
-        }
-    }
-};
-
-// Made when the library is loaded, never during a conversion.
-const DiffusionTables diffusion;
-
-struct Channel {
-    intptr_t far;    // gridTop - top, at least farMin
-    intptr_t taken;  // the component of the colour chosen last
-};
-
-// The step's sum as a grid index, gridTop - sum.
-KVR_ALWAYS_INLINE intptr_t sumIndex(const Channel& c, intptr_t colour)
-{
-    return c.far - colour + c.taken;
-}
-
-// Limiting the sum to 1020 is keeping far at farMin or more.
-KVR_ALWAYS_INLINE void takeColour(Channel& c, intptr_t index, intptr_t component)
-{
-    c.far = std::max<intptr_t>(index, farMin);
-    c.taken = component;
-}
-
-// The grid entry for sums the tables do not cover (far below 0).
-const uint8_t* distantEntry(intptr_t ir, intptr_t ig, intptr_t ib)
-{
-    const auto g = [](intptr_t index) {
-        return gridIndex((int32_t)std::min<intptr_t>(gridTop - index, accumulatorMax));
-    };
-    return diffusion.nearest[redPlane] + g(ir) * 289 + g(ig) * 17 + g(ib);
-}
-
-// Keeps the optimiser from seeing where a value came from, so that a table
-// pointer moved early stays the base of its look-up instead of being folded
-// back into the index (which would put an addition on the chain again).
-template <class T> KVR_ALWAYS_INLINE T opaque(T v)
-{
-    asm("" : "+r"(v));
-    return v;
-}
-
-// The two look-ups of a step: the grid position, from the three tables moved
-// to the step's sums and indexed by the components taken, then the four planes
-// of the nearest entry there. On x86-64 the eight loads are written out, so
-// that nothing the compiler might add (a spill, an address addition) comes
-// between them; the tables operand only tells the compiler what is read.
-KVR_ALWAYS_INLINE void lookUpNearest(const uint8_t* const* red, const uint32_t* green,
-                                     const uint8_t* blue, intptr_t& takenR, intptr_t& takenG,
-                                     intptr_t& takenB, intptr_t& index)
-{
-#if defined(__x86_64__)
-    const uint8_t* row;
-    uintptr_t column, blueColumn;
-    asm("movq (%[red],%[r],8), %[row]\n\t"
-        "movl (%[green],%[g],4), %k[column]\n\t"
-        "movzbl (%[blue],%[b]), %k[blueColumn]\n\t"
-        "addq %[blueColumn], %[column]\n\t"
-        "movzbl %c[redPlane](%[row],%[column]), %k[r]\n\t"
-        "movzbl %c[greenPlane](%[row],%[column]), %k[g]\n\t"
-        "movzbl %c[bluePlane](%[row],%[column]), %k[b]\n\t"
-        "movzbl %c[indexPlane](%[row],%[column]), %k[index]"
-        : [r] "+&r"(takenR), [g] "+&r"(takenG), [b] "+&r"(takenB), [index] "=&r"(index),
-          [row] "=&r"(row), [column] "=&r"(column), [blueColumn] "=&r"(blueColumn)
-        : [red] "r"(red), [green] "r"(green), [blue] "r"(blue),
-          [redPlane] "i"(redPlane * nearestEntries), [greenPlane] "i"(greenPlane * nearestEntries),
-          [bluePlane] "i"(bluePlane * nearestEntries), [indexPlane] "i"(indexPlane * nearestEntries),
-          [tables] "m"(diffusion));
-#else
-    const uint8_t* row = red[takenR];
-    const size_t column = (size_t)green[takenG] + blue[takenB];
-    takenR = row[column + redPlane * nearestEntries];
-    takenG = row[column + greenPlane * nearestEntries];
-    takenB = row[column + bluePlane * nearestEntries];
-    index = row[column + indexPlane * nearestEntries];
-#endif
-}
-
-// One diffusion step: the accumulators gain the colour (up to 1020), the
-// nearest fixed colour is chosen and taken off again, with no lower limit.
-// The three table pointers come moved back by the pair's colour.
-KVR_ALWAYS_INLINE int diffuseStep(Channel& r, Channel& g, Channel& b,
-                                  const uint8_t* const* redRows, const uint32_t* greens,
-                                  const uint8_t* blues, intptr_t pr, intptr_t pg, intptr_t pb)
-{
-    const intptr_t ir = sumIndex(r, pr), ig = sumIndex(g, pg), ib = sumIndex(b, pb);
-    intptr_t takenR = r.taken, takenG = g.taken, takenB = b.taken, index;
-    if (__builtin_expect((size_t)(ir | ig | ib) >= (size_t)gridIndices, 0)) {
-        const uint8_t* e = distantEntry(ir, ig, ib);
-        takenR = e[redPlane * nearestEntries];
-        takenG = e[greenPlane * nearestEntries];
-        takenB = e[bluePlane * nearestEntries];
-        index = e[indexPlane * nearestEntries];
-    } else {
-        lookUpNearest(opaque(redRows + r.far), opaque(greens + g.far), opaque(blues + b.far),
-                      takenR, takenG, takenB, index);
-    }
-    takeColour(r, ir, takenR);
-    takeColour(g, ig, takenG);
-    takeColour(b, ib, takenB);
-    return (int)index;
-}
-
 // ---- Swatch brushes ------------------------------------------------------------
 
 constexpr DWORD swatchBytes = 136;
@@ -288,25 +136,6 @@ void writeRow16(const RowJob& job, Accumulators& acc)
     default:
         break;
     }
-}
-
-// Two steps on the same colour for each pair of DIB columns, the colour of
-// the pair's left column.
-void diffuseRow16(const RgbLine& line, const WORD* columns, UINT width, BYTE* row,
-                  Accumulators& acc)
-{
-    Channel r{gridTop - acc.red, 0}, g{gridTop - acc.green, 0}, b{gridTop - acc.blue, 0};
-    for (const WORD* col = columns; col != columns + width; col += 2, ++row) {
-        const size_t x = *col;
-        const intptr_t pr = line.red[x], pg = line.green[x], pb = line.blue[x];
-        const uint8_t* const* redRows = diffusion.redRow + (colourRoom - pr);
-        const uint32_t* greens = diffusion.greenOffset + (colourRoom - pg);
-        const uint8_t* blues = diffusion.blueOffset + (colourRoom - pb);
-        const int first = diffuseStep(r, g, b, redRows, greens, blues, pr, pg, pb);
-        *row = (BYTE)(first << 4 | diffuseStep(r, g, b, redRows, greens, blues, pr, pg, pb));
-    }
-    acc = {(int32_t)(gridTop - r.far - r.taken), (int32_t)(gridTop - g.far - g.taken),
-           (int32_t)(gridTop - b.far - b.taken)};
 }
 
 }  // namespace kvr

@@ -1,6 +1,8 @@
 # Sources of KVRLIB, sorted (the dither tables are generated into the build tree).
 set(KVRLIB_SOURCES
   convert.cpp
+  diffuse16.cpp
+  diffuse256.cpp
   library.cpp
   output16.cpp
   output256.cpp

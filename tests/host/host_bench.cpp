@@ -39,7 +39,7 @@ static void BM_ComposeCursor(benchmark::State& state) {
 BENCHMARK(BM_ComposeCursor);
 
 // The whole path of a full-window present on a real X server (a private Xvfb):
-// into the window surface (the host reads the frame in place) and out to the server.
+// out to the server from the frame itself (no copy of the window is kept).
 static void BM_PresentFrame(benchmark::State& state) {
     if (!haveProgram("Xvfb")) {
         state.SkipWithError("Xvfb is not installed");

@@ -19,6 +19,7 @@
 #define SCREEN_H 1024
 
 static std::unique_ptr<Xvfb> server;
+static int serverDepth = 0;
 
 static uint32_t patternPixel(int x, int y) {
     return (uint32_t)((x * 7) & 0xFF) << 16 | (uint32_t)((y * 5) & 0xFF) << 8 | 0x40;
@@ -31,12 +32,22 @@ protected:
     void SetUp() override {
         if (!haveProgram("Xvfb"))
             GTEST_SKIP() << "Xvfb is not installed; the SDL host tests need it";
-        if (!server) {
+        if (!server || serverDepth != screenDepth()) {
+            server.reset();
             server = std::make_unique<Xvfb>();
+            serverDepth = screenDepth();
             std::string error;
-            ASSERT_TRUE(server->start(SCREEN_W, SCREEN_H, &error)) << error;
+            ASSERT_TRUE(server->start(SCREEN_W, SCREEN_H, &error, serverDepth)) << error;
         }
         openHost(1);
+    }
+    virtual int screenDepth() { return 24; }
+
+    // A colour as the screen holds it: itself, or its 5-6-5 bits on a 16-bit screen.
+    uint32_t onScreen(uint32_t rgb) {
+        if (serverDepth == 24)
+            return rgb;
+        return (rgb >> 8 & 0xF800) | (rgb >> 5 & 0x7E0) | (rgb >> 3 & 0x1F);
     }
 
     // Scale 0: the host finds the scale itself.
@@ -235,30 +246,37 @@ TEST_F(SdlHostTest, PresentUpdatesOnlyItsRectangle) {
     EXPECT_EQ(shot.at(10 + 63, 10 + 47), 0xFF0000u);
 }
 
+// Both ways of showing pixels: straight into the X window (24 bits) and
+// through SDL's window surface, converted (16 bits).
+class SdlHostDepth : public SdlHostTest, public ::testing::WithParamInterface<int> {
+protected:
+    int screenDepth() override { return GetParam(); }
+};
+
 // The host reads the caller's frame in place: a window grown past its frame
 // shows white there, a frame handed over replaces the old one (which is
 // gone), and a withdrawn one is asked for again.
-TEST_F(SdlHostTest, FrameIsReadInPlaceUntilReplaced) {
+TEST_P(SdlHostDepth, FrameIsReadInPlaceUntilReplaced) {
     uint32_t id = openWindow("InPlace", 10, 10, 64, 48);
     host->moveWindow(id, 10, 10, 96, 72);
     pump(100);
     Screenshot shot;
     ASSERT_TRUE(captureScreen(shot));
-    EXPECT_EQ(shot.at(10 + 63, 10 + 47), patternPixel(63, 47));
-    EXPECT_EQ(shot.at(10 + 64, 10 + 20), 0xFFFFFFu);
-    EXPECT_EQ(shot.at(10 + 20, 10 + 48), 0xFFFFFFu);
+    EXPECT_EQ(shot.at(10 + 63, 10 + 47), onScreen(patternPixel(63, 47)));
+    EXPECT_EQ(shot.at(10 + 64, 10 + 20), onScreen(0xFFFFFFu));
+    EXPECT_EQ(shot.at(10 + 20, 10 + 48), onScreen(0xFFFFFFu));
 
     present(id, std::vector<uint32_t>(96 * 72, 0x0000FF), 96, 72, HostRect{});
     std::fill(frames[id].begin(), frames[id].begin() + 8, 0xFF0000);  // drawn, not presented
     pump(50);
     ASSERT_TRUE(captureScreen(shot));
-    EXPECT_EQ(shot.at(10 + 20, 10 + 20), patternPixel(20, 20)) << "a hand-over shows nothing";
+    EXPECT_EQ(shot.at(10 + 20, 10 + 20), onScreen(patternPixel(20, 20))) << "a hand-over shows nothing";
     host->showWindow(id, false);
     host->showWindow(id, true);
     pump(100);
     ASSERT_TRUE(captureScreen(shot));
-    EXPECT_EQ(shot.at(10, 10), 0xFF0000u);
-    EXPECT_EQ(shot.at(10 + 95, 10 + 71), 0x0000FFu);
+    EXPECT_EQ(shot.at(10, 10), onScreen(0xFF0000u));
+    EXPECT_EQ(shot.at(10 + 95, 10 + 71), onScreen(0x0000FFu));
 
     host->present(id, HostFrame{}, HostRect{});
     frames.erase(id);
@@ -269,8 +287,10 @@ TEST_F(SdlHostTest, FrameIsReadInPlaceUntilReplaced) {
     ASSERT_TRUE(waitForKind(HostEvent::Expose, &expose));
     EXPECT_EQ(expose.window, id);
     ASSERT_TRUE(captureScreen(shot));
-    EXPECT_EQ(shot.at(10 + 20, 10 + 20), 0xFFFFFFu);
+    EXPECT_EQ(shot.at(10 + 20, 10 + 20), onScreen(0xFFFFFFu));
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, SdlHostDepth, ::testing::Values(24, 16));
 
 // The window manager's echo of our own resize is not news; the user's is.
 TEST_F(SdlHostTest, OnlyResizesByOthersAreReported) {

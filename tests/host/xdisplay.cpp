@@ -90,13 +90,14 @@ static bool readDisplayNumber(int fd, std::string* number) {
     }
 }
 
-bool Xvfb::start(int width, int height, std::string* error) {
+bool Xvfb::start(int width, int height, std::string* error, int depth) {
     int fds[2];
     if (pipe(fds) != 0) {
         *error = "pipe failed";
         return false;
     }
-    std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    std::string screen =
+        std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
     std::string fd = std::to_string(fds[1]);
     std::vector<std::string> args{"Xvfb", "-displayfd", fd, "-screen", "0", screen,
                                   "-nolisten", "tcp", "-noreset"};

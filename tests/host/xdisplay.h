@@ -19,7 +19,7 @@ bool haveProgram(const char* name);
 class Xvfb {
 public:
     ~Xvfb();
-    bool start(int width, int height, std::string* error);
+    bool start(int width, int height, std::string* error, int depth = 24);
     void stop();
     const std::string& display() const { return display_; }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "host/sdl/x11canvas.h"
 #include "host/sdl/x11link.h"
 
 #define MAX_SCALE 3
@@ -118,6 +119,7 @@ SdlHost::~SdlHost() {
         handOverClipboard(x11_);
         x11LinkDestroy(x11_);
     }
+    x11CanvasDestroy(canvas_);
     for (auto& [id, w] : windows_)
         SDL_DestroyWindow(w.window);
     for (auto& [idc, c] : systemCursors_)
@@ -131,6 +133,8 @@ SdlHost::~SdlHost() {
 void SdlHost::ensureX11(SDL_Window* window) {
     if (!x11_)
         x11_ = x11LinkCreate(window);
+    if (!canvas_)
+        canvas_ = x11CanvasCreate(window);
 }
 
 HostRect SdlHost::desktopArea() {

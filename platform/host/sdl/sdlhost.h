@@ -13,6 +13,7 @@
 #include "host/host.h"
 #include "host/sdl/blit.h"
 
+struct X11Canvas;
 struct X11Link;
 
 struct SdlWindow {
@@ -27,6 +28,7 @@ struct SdlWindow {
     // are not the user's doing and must not come back as Resize.
     std::vector<SDL_Point> requestedSizes;
     std::vector<SDL_Rect> dirty;  // SDL pixels written but not yet shown
+    unsigned long xwindow = 0;    // drawn into directly; 0: through SDL's window surface
 };
 
 class SdlHost : public Host {
@@ -63,6 +65,9 @@ private:
     // the update reaches the screen at flush().
     void refresh(SdlWindow& w, SDL_Rect rect);
     void writeFrame(SDL_Surface* s, const SdlWindow& w, SDL_Rect r);
+    void paintWhite(const SdlWindow& w, SDL_Surface* s, SDL_Rect to);
+    void paintPixels(const SdlWindow& w, SDL_Surface* s, const uint32_t* src, int stride,
+                     SDL_Rect r);
     void refreshAll(SdlWindow& w);
     void flush(SdlWindow& w);
 
@@ -106,4 +111,5 @@ private:
     std::string clipText_;
     unsigned waitGeneration_ = 0, clipGeneration_ = ~0u;
     X11Link* x11_ = nullptr;
+    X11Canvas* canvas_ = nullptr;
 };

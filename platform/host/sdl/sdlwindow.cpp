@@ -1,8 +1,8 @@
-// The SDL host's windows: creation, placement, titles, icons and presenting.
+// The SDL host's windows: creation, placement, titles and icons.
 #include <algorithm>
-#include <cassert>
 
 #include "host/sdl/sdlhost.h"
+#include "host/sdl/x11canvas.h"
 
 #define MAX_REQUESTED_SIZES 8
 
@@ -36,6 +36,7 @@ uint32_t SdlHost::createWindow(const HostWindowDesc& desc) {
     if (desc.dialog && owner)
         SDL_SetWindowModalFor(window, owner->window);
     ensureX11(window);
+    w.xwindow = x11CanvasWindow(canvas_, window);
     return w.id;
 }
 
@@ -135,118 +136,4 @@ void SdlHost::setIcon(uint32_t window, const uint32_t* argb32x32) {
         return;
     SDL_SetWindowIcon(w->window, icon);
     SDL_FreeSurface(icon);
-}
-
-static SDL_Rect clipRect(SDL_Rect r, int width, int height) {
-    SDL_Rect bounds{0, 0, width, height}, out{0, 0, 0, 0};
-    if (!SDL_IntersectRect(&r, &bounds, &out))
-        return SDL_Rect{0, 0, 0, 0};
-    return out;
-}
-
-static bool frameIsSound(const HostFrame& f) {
-    return f.width >= 0 && f.height >= 0 && f.stride >= f.width;
-}
-
-void SdlHost::present(uint32_t window, const HostFrame& frame, const HostRect& changed) {
-    SdlWindow* w = find(window);
-    assert(frameIsSound(frame));
-    if (!w || !frameIsSound(frame))
-        return;
-    w->frame = frame;
-    w->exposeWanted = !frame.pixels;
-    if (!frame.pixels)
-        return;
-    refresh(*w, SDL_Rect{changed.x, changed.y, changed.width, changed.height});
-    flush(*w);
-}
-
-// The window surface in SDL's own pixel format, converted only when it is
-// not already 0x00RRGGBB.
-static bool surfaceIsXrgb(const SDL_Surface* s) {
-    Uint32 f = s->format->format;
-    return f == SDL_PIXELFORMAT_RGB888 || f == SDL_PIXELFORMAT_ARGB8888;
-}
-
-static void writeScaled(SDL_Surface* s, const uint32_t* src, int srcStride, SDL_Rect to,
-                        int scale) {
-    int w = to.w / scale, h = to.h / scale;
-    if (surfaceIsXrgb(s)) {
-        uint32_t* dst = (uint32_t*)((uint8_t*)s->pixels + (size_t)to.y * s->pitch) + to.x;
-        blitScaled(src, srcStride, dst, s->pitch / 4, w, h, scale);
-        return;
-    }
-    std::vector<uint32_t> tmp((size_t)to.w * to.h);
-    blitScaled(src, srcStride, tmp.data(), to.w, w, h, scale);
-    uint8_t* dst = (uint8_t*)s->pixels + (size_t)to.y * s->pitch +
-                   (size_t)to.x * s->format->BytesPerPixel;
-    SDL_ConvertPixels(to.w, to.h, SDL_PIXELFORMAT_RGB888, tmp.data(), to.w * 4,
-                      s->format->format, dst, s->pitch);
-}
-
-static SDL_Rect scaled(SDL_Rect r, int scale) {
-    return SDL_Rect{r.x * scale, r.y * scale, r.w * scale, r.h * scale};
-}
-
-// The part of `r` the frame holds pixels for.
-static SDL_Rect framePart(const HostFrame& f, SDL_Rect r) {
-    return f.pixels ? clipRect(r, f.width, f.height) : SDL_Rect{0, 0, 0, 0};
-}
-
-// Writes the frame's pixels of `r` (inside the frame), with the software
-// cursor over them where it lies.
-void SdlHost::writeFrame(SDL_Surface* s, const SdlWindow& w, SDL_Rect r) {
-    const HostFrame& f = w.frame;
-    writeScaled(s, f.pixels + (size_t)r.y * f.stride + r.x, f.stride, scaled(r, scale_), scale_);
-    SDL_Rect cursor = cursorRect(), over;
-    if (!softDrawn_ || mouseWindow_ != w.id || !SDL_IntersectRect(&cursor, &r, &over))
-        return;
-    std::vector<uint32_t> composed((size_t)over.w * over.h);
-    cursorCompose(softShape_, cursor.x, cursor.y, f.pixels, f.stride, over.x, over.y, over.w,
-                  over.h, composed.data(), over.w);
-    writeScaled(s, composed.data(), over.w, scaled(over, scale_), scale_);
-}
-
-void SdlHost::refresh(SdlWindow& w, SDL_Rect rect) {
-    SDL_Surface* s = SDL_GetWindowSurface(w.window);
-    if (!s)
-        return;
-    // Only whole program pixels that fit the surface are written.
-    SDL_Rect r = clipRect(rect, std::min(w.width, s->w / scale_), std::min(w.height, s->h / scale_));
-    if (r.w <= 0 || r.h <= 0)
-        return;
-    SDL_Rect to = scaled(r, scale_), part = framePart(w.frame, r);
-    if (!SDL_RectEquals(&part, &r))
-        SDL_FillRect(s, &to, SDL_MapRGB(s->format, 255, 255, 255));
-    if (w.exposeWanted) {
-        w.exposeWanted = false;
-        push(HostEvent::Expose, w.id);
-    }
-    if (part.w > 0 && part.h > 0) {
-        if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0)
-            return;
-        writeFrame(s, w, part);
-        if (SDL_MUSTLOCK(s))
-            SDL_UnlockSurface(s);
-    }
-    w.dirty.push_back(to);
-}
-
-// Also whitens what lies outside the frame when the user made the window a
-// size that is not a whole number of program pixels.
-void SdlHost::refreshAll(SdlWindow& w) {
-    SDL_Surface* s = SDL_GetWindowSurface(w.window);
-    if (!s)
-        return;
-    SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 255, 255, 255));
-    refresh(w, SDL_Rect{0, 0, w.width, w.height});
-    w.dirty.clear();
-    SDL_UpdateWindowSurface(w.window);
-}
-
-void SdlHost::flush(SdlWindow& w) {
-    if (w.dirty.empty())
-        return;
-    SDL_UpdateWindowSurfaceRects(w.window, w.dirty.data(), (int)w.dirty.size());
-    w.dirty.clear();
 }

@@ -1,5 +1,5 @@
 # Sources of this module, sorted. Xlib (from libx11-dev, which libsdl2-dev
-# depends on) serves the CLIPBOARD selection and the bell.
+# depends on) serves the CLIPBOARD selection and the bell, and shows frames.
 set(W16_MODULE_SOURCES
   blit.cpp
   clipformats.cpp
@@ -7,8 +7,10 @@ set(W16_MODULE_SOURCES
   sdlcursor.cpp
   sdlevents.cpp
   sdlhost.cpp
+  sdlpresent.cpp
   sdlwindow.cpp
+  x11canvas.cpp
   x11link.cpp
 )
 find_package(X11 REQUIRED)
-list(APPEND W16_SDL_LIBS X11::X11)
+list(APPEND W16_SDL_LIBS X11::X11 X11::Xext)

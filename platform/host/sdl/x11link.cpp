@@ -82,7 +82,8 @@ static bool withErrorsTrapped(Display* display, F work) {
 static XErrorHandler previousErrorHandler = nullptr;
 
 static int ignoreVanishedWindow(Display* display, XErrorEvent* error) {
-    if (error->error_code == BadWindow) return 0;
+    // Drawing into a window that is gone reports it as BadDrawable.
+    if (error->error_code == BadWindow || error->error_code == BadDrawable) return 0;
     return previousErrorHandler ? previousErrorHandler(display, error) : 0;
 }
 

@@ -13,8 +13,8 @@ struct X11Link;
 // Attaches to the X display of an SDL window; null when SDL does not run on X11.
 X11Link* x11LinkCreate(SDL_Window* window);
 // A window that another client (or a closing dialog) destroyed a moment ago
-// must not end the program: BadWindow errors are ignored process-wide, every
-// other X error goes to the handler that was there before.
+// must not end the program: BadWindow and BadDrawable errors are ignored
+// process-wide, every other X error goes to the handler that was there before.
 void x11IgnoreVanishedWindows(void);
 void x11LinkDestroy(X11Link* link);
 void x11Bell(X11Link* link);

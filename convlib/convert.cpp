@@ -111,13 +111,13 @@ constexpr int limited(int v) { return std::min(255, 8 * std::max(0, v)); }
 // which also covers the blue term (-22 to 62).
 constexpr int limitedBias = 32;
 struct LimitedTable {
-    int16_t value[95];
+    uint8_t value[95];
 };
 constexpr LimitedTable makeLimitedTable()
 {
     LimitedTable t{};
     for (int v = -limitedBias; v < 95 - limitedBias; ++v)
-        t.value[v + limitedBias] = (int16_t)limited(v);
+        t.value[v + limitedBias] = (uint8_t)limited(v);
     return t;
 }
 constexpr LimitedTable limitedTable = makeLimitedTable();
@@ -152,7 +152,7 @@ void fetchRgbLinePortable(const BYTE* vram, int y, RgbLine& line)
 {
     assert(y >= 0 && y < msxLines);
     const BYTE* group = vram + y * 256;
-    const int16_t* lim = limitedTable.value + limitedBias;
+    const uint8_t* lim = limitedTable.value + limitedBias;
     for (int x = 0; x < 256; x += 4, group += 4) {
         int j, k;
         groupChroma(group, j, k);
@@ -170,29 +170,12 @@ void fetchRgbLinePortable(const BYTE* vram, int y, RgbLine& line)
 
 namespace {
 
-// 8 * max(0, v), limited to 255, in every 16-bit lane.
-__m128i limitedLanes(__m128i v)
-{
-    const __m128i scaled = _mm_max_epi16(_mm_slli_epi16(v, 3), _mm_setzero_si128());
-    return _mm_min_epi16(scaled, _mm_set1_epi16(255));
-}
-
 // Signed division by 2 and by 4 truncated toward zero, as the scalar code does.
 __m128i halfTowardZero(__m128i v) { return _mm_srai_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 15)), 1); }
 __m128i quarterTowardZero(__m128i v)
 {
     const __m128i bias = _mm_and_si128(_mm_srai_epi16(v, 15), _mm_set1_epi16(3));
     return _mm_srai_epi16(_mm_add_epi16(v, bias), 2);
-}
-
-void storeColours(RgbLine& line, int x, __m128i luma, __m128i j, __m128i k)
-{
-    const __m128i luma5 = _mm_add_epi16(luma, _mm_slli_epi16(luma, 2));
-    const __m128i t = _mm_sub_epi16(_mm_sub_epi16(_mm_srai_epi16(luma5, 2), halfTowardZero(j)),
-                                    quarterTowardZero(k));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(line.red + x), limitedLanes(_mm_add_epi16(luma, j)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(line.green + x), limitedLanes(_mm_add_epi16(luma, k)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(line.blue + x), limitedLanes(t));
 }
 
 // Four groups: the word of bytes 0-1 of a group holds K, that of bytes 2-3 J.
@@ -209,6 +192,43 @@ __m128i chromaLanes(__m128i bytes)
     return _mm_shuffle_epi32(halves, _MM_SHUFFLE(3, 1, 2, 0));
 }
 
+// Lanes 0-3, one value per group, each given to the four pixels of its group:
+// pixels 0-7 and pixels 8-15.
+struct GroupLanes {
+    __m128i low, high;
+};
+
+GroupLanes spreadGroups(__m128i v)
+{
+    const __m128i twice = _mm_unpacklo_epi16(v, v);
+    return {_mm_unpacklo_epi32(twice, twice), _mm_unpackhi_epi32(twice, twice)};
+}
+
+// The three chroma terms of four groups, spread over their pixels.
+struct Chroma {
+    GroupLanes red, green, blue;
+};
+
+Chroma chromaTerms(__m128i bytes)
+{
+    const __m128i kj = chromaLanes(bytes), j = _mm_srli_si128(kj, 8);
+    const __m128i blue = _mm_sub_epi16(_mm_sub_epi16(_mm_setzero_si128(), halfTowardZero(j)),
+                                       quarterTowardZero(kj));
+    return {spreadGroups(j), spreadGroups(kj), spreadGroups(blue)};
+}
+
+// limited() of each lane before the saturating pack: 8 v lies within -256 to
+// 496, and the pack to unsigned bytes takes it to 0-255.
+__m128i times8(__m128i v) { return _mm_slli_epi16(v, 3); }
+
+void storeLimited(uint8_t* to, __m128i low, __m128i high)
+{
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_packus_epi16(times8(low), times8(high)));
+}
+
+// 5 Y / 4 of each lane, fraction dropped.
+__m128i fiveQuarters(__m128i luma) { return _mm_srai_epi16(_mm_add_epi16(luma, _mm_slli_epi16(luma, 2)), 2); }
+
 }  // namespace
 
 void fetchRgbLine(const BYTE* vram, int y, RgbLine& line)
@@ -218,12 +238,13 @@ void fetchRgbLine(const BYTE* vram, int y, RgbLine& line)
     for (int x = 0; x < 256; x += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + x));
         const __m128i lumas = _mm_and_si128(_mm_srli_epi16(v, 3), _mm_set1_epi8(0x1F));
-        const __m128i chroma = chromaLanes(v);
-        const __m128i k = _mm_unpacklo_epi16(chroma, chroma), j = _mm_unpackhi_epi16(chroma, chroma);
-        storeColours(line, x, _mm_unpacklo_epi8(lumas, _mm_setzero_si128()),
-                     _mm_unpacklo_epi32(j, j), _mm_unpacklo_epi32(k, k));
-        storeColours(line, x + 8, _mm_unpackhi_epi8(lumas, _mm_setzero_si128()),
-                     _mm_unpackhi_epi32(j, j), _mm_unpackhi_epi32(k, k));
+        const __m128i low = _mm_unpacklo_epi8(lumas, _mm_setzero_si128());
+        const __m128i high = _mm_unpackhi_epi8(lumas, _mm_setzero_si128());
+        const Chroma c = chromaTerms(v);
+        storeLimited(line.red + x, _mm_add_epi16(low, c.red.low), _mm_add_epi16(high, c.red.high));
+        storeLimited(line.green + x, _mm_add_epi16(low, c.green.low), _mm_add_epi16(high, c.green.high));
+        storeLimited(line.blue + x, _mm_add_epi16(fiveQuarters(low), c.blue.low),
+                     _mm_add_epi16(fiveQuarters(high), c.blue.high));
     }
 }
 

@@ -114,8 +114,8 @@ struct alignas(64) Diffusion {
 #define KVR_DIFFUSION_GREEN_GRID 28416
 #define KVR_DIFFUSION_BLUE_GRID 37120
 #define KVR_DIFFUSION_LINE 41472
-#define KVR_DIFFUSION_COLUMNS 43008
-#define KVR_DIFFUSION_INDICES 45056
+#define KVR_DIFFUSION_COLUMNS 42240
+#define KVR_DIFFUSION_INDICES 44288
 #define KVR_DIFFUSION_GRID_ROOM 255
 #define KVR_DIFFUSION_MAX_PAIRS 1024
 #define KVR_STRING(x) #x
@@ -128,7 +128,7 @@ static_assert(offsetof(Diffusion, columns) == KVR_DIFFUSION_COLUMNS, "layout of 
 static_assert(offsetof(Diffusion, indices) == KVR_DIFFUSION_INDICES, "layout of the loop");
 static_assert(gridRoom == KVR_DIFFUSION_GRID_ROOM && maxPairs == KVR_DIFFUSION_MAX_PAIRS,
               "layout of the loop");
-static_assert(offsetof(RgbLine, green) == 512 && offsetof(RgbLine, blue) == 1024, "layout of the loop");
+static_assert(offsetof(RgbLine, green) == 256 && offsetof(RgbLine, blue) == 512, "layout of the loop");
 static_assert(indexLimit == 2048 && groupPairs == 4, "the loop tests indices with -2048 and runs four pairs");
 
 // Made when the library is loaded; the scratch part changes in every row.
@@ -214,9 +214,9 @@ asm(KVR_SET(".LkvrRedGrid", KVR_DIFFUSION_RED_GRID + 2 * KVR_DIFFUSION_GRID_ROOM
 
     .macro kvrPair slot
     movzwl  .LkvrColumnsEnd+2*\slot(%rdi,%rsi,2), %eax
-    movzwl  .LkvrLine(%rdi,%rax,2), %r14d
-    movzwl  .LkvrLine+512(%rdi,%rax,2), %r15d
-    movzwl  .LkvrLine+1024(%rdi,%rax,2), %ebp
+    movzbl  .LkvrLine(%rdi,%rax), %r14d
+    movzbl  .LkvrLine+256(%rdi,%rax), %r15d
+    movzbl  .LkvrLine+512(%rdi,%rax), %ebp
     kvrStep 2*\slot
     kvrStep 2*\slot+1
     .endm
@@ -339,14 +339,6 @@ void packIndices(const uint8_t* indices, size_t pairs, BYTE* row)
         row[j] = (BYTE)(indices[2 * j] << 4 | indices[2 * j + 1]);
 }
 
-[[maybe_unused]] bool componentsInRange(const RgbLine& line)
-{
-    const auto inRange = [](int16_t v) { return v >= 0 && v <= 255; };
-    return std::all_of(line.red, line.red + 256, inRange) &&
-           std::all_of(line.green, line.green + 256, inRange) &&
-           std::all_of(line.blue, line.blue + 256, inRange);
-}
-
 // The loop over the first `pairs` pairs (a multiple of four), with the plain
 // steps for the groups it hands back.
 void runGroups(Diffusion& d, size_t pairs, LoopState& state)
@@ -375,7 +367,6 @@ void diffuseRow16(const RgbLine& line, const WORD* columns, UINT width, BYTE* ro
     Diffusion& d = diffusion;
     if (&line != &d.line)
         std::memcpy(&d.line, &line, sizeof line);
-    assert(componentsInRange(d.line));
     const size_t pairs = width / 2u, grouped = pairs - pairs % groupPairs;
     packLeftColumns(columns, grouped, d.columns + maxPairs - grouped);
     LoopState state = loopState(acc);

@@ -1,6 +1,7 @@
 // KVRLIB's SCREEN 12 256-colour error diffusion: each channel's sum brought down to its level, the rest carried to the right.
 #include <algorithm>
 #include <cassert>
+#include <cstddef>
 #include <cstring>
 
 #include "kvrprivate.h"
@@ -65,11 +66,13 @@ struct Look {
     size_t levelBits;
 };
 
+// The two fields loaded on their own: one 32-bit load would put the
+// extraction of the rest on the chain.
 KVR_ALWAYS_INLINE Look lookUp(const BYTE* table, size_t offset)
 {
-    QuantStep s;
-    std::memcpy(&s, table + offset, sizeof s);
-    return {s.restOffset, s.levelBits};
+    uint16_t restOffset;
+    std::memcpy(&restOffset, table + offset + offsetof(QuantStep, restOffset), sizeof restOffset);
+    return {restOffset, table[offset + offsetof(QuantStep, levelBits)]};
 }
 
 }  // namespace
@@ -86,9 +89,9 @@ void diffuseRow256(const RgbLine& line, const WORD* columns, UINT width, BYTE* r
 #pragma GCC unroll 2
     for (size_t i = 0; i < width; ++i) {
         const size_t x = columns[i];
-        red += stepBytes * (uint16_t)line.red[x];
-        green += stepBytes * (uint16_t)line.green[x];
-        blue += stepBytes * (uint16_t)line.blue[x];
+        red += stepBytes * line.red[x];
+        green += stepBytes * line.green[x];
+        blue += stepBytes * line.blue[x];
         const Look r = lookUp(q7, red), g = lookUp(q7, green), b = lookUp(q3, blue);
         row[i] = screen8Remap[r.levelBits + 8 * g.levelBits + b.levelBits];
         red = r.nextOffset;

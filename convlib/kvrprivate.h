@@ -89,9 +89,9 @@ Rgb yjkToRgb(const BYTE* vram, int x, int y);
 
 // The colours of one SCREEN 12 line, a channel at a time.
 struct RgbLine {
-    int16_t red[256];
-    int16_t green[256];
-    int16_t blue[256];
+    uint8_t red[256];
+    uint8_t green[256];
+    uint8_t blue[256];
 };
 // Every pixel of SCREEN 12 line y, with the vector unit where there is one.
 void fetchRgbLine(const BYTE* vram, int y, RgbLine& line);

@@ -33,9 +33,9 @@ kvr::RgbLine randomLine(Colours kind, std::mt19937& rng)
             c[0] = 255;  // red above what grey takes: the 1020 limit at every step
         if (kind == Colours::Teal)
             c[0] = 0;    // grey takes 128 of red at every step: far below 0
-        line.red[x] = (int16_t)c[0];
-        line.green[x] = (int16_t)c[1];
-        line.blue[x] = (int16_t)c[2];
+        line.red[x] = (uint8_t)c[0];
+        line.green[x] = (uint8_t)c[1];
+        line.blue[x] = (uint8_t)c[2];
     }
     return line;
 }

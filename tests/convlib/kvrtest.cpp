@@ -31,9 +31,9 @@ kvr::RgbLine constantLine(kvr::Rgb colour)
 {
     kvr::RgbLine line;
     for (int x = 0; x < 256; ++x) {
-        line.red[x] = colour.red;
-        line.green[x] = colour.green;
-        line.blue[x] = colour.blue;
+        line.red[x] = (uint8_t)colour.red;
+        line.green[x] = (uint8_t)colour.green;
+        line.blue[x] = (uint8_t)colour.blue;
     }
     return line;
 }

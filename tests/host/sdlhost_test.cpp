@@ -270,7 +270,8 @@ TEST_P(SdlHostDepth, FrameIsReadInPlaceUntilReplaced) {
     std::fill(frames[id].begin(), frames[id].begin() + 8, 0xFF0000);  // drawn, not presented
     pump(50);
     ASSERT_TRUE(captureScreen(shot));
-    EXPECT_EQ(shot.at(10 + 20, 10 + 20), onScreen(patternPixel(20, 20))) << "a hand-over shows nothing";
+    EXPECT_EQ(shot.at(10 + 20, 10 + 20), onScreen(patternPixel(20, 20)))
+        << "a hand-over shows nothing";
     host->showWindow(id, false);
     host->showWindow(id, true);
     pump(100);

@@ -66,6 +66,7 @@ private:
     void refresh(SdlWindow& w, SDL_Rect rect);
     void writeFrame(SDL_Surface* s, const SdlWindow& w, SDL_Rect r);
     void paintWhite(const SdlWindow& w, SDL_Surface* s, SDL_Rect to);
+    void whitenOutside(const SdlWindow& w, SDL_Surface* s, SDL_Rect outer, SDL_Rect inner);
     void paintPixels(const SdlWindow& w, SDL_Surface* s, const uint32_t* src, int stride,
                      SDL_Rect r);
     void refreshAll(SdlWindow& w);

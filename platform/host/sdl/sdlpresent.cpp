@@ -63,6 +63,8 @@ static SDL_Rect scaled(SDL_Rect r, int scale) {
 // A window with an X window of its own to draw into gets its pixels there,
 // the others into SDL's window surface `s`. `to` is in the window's pixels.
 void SdlHost::paintWhite(const SdlWindow& w, SDL_Surface* s, SDL_Rect to) {
+    if (to.w <= 0 || to.h <= 0)
+        return;
     if (w.xwindow)
         x11CanvasFill(canvas_, w.xwindow, to.x, to.y, to.w, to.h, WHITE);
     else
@@ -81,6 +83,21 @@ void SdlHost::paintPixels(const SdlWindow& w, SDL_Surface* s, const uint32_t* sr
     writeScaled(s, src, stride, scaled(r, scale_), scale_);
     if (SDL_MUSTLOCK(s))
         SDL_UnlockSurface(s);
+}
+
+// Whitens what of `outer` lies outside `inner` (which is empty or shares its
+// top-left corner), never what is under `inner`: drawn straight into the X
+// window, a whitened spot would flash before its pixels came.
+void SdlHost::whitenOutside(const SdlWindow& w, SDL_Surface* s, SDL_Rect outer, SDL_Rect inner) {
+    if (inner.w <= 0 || inner.h <= 0) {
+        paintWhite(w, s, outer);
+        return;
+    }
+    int right = inner.x + inner.w, bottom = inner.y + inner.h;
+    int outerRight = outer.x + outer.w, outerBottom = outer.y + outer.h;
+    paintWhite(w, s, SDL_Rect{right, outer.y, outerRight - right, outer.h});
+    int bottomWidth = std::min(right, outerRight) - outer.x;
+    paintWhite(w, s, SDL_Rect{outer.x, bottom, bottomWidth, outerBottom - bottom});
 }
 
 // The part of `r` the frame holds pixels for.
@@ -114,8 +131,7 @@ void SdlHost::refresh(SdlWindow& w, SDL_Rect rect) {
     if (r.w <= 0 || r.h <= 0)
         return;
     SDL_Rect to = scaled(r, scale_), part = framePart(w.frame, r);
-    if (!SDL_RectEquals(&part, &r))
-        paintWhite(w, s, to);
+    whitenOutside(w, s, to, scaled(part, scale_));
     if (w.exposeWanted) {
         w.exposeWanted = false;
         push(HostEvent::Expose, w.id);
@@ -136,7 +152,7 @@ void SdlHost::refreshAll(SdlWindow& w) {
         all.w = s->w, all.h = s->h;
     else
         SDL_GetWindowSize(w.window, &all.w, &all.h);
-    paintWhite(w, s, all);
+    whitenOutside(w, s, all, scaled(SDL_Rect{0, 0, w.width, w.height}, scale_));
     refresh(w, SDL_Rect{0, 0, w.width, w.height});
     w.dirty.assign(1, all);
     flush(w);

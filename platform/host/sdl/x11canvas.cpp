@@ -126,7 +126,7 @@ unsigned long x11CanvasWindow(X11Canvas* canvas, SDL_Window* window) {
     if (!canvas || !x11Of(window, &display, &xwindow) || display != canvas->display)
         return 0;
     XWindowAttributes attrs;
-    if (!XGetWindowAttributes(canvas->display, xwindow, &attrs) || !takesXrgb(canvas->display, attrs))
+    if (!XGetWindowAttributes(display, xwindow, &attrs) || !takesXrgb(display, attrs))
         return 0;
     if (canvas->visual && canvas->visual->visualid != attrs.visual->visualid)
         return 0;

@@ -18,8 +18,19 @@
 #define SCREEN_W 1280
 #define SCREEN_H 1024
 
+// The kind of screen: its depth, and whether the server shares memory with us.
+struct ScreenKind {
+    int depth;
+    bool sharedMemory;
+    bool operator==(const ScreenKind&) const = default;
+};
+
+static void PrintTo(const ScreenKind& kind, std::ostream* out) {
+    *out << kind.depth << " bits" << (kind.sharedMemory ? "" : ", no shared memory");
+}
+
 static std::unique_ptr<Xvfb> server;
-static int serverDepth = 0;
+static ScreenKind serverKind{0, true};
 
 static uint32_t patternPixel(int x, int y) {
     return (uint32_t)((x * 7) & 0xFF) << 16 | (uint32_t)((y * 5) & 0xFF) << 8 | 0x40;
@@ -32,20 +43,22 @@ protected:
     void SetUp() override {
         if (!haveProgram("Xvfb"))
             GTEST_SKIP() << "Xvfb is not installed; the SDL host tests need it";
-        if (!server || serverDepth != screenDepth()) {
+        if (!server || !(serverKind == screenKind())) {
             server.reset();
             server = std::make_unique<Xvfb>();
-            serverDepth = screenDepth();
+            serverKind = screenKind();
             std::string error;
-            ASSERT_TRUE(server->start(SCREEN_W, SCREEN_H, &error, serverDepth)) << error;
+            ASSERT_TRUE(server->start(SCREEN_W, SCREEN_H, &error, serverKind.depth,
+                                      serverKind.sharedMemory))
+                << error;
         }
         openHost(1);
     }
-    virtual int screenDepth() { return 24; }
+    virtual ScreenKind screenKind() { return ScreenKind{24, true}; }
 
     // A colour as the screen holds it: itself, or its 5-6-5 bits on a 16-bit screen.
     uint32_t onScreen(uint32_t rgb) {
-        if (serverDepth == 24)
+        if (serverKind.depth == 24)
             return rgb;
         return (rgb >> 8 & 0xF800) | (rgb >> 5 & 0x7E0) | (rgb >> 3 & 0x1F);
     }
@@ -246,17 +259,18 @@ TEST_F(SdlHostTest, PresentUpdatesOnlyItsRectangle) {
     EXPECT_EQ(shot.at(10 + 63, 10 + 47), 0xFF0000u);
 }
 
-// Both ways of showing pixels: straight into the X window (24 bits) and
-// through SDL's window surface, converted (16 bits).
-class SdlHostDepth : public SdlHostTest, public ::testing::WithParamInterface<int> {
+// Every way of showing pixels: straight into the X window (24 bits) through
+// shared memory or from the frame itself, and through SDL's window surface,
+// converted (16 bits).
+class SdlHostScreen : public SdlHostTest, public ::testing::WithParamInterface<ScreenKind> {
 protected:
-    int screenDepth() override { return GetParam(); }
+    ScreenKind screenKind() override { return GetParam(); }
 };
 
 // The host reads the caller's frame in place: a window grown past its frame
 // shows white there, a frame handed over replaces the old one (which is
 // gone), and a withdrawn one is asked for again.
-TEST_P(SdlHostDepth, FrameIsReadInPlaceUntilReplaced) {
+TEST_P(SdlHostScreen, FrameIsReadInPlaceUntilReplaced) {
     uint32_t id = openWindow("InPlace", 10, 10, 64, 48);
     host->moveWindow(id, 10, 10, 96, 72);
     pump(100);
@@ -291,7 +305,13 @@ TEST_P(SdlHostDepth, FrameIsReadInPlaceUntilReplaced) {
     EXPECT_EQ(shot.at(10 + 20, 10 + 20), onScreen(0xFFFFFFu));
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, SdlHostDepth, ::testing::Values(24, 16));
+INSTANTIATE_TEST_SUITE_P(Screens, SdlHostScreen,
+                         ::testing::Values(ScreenKind{24, true}, ScreenKind{24, false},
+                                           ScreenKind{16, true}),
+                         [](const ::testing::TestParamInfo<ScreenKind>& info) {
+                             return std::to_string(info.param.depth) + "Bits" +
+                                    (info.param.sharedMemory ? "" : "NoSharedMemory");
+                         });
 
 // The window manager's echo of our own resize is not news; the user's is.
 TEST_F(SdlHostTest, OnlyResizesByOthersAreReported) {

@@ -90,7 +90,7 @@ static bool readDisplayNumber(int fd, std::string* number) {
     }
 }
 
-bool Xvfb::start(int width, int height, std::string* error, int depth) {
+bool Xvfb::start(int width, int height, std::string* error, int depth, bool sharedMemory) {
     int fds[2];
     if (pipe(fds) != 0) {
         *error = "pipe failed";
@@ -101,6 +101,10 @@ bool Xvfb::start(int width, int height, std::string* error, int depth) {
     std::string fd = std::to_string(fds[1]);
     std::vector<std::string> args{"Xvfb", "-displayfd", fd, "-screen", "0", screen,
                                   "-nolisten", "tcp", "-noreset"};
+    if (!sharedMemory) {
+        args.push_back("-extension");
+        args.push_back("MIT-SHM");
+    }
     pid_ = fork();
     if (pid_ == 0) {
         close(fds[0]);

@@ -19,7 +19,8 @@ bool haveProgram(const char* name);
 class Xvfb {
 public:
     ~Xvfb();
-    bool start(int width, int height, std::string* error, int depth = 24);
+    // Without shared memory, the server is like one across the network.
+    bool start(int width, int height, std::string* error, int depth = 24, bool sharedMemory = true);
     void stop();
     const std::string& display() const { return display_; }
 

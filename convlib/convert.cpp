@@ -257,6 +257,29 @@ void fetchRgbLine(const BYTE* vram, int y, RgbLine& line)
 
 #endif
 
+namespace {
+
+// The last line decoded, with the bytes it was decoded from.
+struct DecodedLine {
+    BYTE bytes[256];
+    RgbLine colours;
+    bool valid;
+};
+DecodedLine lastLine;
+
+}  // namespace
+
+const RgbLine& screen12Line(const BYTE* vram, int y)
+{
+    const BYTE* bytes = vram + y * 256;
+    if (!lastLine.valid || std::memcmp(lastLine.bytes, bytes, sizeof lastLine.bytes) != 0) {
+        fetchRgbLine(vram, y, lastLine.colours);
+        std::memcpy(lastLine.bytes, bytes, sizeof lastLine.bytes);
+        lastLine.valid = true;
+    }
+    return lastLine.colours;
+}
+
 int sourceLine(DWORD row, UINT height)
 {
     assert(height >= 2 && row < height);

@@ -97,6 +97,10 @@ struct RgbLine {
 void fetchRgbLine(const BYTE* vram, int y, RgbLine& line);
 // The same one pixel at a time (the path for machines without the vector unit).
 void fetchRgbLinePortable(const BYTE* vram, int y, RgbLine& line);
+// fetchRgbLine's colours, kept until the next call: rows in a row mostly show
+// the same MSX line, so the line is decoded again only when its 256 bytes differ
+// from those of the last line decoded.
+const RgbLine& screen12Line(const BYTE* vram, int y);
 
 // The MSX line DIB row `row` shows: row 0 (the bottom) shows line 211, the top row line 0.
 int sourceLine(DWORD row, UINT height);

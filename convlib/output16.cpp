@@ -127,12 +127,9 @@ void writeRow16(const RowJob& job, Accumulators& acc)
     case 8:
         writeScreen8Row(job);
         break;
-    case 12: {
-        RgbLine line;
-        fetchRgbLine(job.vram, job.line, line);
-        diffuseRow16(line, job.columns, job.width, job.row, acc);
+    case 12:
+        diffuseRow16(screen12Line(job.vram, job.line), job.columns, job.width, job.row, acc);
         break;
-    }
     default:
         break;
     }

@@ -53,12 +53,9 @@ void writeRow256(const RowJob& job, Accumulators& acc)
     case 8:
         writeScreen8Row(job);
         break;
-    case 12: {
-        RgbLine line;
-        fetchRgbLine(job.vram, job.line, line);
-        diffuseRow256(line, job.columns, job.width, job.row, acc);
+    case 12:
+        diffuseRow256(screen12Line(job.vram, job.line), job.columns, job.width, job.row, acc);
         break;
-    }
     default:
         break;
     }

@@ -77,7 +77,8 @@ void diffuseRow16(const RgbLine& line, const WORD* columns, UINT width, BYTE* ro
 // taken component arrives. Blue adds the component first: its taken value
 // comes from the one load of the four without a displacement, which is a
 // cycle quicker, and its grid table holds bytes, so the addition costs
-// nothing on the chain.
+// nothing on the chain. The clamp is a branch to code out of the way: it is
+// seldom taken, and it leaves a register free for the column map.
 //
 // Indices are checked once every four pairs: below 2048 there, eight steps
 // stay inside the tables. A sum far below 0 (index 2048 or more, or a state of
@@ -97,15 +98,14 @@ enum EntryByte { takenBlue, takenRed, takenGreen, colourIndex, entryBytes };
 
 // The grid values are byte offsets into the entries: 289, 17 and 1 entries
 // per grid step of red, green and blue. The scratch part holds one row's
-// colours, the pairs' left columns and each step's colour index, at fixed
-// offsets from the tables, so one register addresses everything the loop reads.
+// colours and each step's colour index at fixed offsets from the tables, so
+// one register addresses all the loop reads but the column map.
 struct alignas(64) Diffusion {
     uint8_t entry[nearestEntries][entryBytes];
     alignas(64) uint16_t redGrid[gridLength];
     alignas(64) uint16_t greenGrid[gridLength];
     alignas(64) uint8_t blueGrid[gridLength];
     alignas(64) RgbLine line;
-    alignas(64) uint16_t columns[maxPairs];
     alignas(64) uint8_t indices[2 * maxPairs];
 };
 
@@ -114,8 +114,7 @@ struct alignas(64) Diffusion {
 #define KVR_DIFFUSION_GREEN_GRID 28416
 #define KVR_DIFFUSION_BLUE_GRID 37120
 #define KVR_DIFFUSION_LINE 41472
-#define KVR_DIFFUSION_COLUMNS 42240
-#define KVR_DIFFUSION_INDICES 44288
+#define KVR_DIFFUSION_INDICES 42240
 #define KVR_DIFFUSION_GRID_ROOM 255
 #define KVR_DIFFUSION_MAX_PAIRS 1024
 #define KVR_STRING(x) #x
@@ -124,7 +123,6 @@ static_assert(offsetof(Diffusion, redGrid) == KVR_DIFFUSION_RED_GRID, "layout of
 static_assert(offsetof(Diffusion, greenGrid) == KVR_DIFFUSION_GREEN_GRID, "layout of the loop");
 static_assert(offsetof(Diffusion, blueGrid) == KVR_DIFFUSION_BLUE_GRID, "layout of the loop");
 static_assert(offsetof(Diffusion, line) == KVR_DIFFUSION_LINE, "layout of the loop");
-static_assert(offsetof(Diffusion, columns) == KVR_DIFFUSION_COLUMNS, "layout of the loop");
 static_assert(offsetof(Diffusion, indices) == KVR_DIFFUSION_INDICES, "layout of the loop");
 static_assert(gridRoom == KVR_DIFFUSION_GRID_ROOM && maxPairs == KVR_DIFFUSION_MAX_PAIRS,
               "layout of the loop");
@@ -172,22 +170,33 @@ Accumulators accumulators(const LoopState& s)
 
 }  // namespace
 
-// Runs groups of four pairs from pair `pair` (a negative count up to 0 of the
-// pairs left, whose columns and indices end where the scratch arrays end);
-// returns the count at the group it could not run, or 0.
+// Runs groups of four pairs from pair `pair`, a negative count up to 0 of the
+// pairs left: their columns end at columnsEnd, their indices where the
+// scratch array ends. Returns the count at the group it could not run, or 0.
 extern "C" __attribute__((visibility("hidden"))) long kvrDiffusePairs(Diffusion* d, long pair,
-                                                                        LoopState* state);
+                                                                        LoopState* state,
+                                                                        const WORD* columnsEnd);
 
-// Registers: rdi the tables, rsi the pair count, rdx zero; r8-r10 the indices,
-// r11-r13 the taken components and r14, r15, rbp the colour of red, green and
-// blue; rax, rbx, rcx the grid values and the entry's address.
+// Registers: rdi the tables, rsi the pair count, rdx the column map; r8-r10
+// the indices, r11-r13 the taken components and r14, r15, rbp the colour of
+// red, green and blue; rax, rbx, rcx the grid values and the entry's address.
 asm(KVR_SET(".LkvrRedGrid", KVR_DIFFUSION_RED_GRID + 2 * KVR_DIFFUSION_GRID_ROOM)
     KVR_SET(".LkvrGreenGrid", KVR_DIFFUSION_GREEN_GRID + 2 * KVR_DIFFUSION_GRID_ROOM)
     KVR_SET(".LkvrBlueGrid", KVR_DIFFUSION_BLUE_GRID + KVR_DIFFUSION_GRID_ROOM)
     KVR_SET(".LkvrLine", KVR_DIFFUSION_LINE)
-    KVR_SET(".LkvrColumnsEnd", KVR_DIFFUSION_COLUMNS + 2 * KVR_DIFFUSION_MAX_PAIRS)
     KVR_SET(".LkvrIndicesEnd", KVR_DIFFUSION_INDICES + 2 * KVR_DIFFUSION_MAX_PAIRS)
     R"(
+    # An index below 0 becomes 0, in a section of its own, out of the loop's way.
+    .macro kvrClamp index
+    js      .LkvrClamp\@
+.LkvrClamped\@:
+    .pushsection .text.kvrDiffuseClamps,"ax",@progbits
+.LkvrClamp\@:
+    xor     \index, \index
+    jmp     .LkvrClamped\@
+    .popsection
+    .endm
+
     .macro kvrStep out
     sub     %r14, %r8                   # red and green: the table pointer moved by index - colour
     lea     .LkvrRedGrid(%rdi,%r8,2), %rax
@@ -197,12 +206,12 @@ asm(KVR_SET(".LkvrRedGrid", KVR_DIFFUSION_RED_GRID + 2 * KVR_DIFFUSION_GRID_ROOM
     movzwl  (%rax,%r11,2), %eax         # ... indexed by the taken component
     movzwl  (%rbx,%r12,2), %ebx
     add     %r11, %r8                   # the next indices, clamped at 0
-    cmovs   %rdx, %r8
+    kvrClamp %r8d
     add     %r12, %r9
-    cmovs   %rdx, %r9
+    kvrClamp %r9d
     add     %r13, %r10
     movzbl  .LkvrBlueGrid(%rdi,%r10), %ecx
-    cmovs   %rdx, %r10
+    kvrClamp %r10d
     add     %rdi, %rax                  # the entry: red's row, green's and blue's column
     add     %rcx, %rbx
     movzbl  (%rax,%rbx), %r13d
@@ -213,7 +222,7 @@ asm(KVR_SET(".LkvrRedGrid", KVR_DIFFUSION_RED_GRID + 2 * KVR_DIFFUSION_GRID_ROOM
     .endm
 
     .macro kvrPair slot
-    movzwl  .LkvrColumnsEnd+2*\slot(%rdi,%rsi,2), %eax
+    movzwl  4*\slot(%rdx,%rsi,4), %eax  # the pair's left column
     movzbl  .LkvrLine(%rdi,%rax), %r14d
     movzbl  .LkvrLine+256(%rdi,%rax), %r15d
     movzbl  .LkvrLine+512(%rdi,%rax), %ebp
@@ -254,7 +263,7 @@ kvrDiffusePairs:
     mov     24(%rdx), %r11
     mov     32(%rdx), %r12
     mov     40(%rdx), %r13
-    xor     %edx, %edx
+    mov     %rcx, %rdx
     test    %rsi, %rsi
     jz      .LkvrLeave
     .p2align 4
@@ -304,24 +313,10 @@ kvrDiffusePairs:
     .popsection
     .purgem kvrPair
     .purgem kvrStep
+    .purgem kvrClamp
 )");
 
 namespace {
-
-// Words 0, 2, 4, ... of columns: the left column of every pair.
-void packLeftColumns(const WORD* columns, size_t pairs, uint16_t* to)
-{
-    const __m128i low = _mm_set1_epi32(0xFFFF);
-    size_t j = 0;
-    for (; j + 8 <= pairs; j += 8) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + 2 * j));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + 2 * j + 8));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + j),
-                         _mm_packs_epi32(_mm_and_si128(a, low), _mm_and_si128(b, low)));
-    }
-    for (; j < pairs; ++j)
-        to[j] = columns[2 * j];
-}
 
 // The row's bytes from the two indices of every pair, the first in bits 7-4.
 void packIndices(const uint8_t* indices, size_t pairs, BYTE* row)
@@ -341,17 +336,16 @@ void packIndices(const uint8_t* indices, size_t pairs, BYTE* row)
 
 // The loop over the first `pairs` pairs (a multiple of four), with the plain
 // steps for the groups it hands back.
-void runGroups(Diffusion& d, size_t pairs, LoopState& state)
+void runGroups(Diffusion& d, const WORD* columns, size_t pairs, LoopState& state)
 {
-    const uint16_t* columns = d.columns + maxPairs - pairs;
     uint8_t* indices = d.indices + 2 * (maxPairs - pairs);
     for (long pair = -(long)pairs; pair != 0; pair += groupPairs) {
-        pair = kvrDiffusePairs(&d, pair, &state);
+        pair = kvrDiffusePairs(&d, pair, &state, columns + 2 * pairs);
         if (pair == 0)
             break;
         Accumulators acc = accumulators(state);
         for (size_t j = pairs + pair; j < pairs + pair + groupPairs; ++j) {
-            const Rgb colour = colourAt(d.line, columns[j]);
+            const Rgb colour = colourAt(d.line, columns[2 * j]);
             indices[2 * j] = (uint8_t)plainStep(acc, colour);
             indices[2 * j + 1] = (uint8_t)plainStep(acc, colour);
         }
@@ -368,9 +362,8 @@ void diffuseRow16(const RgbLine& line, const WORD* columns, UINT width, BYTE* ro
     if (&line != &d.line)
         std::memcpy(&d.line, &line, sizeof line);
     const size_t pairs = width / 2u, grouped = pairs - pairs % groupPairs;
-    packLeftColumns(columns, grouped, d.columns + maxPairs - grouped);
     LoopState state = loopState(acc);
-    runGroups(d, grouped, state);
+    runGroups(d, columns, grouped, state);
     packIndices(d.indices + 2 * (maxPairs - grouped), grouped, row);
     acc = accumulators(state);
     for (size_t j = grouped; j < pairs; ++j)

@@ -257,27 +257,15 @@ void fetchRgbLine(const BYTE* vram, int y, RgbLine& line)
 
 #endif
 
-namespace {
-
-// The last line decoded, with the bytes it was decoded from.
-struct DecodedLine {
-    BYTE bytes[256];
-    RgbLine colours;
-    bool valid;
-};
-DecodedLine lastLine;
-
-}  // namespace
-
-const RgbLine& screen12Line(const BYTE* vram, int y)
+const RgbLine& cachedLine(LineCache& cache, const BYTE* vram, int y)
 {
     const BYTE* bytes = vram + y * 256;
-    if (!lastLine.valid || std::memcmp(lastLine.bytes, bytes, sizeof lastLine.bytes) != 0) {
-        fetchRgbLine(vram, y, lastLine.colours);
-        std::memcpy(lastLine.bytes, bytes, sizeof lastLine.bytes);
-        lastLine.valid = true;
+    if (!cache.valid || std::memcmp(cache.bytes, bytes, sizeof cache.bytes) != 0) {
+        fetchRgbLine(vram, y, cache.colours);
+        std::memcpy(cache.bytes, bytes, sizeof cache.bytes);
+        cache.valid = true;
     }
-    return lastLine.colours;
+    return cache.colours;
 }
 
 int sourceLine(DWORD row, UINT height)

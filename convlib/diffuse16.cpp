@@ -51,6 +51,12 @@ void diffuseRow16Plain(const RgbLine& line, const WORD* columns, UINT width, BYT
 
 #if !defined(__x86_64__)
 
+LineCache& sixteenColourLines()
+{
+    static LineCache lines;
+    return lines;
+}
+
 void diffuseRow16(const RgbLine& line, const WORD* columns, UINT width, BYTE* row,
                   Accumulators& acc)
 {
@@ -97,15 +103,15 @@ constexpr size_t maxPairs = maxWidth / 2;
 enum EntryByte { takenBlue, takenRed, takenGreen, colourIndex, entryBytes };
 
 // The grid values are byte offsets into the entries: 289, 17 and 1 entries
-// per grid step of red, green and blue. The scratch part holds one row's
-// colours and each step's colour index at fixed offsets from the tables, so
-// one register addresses all the loop reads but the column map.
+// per grid step of red, green and blue. The scratch part holds the line the
+// rows are decoded into and each step's colour index at fixed offsets from the
+// tables, so one register addresses all the loop reads but the column map.
 struct alignas(64) Diffusion {
     uint8_t entry[nearestEntries][entryBytes];
     alignas(64) uint16_t redGrid[gridLength];
     alignas(64) uint16_t greenGrid[gridLength];
     alignas(64) uint8_t blueGrid[gridLength];
-    alignas(64) RgbLine line;
+    alignas(64) LineCache lines;
     alignas(64) uint8_t indices[2 * maxPairs];
 };
 
@@ -113,8 +119,8 @@ struct alignas(64) Diffusion {
 #define KVR_DIFFUSION_RED_GRID 19712
 #define KVR_DIFFUSION_GREEN_GRID 28416
 #define KVR_DIFFUSION_BLUE_GRID 37120
-#define KVR_DIFFUSION_LINE 41472
-#define KVR_DIFFUSION_INDICES 42240
+#define KVR_DIFFUSION_LINE 41728
+#define KVR_DIFFUSION_INDICES 42560
 #define KVR_DIFFUSION_GRID_ROOM 255
 #define KVR_DIFFUSION_MAX_PAIRS 1024
 #define KVR_STRING(x) #x
@@ -122,7 +128,8 @@ struct alignas(64) Diffusion {
 static_assert(offsetof(Diffusion, redGrid) == KVR_DIFFUSION_RED_GRID, "layout of the loop");
 static_assert(offsetof(Diffusion, greenGrid) == KVR_DIFFUSION_GREEN_GRID, "layout of the loop");
 static_assert(offsetof(Diffusion, blueGrid) == KVR_DIFFUSION_BLUE_GRID, "layout of the loop");
-static_assert(offsetof(Diffusion, line) == KVR_DIFFUSION_LINE, "layout of the loop");
+static_assert(offsetof(Diffusion, lines) + offsetof(LineCache, colours) == KVR_DIFFUSION_LINE,
+              "layout of the loop");
 static_assert(offsetof(Diffusion, indices) == KVR_DIFFUSION_INDICES, "layout of the loop");
 static_assert(gridRoom == KVR_DIFFUSION_GRID_ROOM && maxPairs == KVR_DIFFUSION_MAX_PAIRS,
               "layout of the loop");
@@ -169,6 +176,8 @@ Accumulators accumulators(const LoopState& s)
 }
 
 }  // namespace
+
+LineCache& sixteenColourLines() { return diffusion.lines; }
 
 // Runs groups of four pairs from pair `pair`, a negative count up to 0 of the
 // pairs left: their columns end at columnsEnd, their indices where the
@@ -345,7 +354,7 @@ void runGroups(Diffusion& d, const WORD* columns, size_t pairs, LoopState& state
             break;
         Accumulators acc = accumulators(state);
         for (size_t j = pairs + pair; j < pairs + pair + groupPairs; ++j) {
-            const Rgb colour = colourAt(d.line, columns[2 * j]);
+            const Rgb colour = colourAt(d.lines.colours, columns[2 * j]);
             indices[2 * j] = (uint8_t)plainStep(acc, colour);
             indices[2 * j + 1] = (uint8_t)plainStep(acc, colour);
         }
@@ -359,15 +368,17 @@ void diffuseRow16(const RgbLine& line, const WORD* columns, UINT width, BYTE* ro
                   Accumulators& acc)
 {
     Diffusion& d = diffusion;
-    if (&line != &d.line)
-        std::memcpy(&d.line, &line, sizeof line);
+    if (&line != &d.lines.colours) {
+        std::memcpy(&d.lines.colours, &line, sizeof line);
+        d.lines.valid = false;
+    }
     const size_t pairs = width / 2u, grouped = pairs - pairs % groupPairs;
     LoopState state = loopState(acc);
     runGroups(d, columns, grouped, state);
     packIndices(d.indices + 2 * (maxPairs - grouped), grouped, row);
     acc = accumulators(state);
     for (size_t j = grouped; j < pairs; ++j)
-        row[j] = plainPair(d.line, columns, j, acc);
+        row[j] = plainPair(d.lines.colours, columns, j, acc);
 }
 
 #endif

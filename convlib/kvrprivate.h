@@ -97,10 +97,16 @@ struct RgbLine {
 void fetchRgbLine(const BYTE* vram, int y, RgbLine& line);
 // The same one pixel at a time (the path for machines without the vector unit).
 void fetchRgbLinePortable(const BYTE* vram, int y, RgbLine& line);
-// fetchRgbLine's colours, kept until the next call: rows in a row mostly show
-// the same MSX line, so the line is decoded again only when its 256 bytes differ
-// from those of the last line decoded.
-const RgbLine& screen12Line(const BYTE* vram, int y);
+// A decoded line kept with the 256 bytes it was decoded from: rows in a row
+// mostly show the same MSX line, which is then decoded once.
+struct LineCache {
+    BYTE bytes[256];
+    RgbLine colours;
+    bool valid;
+};
+// The colours of line y, decoded again only when its bytes differ from the
+// cache's.
+const RgbLine& cachedLine(LineCache& cache, const BYTE* vram, int y);
 
 // The MSX line DIB row `row` shows: row 0 (the bottom) shows line 211, the top row line 0.
 int sourceLine(DWORD row, UINT height);
@@ -151,6 +157,9 @@ void diffuseRow256(const RgbLine& line, const WORD* columns, UINT width, BYTE* r
                    Accumulators& acc);
 void diffuseRow16(const RgbLine& line, const WORD* columns, UINT width, BYTE* row,
                   Accumulators& acc);
+// The cache the sixteen-colour rows take their line from: the x86-64 loop
+// reads the colours where they were decoded, beside its tables.
+LineCache& sixteenColourLines();
 // The same rows worked out step by step as they are defined, with no tables
 // of sums: what the fast rows are checked against.
 void diffuseRow256Plain(const RgbLine& line, const WORD* columns, UINT width, BYTE* row,

@@ -128,7 +128,8 @@ void writeRow16(const RowJob& job, Accumulators& acc)
         writeScreen8Row(job);
         break;
     case 12:
-        diffuseRow16(screen12Line(job.vram, job.line), job.columns, job.width, job.row, acc);
+        diffuseRow16(cachedLine(sixteenColourLines(), job.vram, job.line), job.columns, job.width, job.row,
+                     acc);
         break;
     default:
         break;

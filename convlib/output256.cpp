@@ -7,6 +7,8 @@ namespace kvr {
 
 namespace {
 
+LineCache lines;  // SCREEN 12 lines as last decoded
+
 // Every DIB column reads its own MSX pixel; two columns share a byte.
 void writeIndexRow(const RowJob& job)
 {
@@ -54,7 +56,7 @@ void writeRow256(const RowJob& job, Accumulators& acc)
         writeScreen8Row(job);
         break;
     case 12:
-        diffuseRow256(screen12Line(job.vram, job.line), job.columns, job.width, job.row, acc);
+        diffuseRow256(cachedLine(lines, job.vram, job.line), job.columns, job.width, job.row, acc);
         break;
     default:
         break;

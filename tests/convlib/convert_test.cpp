@@ -182,14 +182,15 @@ TEST(KvrlibYjk, KeptLineFollowsItsBytes)
 {
     Vram vram;
     kvrtest::fillYjk(vram, 31, 0, 0);
-    EXPECT_EQ(kvr::screen12Line(vram.data(), 5).red[0], 248);
+    kvr::LineCache cache{};
+    EXPECT_EQ(kvr::cachedLine(cache, vram.data(), 5).red[0], 248);
     const int lumas[4] = {10, 10, 10, 10};
     kvrtest::putYjkGroup(vram.data() + 5 * 256, lumas, 0, 0);
-    EXPECT_EQ(kvr::screen12Line(vram.data(), 5).red[0], 80);
-    EXPECT_EQ(kvr::screen12Line(vram.data(), 5).red[4], 248);
-    EXPECT_EQ(kvr::screen12Line(vram.data(), 6).red[0], 248);
+    EXPECT_EQ(kvr::cachedLine(cache, vram.data(), 5).red[0], 80);
+    EXPECT_EQ(kvr::cachedLine(cache, vram.data(), 5).red[4], 248);
+    EXPECT_EQ(kvr::cachedLine(cache, vram.data(), 6).red[0], 248);
     kvrtest::putYjkGroup(vram.data() + 6 * 256, lumas, 0, 0);
-    EXPECT_EQ(kvr::screen12Line(vram.data(), 6).red[0], 80);
+    EXPECT_EQ(kvr::cachedLine(cache, vram.data(), 6).red[0], 80);
 }
 
 TEST(KvrlibPixels, IndexLinesOfEveryLayout)

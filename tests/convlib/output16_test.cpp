@@ -89,6 +89,18 @@ TEST(Kvrlib16, ErrorRunsThroughBothRowsAndOn)
     EXPECT_EQ(std::vector<BYTE>(bits.begin(), bits.begin() + expected.size()), expected);
 }
 
+// A row diffused from a line of the caller's own leaves no colours behind for
+// the next conversion, even one whose lines have the bytes last decoded.
+TEST(Kvrlib16, OwnLineLeavesNothingBehind)
+{
+    Vram vram;
+    kvrtest::fillYjk(vram, 20, 5, -7);
+    const std::vector<BYTE> first = convertAll(vram.data(), msxPalette, 256, 212, 12, 4).bits;
+    kvr::Accumulators acc{0, 0, 0};
+    diffusePairs({255, 0, 0}, 256, acc);
+    EXPECT_EQ(convertAll(vram.data(), msxPalette, 256, 212, 12, 4).bits, first);
+}
+
 // Cells and checkerboards follow the DIB's own rows: byte 0 of an entry on
 // even rows, byte 1 on odd rows.
 TEST(Kvrlib16, CellsAndCheckerboards)

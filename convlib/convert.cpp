@@ -171,7 +171,10 @@ void fetchRgbLinePortable(const BYTE* vram, int y, RgbLine& line)
 namespace {
 
 // Signed division by 2 and by 4 truncated toward zero, as the scalar code does.
-__m128i halfTowardZero(__m128i v) { return _mm_srai_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 15)), 1); }
+__m128i halfTowardZero(__m128i v)
+{
+    return _mm_srai_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 15)), 1);
+}
 __m128i quarterTowardZero(__m128i v)
 {
     const __m128i bias = _mm_and_si128(_mm_srai_epi16(v, 15), _mm_set1_epi16(3));
@@ -227,7 +230,10 @@ void storeLimited(uint8_t* to, __m128i low, __m128i high)
 }
 
 // 5 Y / 4 of each lane, fraction dropped.
-__m128i fiveQuarters(__m128i luma) { return _mm_srai_epi16(_mm_add_epi16(luma, _mm_slli_epi16(luma, 2)), 2); }
+__m128i fiveQuarters(__m128i luma)
+{
+    return _mm_srai_epi16(_mm_add_epi16(luma, _mm_slli_epi16(luma, 2)), 2);
+}
 
 }  // namespace
 
@@ -242,7 +248,8 @@ void fetchRgbLine(const BYTE* vram, int y, RgbLine& line)
         const __m128i high = _mm_unpackhi_epi8(lumas, _mm_setzero_si128());
         const Chroma c = chromaTerms(v);
         storeLimited(line.red + x, _mm_add_epi16(low, c.red.low), _mm_add_epi16(high, c.red.high));
-        storeLimited(line.green + x, _mm_add_epi16(low, c.green.low), _mm_add_epi16(high, c.green.high));
+        storeLimited(line.green + x, _mm_add_epi16(low, c.green.low),
+                     _mm_add_epi16(high, c.green.high));
         storeLimited(line.blue + x, _mm_add_epi16(fiveQuarters(low), c.blue.low),
                      _mm_add_epi16(fiveQuarters(high), c.blue.high));
     }

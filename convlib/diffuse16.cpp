@@ -23,7 +23,8 @@ int plainStep(Accumulators& acc, const Rgb& colour)
     acc.red = std::min(acc.red + colour.red, accumulatorMax);
     acc.green = std::min(acc.green + colour.green, accumulatorMax);
     acc.blue = std::min(acc.blue + colour.blue, accumulatorMax);
-    const int index = nearestFixed[gridIndex(acc.red) * 289 + gridIndex(acc.green) * 17 + gridIndex(acc.blue)];
+    const int index =
+        nearestFixed[gridIndex(acc.red) * 289 + gridIndex(acc.green) * 17 + gridIndex(acc.blue)];
     acc.red -= fixedRgb[index].red;
     acc.green -= fixedRgb[index].green;
     acc.blue -= fixedRgb[index].blue;
@@ -84,7 +85,9 @@ void diffuseRow16(const RgbLine& line, const WORD* columns, UINT width, BYTE* ro
 // comes from the one load of the four without a displacement, which is a
 // cycle quicker, and its grid table holds bytes, so the addition costs
 // nothing on the chain. The clamp is a branch to code out of the way: it is
-// seldom taken, and it leaves a register free for the column map.
+// seldom taken, and it leaves a register free for the column map. Neither rbp
+// nor r13 is the base of a load on the chain: as a base either needs a
+// displacement byte, which costs the same cycle as a displacement.
 //
 // Indices are checked once every four pairs: below 2048 there, eight steps
 // stay inside the tables. A sum far below 0 (index 2048 or more, or a state of
@@ -133,8 +136,10 @@ static_assert(offsetof(Diffusion, lines) + offsetof(LineCache, colours) == KVR_D
 static_assert(offsetof(Diffusion, indices) == KVR_DIFFUSION_INDICES, "layout of the loop");
 static_assert(gridRoom == KVR_DIFFUSION_GRID_ROOM && maxPairs == KVR_DIFFUSION_MAX_PAIRS,
               "layout of the loop");
-static_assert(offsetof(RgbLine, green) == 256 && offsetof(RgbLine, blue) == 512, "layout of the loop");
-static_assert(indexLimit == 2048 && groupPairs == 4, "the loop tests indices with -2048 and runs four pairs");
+static_assert(offsetof(RgbLine, green) == 256 && offsetof(RgbLine, blue) == 512,
+              "layout of the loop");
+static_assert(indexLimit == 2048 && groupPairs == 4,
+              "the loop tests indices with -2048 and runs four pairs");
 
 // Made when the library is loaded; the scratch part changes in every row.
 Diffusion diffusion;
@@ -165,7 +170,8 @@ struct LoopState {
 
 LoopState loopState(const Accumulators& acc)
 {
-    return {{accumulatorMax - acc.red, accumulatorMax - acc.green, accumulatorMax - acc.blue}, {0, 0, 0}};
+    return {{accumulatorMax - acc.red, accumulatorMax - acc.green, accumulatorMax - acc.blue},
+            {0, 0, 0}};
 }
 
 Accumulators accumulators(const LoopState& s)

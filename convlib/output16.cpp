@@ -1,4 +1,4 @@
-// KVRLIB's sixteen-colour output: the dither cells and checkerboards, SCREEN 12 error diffusion, swatch brushes.
+// KVRLIB's sixteen-colour output: the dither cells and checkerboards, the rows of every ScreenMode (SCREEN 12 through diffuse16.cpp), swatch brushes.
 #include <cstring>
 
 #include "kvrlib.h"
@@ -128,8 +128,8 @@ void writeRow16(const RowJob& job, Accumulators& acc)
         writeScreen8Row(job);
         break;
     case 12:
-        diffuseRow16(cachedLine(sixteenColourLines(), job.vram, job.line), job.columns, job.width, job.row,
-                     acc);
+        diffuseRow16(cachedLine(sixteenColourLines(), job.vram, job.line), job.columns,
+                     job.width, job.row, acc);
         break;
     default:
         break;

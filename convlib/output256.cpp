@@ -1,4 +1,4 @@
-// KVRLIB's 256-colour output: palette indices, SCREEN 8 colours through the remap, SCREEN 12 error diffusion.
+// KVRLIB's 256-colour output: palette indices, SCREEN 8 colours through the remap, SCREEN 12 rows through diffuse256.cpp.
 #include <cstring>
 
 #include "kvrprivate.h"

@@ -55,8 +55,9 @@ struct Lines {
     bool scrambled;
 };
 
-const Lines lineKinds[] = {{Colours::Noise, false}, {Colours::Noise, true}, {Colours::Yjk, false},
-                           {Colours::Pink, false},  {Colours::Teal, false}, {Colours::Extremes, true},
+const Lines lineKinds[] = {{Colours::Noise, false},   {Colours::Noise, true},
+                           {Colours::Yjk, false},     {Colours::Pink, false},
+                           {Colours::Teal, false},    {Colours::Extremes, true},
                            {Colours::Ramp, false}};
 
 // Several rows in a row through both functions, each keeping its own state,
@@ -83,16 +84,18 @@ void expectSameRows(Row fast, Row plain, UINT width, size_t rowBytes, const Line
 
 // Every width with every kind of line from every state.
 template <class Between>
-void expectSameRowsEverywhere(Row fast, Row plain, bool fourBits, std::initializer_list<UINT> widths,
+void expectSameRowsEverywhere(Row fast, Row plain, bool fourBits,
+                              std::initializer_list<UINT> widths,
                               std::initializer_list<kvr::Accumulators> starts, std::mt19937 rng,
                               Between between)
 {
     for (UINT width : widths)
         for (const Lines& lines : lineKinds)
             for (const kvr::Accumulators& start : starts) {
-                SCOPED_TRACE(testing::Message() << "width " << width << " kind " << (int)lines.kind
-                                                << (lines.scrambled ? " scrambled" : "") << " state "
-                                                << start.red << "," << start.green << "," << start.blue);
+                SCOPED_TRACE(testing::Message()
+                             << "width " << width << " kind " << (int)lines.kind
+                             << (lines.scrambled ? " scrambled" : "") << " state " << start.red
+                             << "," << start.green << "," << start.blue);
                 expectSameRows(fast, plain, width, fourBits ? width / 2 : width, lines, start, rng,
                                between);
             }

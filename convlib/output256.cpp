@@ -26,7 +26,24 @@ void writeIndexRow(const RowJob& job)
     }
 }
 
+// Four DIB columns a time, each through its column byte and the remap.
 void writeScreen8Row(const RowJob& job)
+{
+    const BYTE* line = screen8Line(job.vram, job.line);
+    const WORD* col = job.columns;
+    BYTE* row = job.row;
+    const size_t width = job.width;
+    for (size_t i = 0; i < width; i += 4, row += 4) {
+        const ColumnQuad q = columnQuad(col + i);
+        const BYTE four[4] = {screen8Remap[line[q.c[0]]], screen8Remap[line[q.c[1]]],
+                              screen8Remap[line[q.c[2]]], screen8Remap[line[q.c[3]]]};
+        std::memcpy(row, four, 4);
+    }
+}
+
+// Rows four times as wide as the line or more: the line is remapped first, so
+// each column costs one look-up.
+void writeWideScreen8Row(const RowJob& job)
 {
     const BYTE* line = screen8Line(job.vram, job.line);
     BYTE mapped[256];
@@ -53,7 +70,10 @@ void writeRow256(const RowJob& job, Accumulators& acc)
         writeIndexRow(job);
         break;
     case 8:
-        writeScreen8Row(job);
+        if (job.width >= 4 * 256)
+            writeWideScreen8Row(job);
+        else
+            writeScreen8Row(job);
         break;
     case 12:
         diffuseRow256(cachedLine(lines, job.vram, job.line), job.columns, job.width, job.row, acc);

@@ -98,6 +98,29 @@ TEST_F(Kvrlib256, Screen8BytesThroughTheRemap)
     EXPECT_EQ(bits[2], 173);
 }
 
+// Every byte of narrow and wide rows (which remap the line first) is the
+// remapped colour byte of its column of its line.
+TEST_F(Kvrlib256, Screen8RowsOfEveryWidth)
+{
+    Vram vram;
+    uint32_t x = 777;
+    for (int a = 0; a < 212 * 256; ++a) {
+        x = x * 1103515245u + 12345u;
+        vram.bytes[a] = (BYTE)(x >> 16);
+    }
+    for (UINT width : {256u, 512u, 1024u, 2048u}) {
+        SCOPED_TRACE(width);
+        const UINT height = 300;
+        const std::vector<BYTE> bits = convertAll(vram.data(), msxPalette, width, height, 8, 8).bits;
+        for (UINT r = 0; r < height; ++r) {
+            const BYTE* line = vram.data() + 256 * ((height - 1 - r) * 211 / (height - 1));
+            for (UINT i = 0; i < width; ++i)
+                ASSERT_EQ(bits[r * width + i], kvr::screen8Remap[line[i * 255 / (width - 1)]])
+                    << "row " << r << " column " << i;
+        }
+    }
+}
+
 TEST_F(Kvrlib256, HeaderDepthFollowsTheScreenMode)
 {
     Vram vram;

@@ -84,12 +84,17 @@ void expandLine(const BYTE* line, int bytes, const std::array<BytePixels<count>,
 void fetchIndexLine(const BYTE* vram, INT screenMode, int y, BYTE* indices)
 {
     assert(isPaletteScreen(screenMode) && y >= 0 && y < msxLines);
+    const BYTE* line = paletteScreenLine(vram, screenMode, y);
     if (screenMode == 6)
-        expandLine(vram + y * 128, 128, crumbPixels, indices);
-    else if (screenMode == 5)
-        expandLine(vram + y * 128, 128, nibblePixels, indices);
+        expandLine(line, 128, crumbPixels, indices);
     else
-        expandLine(vram + y * 256, 256, nibblePixels, indices);
+        expandLine(line, screenMode == 5 ? 128 : 256, nibblePixels, indices);
+}
+
+const BYTE* paletteScreenLine(const BYTE* vram, INT screenMode, int y)
+{
+    assert(isPaletteScreen(screenMode) && y >= 0 && y < msxLines);
+    return vram + y * (screenMode == 7 ? 256 : 128);
 }
 
 // The highest address any ScreenMode reads is the last byte of line 211 at 256 bytes a line.

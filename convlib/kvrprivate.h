@@ -82,6 +82,9 @@ struct Rgb {
 int msxColumns(INT screenMode);
 // Colour indices of line y of a SCREEN 5, 6 or 7 picture, one byte per MSX pixel.
 void fetchIndexLine(const BYTE* vram, INT screenMode, int y, BYTE* indices);
+// The VRAM bytes of line y of a SCREEN 5, 6 or 7 picture: 128, 128 or 256,
+// the leftmost pixel in the highest bits of each byte.
+const BYTE* paletteScreenLine(const BYTE* vram, INT screenMode, int y);
 // Colour bytes of line y of a SCREEN 8 picture (256 bytes in the VRAM image).
 const BYTE* screen8Line(const BYTE* vram, int y);
 // The colour of SCREEN 12 pixel (x, y), decoded from its YJK group.
@@ -147,6 +150,13 @@ struct RowJob {
     int line;    // MSX source line 0-211
     int parity;  // DIB row number mod 2
 };
+
+// At the picture's own width the column map is the identity: DIB column i
+// shows MSX pixel i, and a row can be made from the line's bytes directly.
+inline bool showsEveryColumnOnce(const RowJob& job)
+{
+    return job.width == (UINT)msxColumns(job.screenMode);
+}
 
 void writeRow256(const RowJob& job, Accumulators& acc);
 void writeRow16(const RowJob& job, Accumulators& acc);

@@ -45,25 +45,61 @@ void writeScreen8Row(const RowJob& job)
     }
 }
 
+// The pattern halves of the 16 colours for the row's parity: the left
+// column's in bits 7-4, the right column's in bits 3-0.
+struct CheckerHalves {
+    BYTE left[16], right[16];
+};
+
+CheckerHalves checkerHalves(const RowJob& job)
+{
+    CheckerHalves h;
+    for (int k = 0; k < 16; ++k) {
+        const BYTE* pair = screen67Dither[job.palette[k] & paletteWordMask];
+        h.left[k] = (BYTE)(pair[1 - job.parity] << 4);
+        h.right[k] = pair[job.parity];
+    }
+    return h;
+}
+
+// At the picture's width a SCREEN 7 byte is the pair of pixels a row byte
+// shows, and a SCREEN 6 byte two such pairs.
+void writeScreen67Direct(const RowJob& job, const CheckerHalves& h)
+{
+    const BYTE* bytes = paletteScreenLine(job.vram, job.screenMode, job.line);
+    BYTE* row = job.row;
+    if (job.screenMode == 7) {
+        for (int i = 0; i < 256; ++i)
+            row[i] = h.left[bytes[i] >> 4] | h.right[bytes[i] & 15];
+        return;
+    }
+    BYTE pairs[16];  // two 2-bit pixels, the left one in bits 3-2
+    for (int n = 0; n < 16; ++n)
+        pairs[n] = h.left[n >> 2] | h.right[n & 3];
+    for (int i = 0; i < 128; ++i, row += 2) {
+        row[0] = pairs[bytes[i] >> 4];
+        row[1] = pairs[bytes[i] & 15];
+    }
+}
+
 // SCREEN 6 and 7 show every MSX pixel; a colour of two indices a < b is a
 // checkerboard: b then a on even rows, a then b on odd rows.
 void writeScreen67Row(const RowJob& job)
 {
+    const CheckerHalves h = checkerHalves(job);
+    if (showsEveryColumnOnce(job)) {
+        writeScreen67Direct(job, h);
+        return;
+    }
     BYTE indices[512];
     fetchIndexLine(job.vram, job.screenMode, job.line, indices);
-    BYTE left[16], right[16];
-    for (int k = 0; k < 16; ++k) {
-        const BYTE* pair = screen67Dither[job.palette[k] & paletteWordMask];
-        left[k] = (BYTE)(pair[1 - job.parity] << 4);
-        right[k] = pair[job.parity];
-    }
     const WORD* col = job.columns;
     BYTE* row = job.row;
     const size_t width = job.width;
     for (size_t j = 0; j < width; j += 4, row += 2) {
         const ColumnQuad q = columnQuad(col + j);
-        const BYTE first = left[indices[q.c[0]]] | right[indices[q.c[1]]];
-        const BYTE second = left[indices[q.c[2]]] | right[indices[q.c[3]]];
+        const BYTE first = h.left[indices[q.c[0]]] | h.right[indices[q.c[1]]];
+        const BYTE second = h.left[indices[q.c[2]]] | h.right[indices[q.c[3]]];
         row[0] = first;
         row[1] = second;
     }

@@ -1,4 +1,5 @@
 // KVRLIB's 256-colour output: palette indices, SCREEN 8 colours through the remap, SCREEN 12 rows through diffuse256.cpp.
+#include <array>
 #include <cstring>
 
 #include "kvrprivate.h"
@@ -10,8 +11,34 @@ namespace {
 LineCache lines;  // SCREEN 12 lines as last decoded
 
 // Every DIB column reads its own MSX pixel; two columns share a byte.
+// At the picture's width a SCREEN 5 or 7 line already is the row; a SCREEN 6
+// byte's four 2-bit indices become two row bytes.
+void writeIndexRowDirect(const RowJob& job)
+{
+    const BYTE* bytes = paletteScreenLine(job.vram, job.screenMode, job.line);
+    if (job.screenMode != 6) {
+        std::memcpy(job.row, bytes, job.width / 2);
+        return;
+    }
+    static const auto spread = [] {
+        std::array<BYTE, 16> t{};
+        for (int n = 0; n < 16; ++n)
+            t[n] = (BYTE)((n >> 2) << 4 | (n & 3));
+        return t;
+    }();
+    BYTE* row = job.row;
+    for (int i = 0; i < 128; ++i, row += 2) {
+        row[0] = spread[bytes[i] >> 4];
+        row[1] = spread[bytes[i] & 15];
+    }
+}
+
 void writeIndexRow(const RowJob& job)
 {
+    if (showsEveryColumnOnce(job)) {
+        writeIndexRowDirect(job);
+        return;
+    }
     BYTE indices[maxMsxColumns];
     fetchIndexLine(job.vram, job.screenMode, job.line, indices);
     const WORD* col = job.columns;

@@ -154,3 +154,51 @@ TEST_F(Kvrlib256, ErrorCarriesIntoTheRowAbove)
 }
 
 }  // namespace
+
+namespace {
+
+// Row byte j of a 4-bit DIB row from the pixel fetch, as the definitions give
+// it: indices in mode 8, checkerboard halves in mode 4.
+BYTE expectedByte(const BYTE* indices, int j, INT screenMode, INT convMode, int parity)
+{
+    const int a = indices[2 * j], b = indices[2 * j + 1];
+    if (convMode == 8)
+        return (BYTE)(a << 4 | b);
+    const BYTE* left = kvr::screen67Dither[kvrtest::msxPalette[a] & 511];
+    const BYTE* right = kvr::screen67Dither[kvrtest::msxPalette[b] & 511];
+    (void)screenMode;
+    return (BYTE)(left[1 - parity] << 4 | right[parity]);
+}
+
+}  // namespace
+
+// At the picture's own width a row is made from the line's bytes directly;
+// every byte must still be the one the pixel fetch and the tables give.
+TEST(KvrlibOwnWidth, RowsMatchThePixelFetch)
+{
+    struct Case {
+        INT screen, convMode;
+        UINT width;
+    };
+    const Case cases[] = {{5, 8, 256}, {6, 8, 512}, {7, 8, 512}, {6, 4, 512}, {7, 4, 512}};
+    Vram vram;
+    uint32_t x = 2463534242u;
+    for (size_t i = 0; i < kvr::vramBytes; ++i) {
+        x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+        vram.data()[i] = (BYTE)x;
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "SCREEN " << c.screen << " mode " << c.convMode);
+        const UINT height = 424;
+        const std::vector<BYTE> bits = convertAll(vram.data(), msxPalette, c.width, height, c.screen, c.convMode).bits;
+        const UINT rowBytes = c.width / 2;
+        ASSERT_EQ(bits.size(), (size_t)rowBytes * height);
+        for (UINT row = 0; row < height; ++row) {
+            BYTE indices[512];
+            kvr::fetchIndexLine(vram.data(), c.screen, kvr::sourceLine(row, height), indices);
+            for (UINT j = 0; j < rowBytes; ++j)
+                ASSERT_EQ(bits[row * rowBytes + j], expectedByte(indices, (int)j, c.screen, c.convMode, (int)(row % 2)))
+                    << "row " << row << " byte " << j;
+        }
+    }
+}

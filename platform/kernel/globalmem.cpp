@@ -23,9 +23,10 @@ struct Block {
 };
 
 // Handles are even, so block h lives at h / 2: a lock is an index, not a
-// search (programs lock and unlock around every slice of their work).
+// search (programs lock and unlock around every slice of their work). The
+// table grows with the handles given out, which rise until they wrap.
 struct BlockTable {
-    std::vector<Block> slots = std::vector<Block>(0x8000);
+    std::vector<Block> slots;
     INT live = 0;
 };
 }  // namespace
@@ -43,15 +44,16 @@ static WORD nextHandle() {
     for (int tries = 0; tries < 0x8000; ++tries) {
         last = (WORD)(last + 2);
         if (last == 0) last = 2;
-        if (!table.slots[last / 2].used) return last;
+        if (last / 2u >= table.slots.size() || !table.slots[last / 2].used) return last;
     }
     return 0;
 }
 
 static Block* findBlock(HGLOBAL mem) {
     WORD handle = mem.value();
-    if (handle & 1) return nullptr;
-    Block& block = blocks().slots[handle / 2];
+    std::vector<Block>& slots = blocks().slots;
+    if ((handle & 1) || handle / 2u >= slots.size()) return nullptr;
+    Block& block = slots[handle / 2];
     return block.used ? &block : nullptr;
 }
 
@@ -77,7 +79,9 @@ HGLOBAL GlobalAlloc(UINT flags, DWORD bytes) {
         return HGLOBAL();
     }
     block.used = true;
-    blocks().slots[handle / 2] = block;
+    std::vector<Block>& slots = blocks().slots;
+    if (handle / 2u >= slots.size()) slots.resize(handle / 2u + 1);
+    slots[handle / 2] = block;
     blocks().live++;
     return HGLOBAL(handle);
 }

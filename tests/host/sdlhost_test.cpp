@@ -347,6 +347,19 @@ TEST_F(SdlHostTest, CloseButtonIsARequestNotAnEnd) {
     (void)main;
 }
 
+// SDL reads the errors of its own wake-up connection only when it closes it,
+// after putting back the X error handler it found: a window gone by then
+// must still be no reason to end the program.
+TEST_F(SdlHostTest, WindowGoneBeforeTheEndIsNoError) {
+    uint32_t id = openWindow("Gone", 20, 20, 100, 80);
+    std::string xid = xwindow("Gone");
+    ASSERT_FALSE(xid.empty());
+    host->destroyWindow(id);
+    host.reset();
+    // The error comes back on a connection of its own, read as it closes.
+    EXPECT_TRUE(sendCloseRequest(strtoul(xid.c_str(), nullptr, 10)));
+}
+
 // What the window manager is told: popups go unmanaged, dialogs are fixed
 // and belong to their owner, titles are UTF-8, icons are ARGB.
 TEST_F(SdlHostTest, WindowKindsTitleAndIcon) {

@@ -88,13 +88,16 @@ static int detectScale() {
 
 bool SdlHost::open(char* error, size_t errorSize) {
     setHints();
+    // Before SDL opens its connections: SDL puts back the handler it found
+    // when it closes them, and the errors of its wake-up connection (a
+    // wake-up sent to a window that has just gone) are read only then.
+    x11IgnoreVanishedWindows();
     std::string failure = "SDL could not start its events";
     if (SDL_Init(SDL_INIT_EVENTS) != 0 || !initVideo(&failure)) {
         snprintf(error, errorSize, "cannot open a display: %s", failure.c_str());
         return false;
     }
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-    x11IgnoreVanishedWindows();
     scale_ = detectScale();
     // Windows takes a second click within two pixels each way as a double click.
     SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS, std::to_string(2 * scale_).c_str());

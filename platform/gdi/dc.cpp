@@ -36,6 +36,7 @@ static DcState copyState(const DcState& state) {
 
 void DcObject::updateClip() {
     clip.clear();
+    clipWidth = clipHeight = -1;
     if (!surface) return;
     RECT bounds{0, 0, (INT)surface->width, (INT)surface->height};
     if (type == DcType::Window) {
@@ -47,6 +48,7 @@ void DcObject::updateClip() {
     if (bounds.left >= bounds.right || bounds.top >= bounds.bottom) return;
     if (!state.userClip) {
         clip.push_back(bounds);
+        if (type == DcType::Window) clipWidth = surface->width, clipHeight = surface->height;
         return;
     }
     clip = state.clip;
@@ -107,34 +109,40 @@ static bool holdsDefaultObjects(const DcState& state) {
            state.palette == defaults.palette;
 }
 
+// A DC that comes back with other objects selected or states saved gives
+// them all up. Kept out of line: the common release stays a few stores.
+[[gnu::noinline]] static void resetChangedState(DcObject* dc) {
+    releaseState(dc->state);
+    for (DcState& saved : dc->saved) releaseState(saved);
+    dc->saved.clear();
+    dc->state = DcState{};
+    selectDefaults(dc->state);
+}
+
 // Back to the state of a new window DC, holding no surface. Most DCs come
-// back still holding the stock objects, which then stay selected.
+// back still holding the stock objects, which then stay selected, and
+// without a clip of their own, so the area's clip may serve again.
 static void resetWindowDc(DcObject* dc) {
     if (dc->saved.empty() && holdsDefaultObjects(dc->state)) {
-        DcState fresh;
-        fresh.pen = dc->state.pen;
-        fresh.brush = dc->state.brush;
-        fresh.font = dc->state.font;
-        fresh.palette = dc->state.palette;
-        dc->state = std::move(fresh);
+        static_cast<DcAttributes&>(dc->state) = DcAttributes{};
+        dc->state.clip.clear();
     } else {
-        releaseState(dc->state);
-        for (DcState& saved : dc->saved) releaseState(saved);
-        dc->saved.clear();
-        dc->state = DcState{};
-        selectDefaults(dc->state);
+        resetChangedState(dc);
     }
     dc->surface = nullptr;
     dc->owner = 0;
-    dc->origin = POINT{0, 0};
-    dc->area = RECT{0, 0, 0, 0};
-    dc->clip.clear();
+}
+
+static bool sameRect(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
 static void setArea(DcObject* dc, POINT origin, const RECT& clip) {
+    bool sameClip = dc->clipWidth == dc->surface->width && dc->clipHeight == dc->surface->height &&
+                    sameRect(dc->area, clip);
     dc->origin = origin;
     dc->area = clip;
-    dc->updateClip();
+    if (!sameClip) dc->updateClip();
 }
 
 HDC gdiCreateSurfaceDC(W16Surface* surface, POINT origin, const RECT& clip, WORD owner) {
@@ -157,7 +165,7 @@ void gdiSetSurfaceDCArea(HDC handle, POINT origin, const RECT& clip) {
     if (dc && dc->type == DcType::Window) setArea(dc, origin, clip);
 }
 
-static void destroyDc(DcObject* dc, HDC handle) {
+[[gnu::noinline]] static void destroyDc(DcObject* dc, HDC handle) {
     releaseState(dc->state);
     for (DcState& saved : dc->saved) releaseState(saved);
     selectInto(dc->bitmap, HBITMAP());
@@ -347,13 +355,13 @@ INT GetClipBox(HDC handle, RECT* rect) {
 }
 
 // ---- Attributes ---------------------------------------------------------------------------
-// Every attribute is one field of DcState: these read it, or swap in a new value and give the
+// Every attribute is one field of DcAttributes: these read it, or swap in a new value and give the
 // old one back, and give `stale` for a handle that names no DC.
-template <class T> static T readField(HDC handle, T DcState::*field, T stale) {
+template <class T> static T readField(HDC handle, T DcAttributes::*field, T stale) {
     DcObject* dc = dcOf(handle);
     return dc ? dc->state.*field : stale;
 }
-template <class T> static T swapField(HDC handle, T DcState::*field, T value, T stale) {
+template <class T> static T swapField(HDC handle, T DcAttributes::*field, T value, T stale) {
     DcObject* dc = dcOf(handle);
     if (!dc) return stale;
     T old = dc->state.*field;
@@ -390,15 +398,15 @@ INT GetMapMode(HDC handle) { return (INT)readField(handle, &DcState::mapMode, 0)
 // Points come back packed as Win16 returns them: x in the low word, y in the high word.
 static DWORD packPoint(POINT p) { return MAKELONG((WORD)p.x, (WORD)p.y); }
 
-static DWORD setPoint(HDC handle, POINT DcState::*field, INT x, INT y) {
+static DWORD setPoint(HDC handle, POINT DcAttributes::*field, INT x, INT y) {
     return packPoint(swapField(handle, field, POINT{x, y}, POINT{0, 0}));
 }
-static DWORD getPoint(HDC handle, POINT DcState::*field) {
+static DWORD getPoint(HDC handle, POINT DcAttributes::*field) {
     return packPoint(readField(handle, field, POINT{0, 0}));
 }
 
 // The origins move the clip, which is kept in device coordinates.
-static DWORD setOrigin(HDC handle, POINT DcState::*field, INT x, INT y) {
+static DWORD setOrigin(HDC handle, POINT DcAttributes::*field, INT x, INT y) {
     DWORD old = setPoint(handle, field, x, y);
     if (DcObject* dc = dcOf(handle)) dc->updateClip();
     return old;

@@ -134,11 +134,8 @@ void regionOffset(std::vector<RECT>& region, int dx, int dy);
 
 enum class DcType : uint8_t { Memory, Window, Info, Display };
 
-struct DcState {
-    HPEN pen;
-    HBRUSH brush;
-    HFONT font;
-    HPALETTE palette;
+// A DC's plain attributes, as a new DC has them.
+struct DcAttributes {
     bool paletteBackground = false;
     int rop2 = R2_COPYPEN;
     int bkMode = OPAQUE;
@@ -148,6 +145,13 @@ struct DcState {
     POINT windowOrg{0, 0}, viewportOrg{0, 0}, brushOrg{0, 0}, position{0, 0};
     UINT textAlign = TA_LEFT | TA_TOP;
     bool userClip = false;
+};
+
+struct DcState : DcAttributes {
+    HPEN pen;
+    HBRUSH brush;
+    HFONT font;
+    HPALETTE palette;
     std::vector<RECT> clip;  // device coordinates, when userClip
 };
 
@@ -161,6 +165,10 @@ struct DcObject : GdiObject {
     DcState state;
     std::vector<DcState> saved;
     std::vector<RECT> clip;     // effective clip, surface coordinates
+    // The surface size `clip` was made for, while it is just the window
+    // DC's area on the surface (no clip of its own): a cached DC given the
+    // same area again keeps its clip.
+    int clipWidth = -1, clipHeight = -1;
     void updateClip();
 };
 

@@ -31,8 +31,10 @@ struct BlockTable {
 };
 }  // namespace
 
+// Constant-initialised: usable from any other file's static constructors.
+constinit static BlockTable table;
+
 static BlockTable& blocks() {
-    static BlockTable table;
     return table;
 }
 

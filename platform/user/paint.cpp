@@ -44,7 +44,7 @@ static void invalidateChildren(UserWindow* w, const RECT& r, bool erase) {
         UserWindow* c = userWindow(h);
         RECT part;
         if (!c || !(c->style & WS_VISIBLE) || !intersect(&part, r, c->rect)) continue;
-        c->ncDirty = true;
+        userSetNcDirty(c);
         POINT back{(INT)(-c->rect.left - c->client.left), (INT)(-c->rect.top - c->client.top)};
         RECT inChild = offset(part, back);
         userInvalidate(c, &inChild, erase);
@@ -61,12 +61,13 @@ void userInvalidate(UserWindow* w, const RECT* clientRect, bool erase) {
     else
         w->update = r;
     w->hasUpdate = true;
+    userPaintMaybePending = true;
     if (erase) w->updateErase = true;
     invalidateChildren(w, r, erase);
 }
 
 void userInvalidateAll(UserWindow* w, bool erase) {
-    w->ncDirty = true;
+    userSetNcDirty(w);
     userInvalidate(w, nullptr, erase);
 }
 

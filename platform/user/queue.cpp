@@ -87,7 +87,7 @@ static bool takeInput(MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove) {
 }
 
 static bool takePaint(MSG* msg, HWND hwnd, UINT first, UINT last) {
-    if (!inRange(WM_PAINT, first, last)) return false;
+    if (!userPaintMaybePending || !inRange(WM_PAINT, first, last)) return false;
     UserWindow* w = userNextPaintWindow(hwnd);
     if (!w) return false;
     *msg = makeMessage(w->hwnd, WM_PAINT, 0, 0);

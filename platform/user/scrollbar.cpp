@@ -112,7 +112,7 @@ void userDrawWindowScrollBars(UserWindow* w, HDC dc, const UserNcLayout& l) {
 
 static void redrawBar(UserWindow* w) {
     if (!userIsVisible(w)) {
-        w->ncDirty = true;
+        userSetNcDirty(w);
         return;
     }
     UserNcLayout l = userNcLayout(w, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top);

@@ -64,8 +64,7 @@ static InternalTimer* findInternal(UINT id) {
 }
 
 // A callback may start or stop timers, so each due one is looked up afresh.
-void userRunTimers(void) {
-    if (internal.empty()) return;  // the common case, on every look at the queue
+static void runDueTimers(void) {
     DWORD now = userNow();
     std::vector<UINT> due;
     for (auto& t : internal)
@@ -83,8 +82,13 @@ void userRunTimers(void) {
     }
 }
 
-bool userNextProgramTimer(MSG* msg, HWND filter, bool remove) {
-    if (program.empty()) return false;
+// Looked at on every look at the queue, mostly with no timers at all: the
+// test stays out of the loops' way.
+void userRunTimers(void) {
+    if (!internal.empty()) runDueTimers();
+}
+
+static bool dueProgramTimer(MSG* msg, HWND filter, bool remove) {
     DWORD now = userNow();
     for (auto& t : program) {
         if (!isDue(t.due, now)) continue;
@@ -94,6 +98,10 @@ bool userNextProgramTimer(MSG* msg, HWND filter, bool remove) {
         return true;
     }
     return false;
+}
+
+bool userNextProgramTimer(MSG* msg, HWND filter, bool remove) {
+    return !program.empty() && dueProgramTimer(msg, filter, remove);
 }
 
 int userTimerTimeout(void) {

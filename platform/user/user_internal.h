@@ -137,7 +137,12 @@ struct UserWindow {
     bool dead = false;
 };
 
-UserWindow* userWindow(HWND hwnd);      // null for a handle that names no window
+// Looked up on nearly every call a program makes, so found inline.
+extern UserTable<UserWindow> userWindowTable;
+inline UserWindow* userWindow(HWND hwnd) {  // null for a handle that names no window
+    UserWindow* w = userWindowTable.get(hwnd.value());
+    return w && !w->dead ? w : nullptr;
+}
 UserWindow* userTopLevel(UserWindow* w);
 UserWindow* userParent(UserWindow* w);
 bool userIsVisible(UserWindow* w);      // it and every ancestor visible
@@ -148,6 +153,14 @@ UserWindow* userWindowOfHost(uint32_t host);
 std::vector<HWND> userWindowsInOrder(void);
 std::vector<HWND> userTopLevelWindows(void);
 bool userAnyPaintPending(void);  // a shown window has an update or non-client area to paint
+// Set wherever a window gains an update region or a non-client area to
+// paint, or may come into view holding one; cleared by userAnyPaintPending
+// when the windows hold none. An empty look at the queue then costs a load.
+extern bool userPaintMaybePending;
+inline void userSetNcDirty(UserWindow* w) {
+    w->ncDirty = true;
+    userPaintMaybePending = true;
+}
 void userRaiseTopLevel(UserWindow* w);  // to the top of the z-order and the host's front
 void userLock(UserWindow* w);
 void userUnlock(UserWindow* w);  // frees a window destroyed while locked

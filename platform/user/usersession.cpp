@@ -12,6 +12,7 @@ static bool isForeground(WORD owner) {
 }
 
 void userStartSession(void) {
+    userPaintMaybePending = true;
     userResetMessageBoxes();
     userClearMessageBoxes();
     userCreateLookObjects();

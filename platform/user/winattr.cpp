@@ -109,6 +109,7 @@ static void setStyle(UserWindow* w, DWORD style) {
     DWORD frame = WS_HSCROLL | WS_VSCROLL | WS_BORDER;
     bool frameChanged = (w->style ^ style) & frame;
     w->style = style;
+    userPaintMaybePending = true;  // WS_VISIBLE may have come with it
     if (frameChanged) userFrameChanged(w);
 }
 

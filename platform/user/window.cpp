@@ -13,14 +13,9 @@ static int rh(const RECT& r) {
     return r.bottom - r.top;
 }
 
-static UserTable<UserWindow> windows(USER_HWND_BASE, USER_HWND_COUNT);
+UserTable<UserWindow> userWindowTable(USER_HWND_BASE, USER_HWND_COUNT);
 static std::vector<HWND> topLevels;  // z-order, top first
 static int cascade = 0;              // default positions handed out
-
-UserWindow* userWindow(HWND hwnd) {
-    UserWindow* w = windows.get(hwnd.value());
-    return w && !w->dead ? w : nullptr;
-}
 
 UserWindow* userParent(UserWindow* w) {
     return w ? userWindow(w->parent) : nullptr;
@@ -75,9 +70,13 @@ static bool treeNeedsPaint(HWND hwnd) {
     return false;
 }
 
+bool userPaintMaybePending = true;
+
 bool userAnyPaintPending(void) {
+    if (!userPaintMaybePending) return false;
     for (HWND h : topLevels)
         if (treeNeedsPaint(h)) return true;
+    userPaintMaybePending = false;
     return false;
 }
 
@@ -134,7 +133,7 @@ static void linkWindow(UserWindow* w) {
 
 static void unlinkWindow(UserWindow* w) {
     std::vector<HWND>* list = &topLevels;
-    if (UserWindow* parent = windows.get(w->parent.value())) list = &parent->children;
+    if (UserWindow* parent = userWindowTable.get(w->parent.value())) list = &parent->children;
     list->erase(std::remove(list->begin(), list->end(), w->hwnd), list->end());
 }
 
@@ -160,7 +159,7 @@ static void createHostWindow(UserWindow* w) {
 
 static UserWindow* newWindow(UserClass* cls, DWORD exStyle, DWORD style, HWND parent) {
     UserWindow* w = new UserWindow;
-    WORD value = windows.add(w);
+    WORD value = userWindowTable.add(w);
     if (!value) {
         delete w;
         return nullptr;
@@ -324,7 +323,7 @@ static void freeWindow(UserWindow* w) {
     unlinkWindow(w);
     releaseResources(w);
     w->cls->windows--;
-    windows.remove(w->hwnd.value());
+    userWindowTable.remove(w->hwnd.value());
     w->dead = true;
     if (w->locks == 0) delete w;
 }

@@ -137,7 +137,7 @@ static void invalidateAfterResize(UserWindow* w, const RECT& oldClient) {
 
 void userFrameChanged(UserWindow* w) {
     RECT oldClient = w->client;
-    w->ncDirty = true;
+    userSetNcDirty(w);
     if (!userLayoutClient(w)) return;
     invalidateAfterResize(w, oldClient);
     sendSize(w);
@@ -154,7 +154,7 @@ static void invalidateParentArea(UserWindow* w, const RECT& oldRect) {
     if (!parent || !(w->style & WS_VISIBLE)) return;
     userInvalidate(parent, &oldRect, true);
     userInvalidate(w, nullptr, true);
-    w->ncDirty = true;
+    userSetNcDirty(w);
 }
 
 // WM_MOVE reports the client origin: on the screen, or in the parent's client area.
@@ -172,7 +172,7 @@ void userSetWindowRect(UserWindow* w, const RECT& rect, bool repaint) {
         if (sized) userSurfaceCreate(w);
     }
     bool clientChanged = userLayoutClient(w);
-    if (sized || clientChanged) w->ncDirty = true;
+    if (sized || clientChanged) userSetNcDirty(w);
     if (repaint && (w->style & WS_CHILD) && !EqualRect(&oldRect, &rect))
         invalidateParentArea(w, oldRect);
     else if (repaint && (sized || clientChanged))
@@ -238,7 +238,7 @@ void BringWindowToTop(HWND hwnd) {
 
 static void invalidateTree(UserWindow* w) {
     userInvalidate(w, nullptr, true);
-    w->ncDirty = true;
+    userSetNcDirty(w);
     for (HWND c : w->children)
         if (UserWindow* cw = userWindow(c))
             if (cw->style & WS_VISIBLE) invalidateTree(cw);

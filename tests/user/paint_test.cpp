@@ -104,6 +104,52 @@ TEST_F(UserPaint, AReusedDCStartsFresh) {
     ReleaseDC(child, again);
 }
 
+// A DC handed out again for the same area keeps the clip it had made, so
+// that clip must follow the window, never the last user's own clipping.
+TEST_F(UserPaint, AReusedDCClipsToItsWindowAsItIsNow) {
+    HWND w = makeWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 150);
+    w16auto::runUntilIdle();
+    RECT client, box;
+    GetClientRect(w, &client);
+    HDC dc = GetDC(w);
+    IntersectClipRect(dc, 0, 0, 5, 5);  // no SaveDC: the DC comes back holding the stock objects
+    ReleaseDC(w, dc);
+    dc = GetDC(w);
+    GetClipBox(dc, &box);
+    EXPECT_TRUE(EqualRect(&box, &client));
+    ReleaseDC(w, dc);
+    MoveWindow(w, 0, 0, 300, 250, TRUE);
+    w16auto::runUntilIdle();
+    GetClientRect(w, &client);
+    dc = GetDC(w);
+    GetClipBox(dc, &box);
+    EXPECT_TRUE(EqualRect(&box, &client));
+    ReleaseDC(w, dc);
+}
+
+// An update made while a window is hidden is painted once the window shows,
+// however it comes to be shown.
+TEST_F(UserPaint, UpdateOfAHiddenWindowIsPaintedWhenItShows) {
+    HWND w = makeWindow(WS_OVERLAPPEDWINDOW, 0, 0, 200, 150);
+    int paints = 0;
+    handler = [&](HWND h, UINT m, WPARAM, LPARAM, LRESULT*) {
+        if (m != WM_PAINT) return false;
+        PAINTSTRUCT ps;
+        BeginPaint(h, &ps);
+        EndPaint(h, &ps);
+        paints++;
+        return true;
+    };
+    InvalidateRect(w, nullptr, TRUE);
+    MSG m;
+    EXPECT_FALSE(PeekMessage(&m, HWND(), WM_PAINT, WM_PAINT, PM_NOREMOVE));  // hidden: nothing to paint
+    SetWindowLong(w, GWL_STYLE, GetWindowLong(w, GWL_STYLE) | WS_VISIBLE);
+    ASSERT_TRUE(PeekMessage(&m, HWND(), WM_PAINT, WM_PAINT, PM_REMOVE));
+    DispatchMessage(&m);
+    EXPECT_EQ(1, paints);
+    EXPECT_FALSE(PeekMessage(&m, HWND(), WM_PAINT, WM_PAINT, PM_NOREMOVE));
+}
+
 TEST_F(UserPaint, ClipChildrenKeepsTheParentOffItsChildren) {
     HWND w = makeWindow(WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 200, 150);
     HWND child = makeWindow(WS_CHILD | WS_VISIBLE, 50, 50, 40, 40, w, 1);

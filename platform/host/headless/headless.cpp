@@ -103,11 +103,18 @@ public:
     }
     HostRect desktopArea() override { return headlessState().desktop; }
     int scale() override { return 1; }
-    bool waitEvent(HostEvent& event, int timeoutMs) override;
-    uint32_t now() override { return headlessState().clock; }
+    // A program's pump looks at an empty queue between slices of its work.
+    bool waitEvent(HostEvent& event, int timeoutMs) override {
+        if (timeoutMs == 0 && state_.input.empty()) return false;
+        return wait(event, timeoutMs);
+    }
+    uint32_t now() override { return state_.clock; }
     bool showsPixels() override { return false; }
 
 private:
+    bool wait(HostEvent& event, int timeoutMs);
+    HeadlessState& state_ = headlessState();
+
     static HeadlessWindow* find(uint32_t id) {
         auto it = headlessState().windows.find(id);
         return it == headlessState().windows.end() ? nullptr : &it->second;
@@ -125,7 +132,7 @@ static bool takeInput(HostEvent& event) {
 // A zero timeout only looks. A real wait first lets held time pass (timers
 // fire at their pace), then runs the next step; with none left the script
 // is exhausted.
-bool HeadlessHost::waitEvent(HostEvent& event, int timeoutMs) {
+bool HeadlessHost::wait(HostEvent& event, int timeoutMs) {
     HeadlessState& s = headlessState();
     if (takeInput(event)) return true;
     if (timeoutMs == 0) return false;

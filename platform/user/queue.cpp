@@ -112,6 +112,15 @@ static bool peekInternal(MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove
     return takeQuit(msg, first, last, remove);
 }
 
+// What a program's pump between slices of its work nearly always finds:
+// nothing at all, answered without the search through every source.
+static bool queueIsEmpty(void) {
+    pollHost();
+    userRunTimers();
+    return posted.empty() && input.empty() && !userHasRawInput() && !userPaintMaybePending && !quitPosted &&
+           !userHasProgramTimers();
+}
+
 static void noteRetrieved(const MSG* msg, UINT remove) {
     if (!(remove & PM_REMOVE)) return;
     lastTime = msg->time;
@@ -186,7 +195,7 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT first, UINT last) {
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove) {
     MSG local;
     if (!msg) msg = &local;
-    if (userPeek(msg, hwnd, first, last, remove)) return TRUE;
+    if (!queueIsEmpty() && userPeek(msg, hwnd, first, last, remove)) return TRUE;
     userPresentIfDue();
     return FALSE;
 }

@@ -104,6 +104,10 @@ bool userNextProgramTimer(MSG* msg, HWND filter, bool remove) {
     return !program.empty() && dueProgramTimer(msg, filter, remove);
 }
 
+bool userHasProgramTimers(void) {
+    return !program.empty();
+}
+
 int userTimerTimeout(void) {
     DWORD now = userNow();
     int best = -1;

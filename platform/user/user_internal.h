@@ -402,6 +402,7 @@ bool userIsTimerProc(LPARAM proc);  // a procedure given to SetTimer
 // Runs internal timers that are due; makes program WM_TIMER messages.
 void userRunTimers(void);
 bool userNextProgramTimer(MSG* msg, HWND filter, bool remove);
+bool userHasProgramTimers(void);
 int userTimerTimeout(void);  // ms until the next timer, -1 for none
 void userKillWindowTimers(HWND hwnd);
 void userResetTimers(void);

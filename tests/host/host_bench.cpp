@@ -38,30 +38,59 @@ static void BM_ComposeCursor(benchmark::State& state) {
 }
 BENCHMARK(BM_ComposeCursor);
 
-// The whole path of a full-window present on a real X server (a private Xvfb):
-// out to the server from the frame itself (no copy of the window is kept).
-static void BM_PresentFrame(benchmark::State& state) {
+// An SDL host on a private Xvfb with one window shown, or the reason there is none.
+static std::unique_ptr<Host> sdlHostOn(Xvfb& server, int width, int height, uint32_t* window,
+                                       std::string* error) {
     if (!haveProgram("Xvfb")) {
-        state.SkipWithError("Xvfb is not installed");
-        return;
+        *error = "Xvfb is not installed";
+        return nullptr;
     }
-    Xvfb server;
-    std::string error;
-    if (!server.start(2560, 1600, &error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!server.start(2560, 1600, error))
+        return nullptr;
     setenv("W16_SCALE", "1", 1);
     char reason[256] = "";
     std::unique_ptr<Host> host(hostCreateSdl(reason, sizeof reason));
     if (!host) {
-        state.SkipWithError(reason);
-        return;
+        *error = reason;
+        return nullptr;
     }
     HostWindowDesc desc;
-    desc.width = FRAME_W, desc.height = FRAME_H;
-    uint32_t id = host->createWindow(desc);
-    host->showWindow(id, true);
+    desc.width = width, desc.height = height;
+    *window = host->createWindow(desc);
+    host->showWindow(*window, true);
+    return host;
+}
+
+// A look at an empty queue, as a program's pump makes between slices of its work.
+static void BM_EmptyLook(benchmark::State& state) {
+    Xvfb server;
+    std::string error;
+    uint32_t id = 0;
+    std::unique_ptr<Host> host = sdlHostOn(server, 320, 200, &id, &error);
+    if (!host) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    HostEvent e;
+    while (host->waitEvent(e, 50)) {
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(host->waitEvent(e, 0));
+    host.reset();
+}
+BENCHMARK(BM_EmptyLook);
+
+// The whole path of a full-window present on a real X server (a private Xvfb):
+// out to the server from the frame itself (no copy of the window is kept).
+static void BM_PresentFrame(benchmark::State& state) {
+    Xvfb server;
+    std::string error;
+    uint32_t id = 0;
+    std::unique_ptr<Host> host = sdlHostOn(server, FRAME_W, FRAME_H, &id, &error);
+    if (!host) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
     std::vector<uint32_t> frame((size_t)FRAME_W * FRAME_H);
     uint32_t colour = 0;
     for (auto _ : state) {

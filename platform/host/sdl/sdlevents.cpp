@@ -169,15 +169,41 @@ static int remainingMs(int timeoutMs, uint32_t start) {
     return elapsed >= timeoutMs ? 0 : timeoutMs - elapsed;
 }
 
+// A look without waiting is mostly a program's pump between slices of its
+// work, thousands of times a second, and SDL asking the display for new
+// events takes microseconds: it asks at most once a millisecond, and what
+// it holds already is taken at once.
+bool SdlHost::pollEvent(SDL_Event& e) {
+    uint32_t now = SDL_GetTicks();
+    if (now != lastPump_) {
+        lastPump_ = now;
+        if (x11_)
+            x11DropStaleTransfers(x11_, now);
+        SDL_PumpEvents();
+    }
+    return SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+}
+
+bool SdlHost::takePending(HostEvent& event) {
+    if (pending_.empty())
+        return false;
+    event = pending_.front();
+    pending_.pop_front();
+    return true;
+}
+
 bool SdlHost::waitEvent(HostEvent& event, int timeoutMs) {
     ++waitGeneration_;
+    if (timeoutMs == 0) {
+        SDL_Event e;
+        while (pending_.empty() && pollEvent(e))
+            translate(e);
+        return takePending(event);
+    }
     uint32_t start = SDL_GetTicks();
     for (;;) {
-        if (!pending_.empty()) {
-            event = pending_.front();
-            pending_.pop_front();
+        if (takePending(event))
             return true;
-        }
         int wait = remainingMs(timeoutMs, start);
         if (x11_) {
             x11DropStaleTransfers(x11_, SDL_GetTicks());
@@ -186,7 +212,7 @@ bool SdlHost::waitEvent(HostEvent& event, int timeoutMs) {
                 wait = due;
         }
         SDL_Event e;
-        if (SDL_WaitEventTimeout(&e, wait)) {
+        if (wait == 0 ? pollEvent(e) : SDL_WaitEventTimeout(&e, wait)) {
             translate(e);
             continue;
         }

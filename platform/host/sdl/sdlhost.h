@@ -81,6 +81,8 @@ private:
 
     // Events (sdlevents.cpp).
     void translate(const SDL_Event& e);
+    bool pollEvent(SDL_Event& e);
+    bool takePending(HostEvent& event);
     void translateWindowEvent(const SDL_WindowEvent& e);
     void windowResized(SdlWindow& w, int sdlWidth, int sdlHeight);
     void push(HostEvent::Kind kind, uint32_t window, int x = 0, int y = 0);
@@ -111,6 +113,7 @@ private:
     std::vector<uint8_t> clipPng_, clipBmp_;
     std::string clipText_;
     unsigned waitGeneration_ = 0, clipGeneration_ = ~0u;
+    uint32_t lastPump_ = 0;  // SDL_GetTicks of the last look at the display
     X11Link* x11_ = nullptr;
     X11Canvas* canvas_ = nullptr;
 };

@@ -16,9 +16,9 @@
 namespace ctltest {
 
 // Modifier bits of the automation's key functions.
-constexpr unsigned kShift = 0x01;
-constexpr unsigned kCtrl = 0x02;
-constexpr unsigned kAlt = 0x04;
+constexpr unsigned kShift = HOST_MOD_SHIFT;  // the modifier bits w16auto::key takes
+constexpr unsigned kCtrl = HOST_MOD_CTRL;
+constexpr unsigned kAlt = HOST_MOD_ALT;
 
 // The test dialogs (resource numbers).
 constexpr int kAllControls = 100;  // one control of every kind

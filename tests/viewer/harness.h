@@ -19,10 +19,9 @@
 
 namespace vt {
 
-// The modifier bits w16auto::key takes.
-constexpr unsigned kShift = 0x01;
-constexpr unsigned kCtrl = 0x02;
-constexpr unsigned kAlt = 0x04;
+constexpr unsigned kShift = HOST_MOD_SHIFT;  // the modifier bits w16auto::key takes
+constexpr unsigned kCtrl = HOST_MOD_CTRL;
+constexpr unsigned kAlt = HOST_MOD_ALT;
 
 using Bytes = std::vector<uint8_t>;
 

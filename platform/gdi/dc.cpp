@@ -58,6 +58,7 @@ void DcObject::updateClip() {
 
 bool targetOf(DcObject* dc, Target* target) {
     if (!dc->surface) return false;
+    dc->touched = true;
     target->surface = dc->surface;
     target->dx = dc->origin.x - dc->state.windowOrg.x + dc->state.viewportOrg.x;
     target->dy = dc->origin.y - dc->state.windowOrg.y + dc->state.viewportOrg.y;
@@ -131,6 +132,7 @@ static void resetWindowDc(DcObject* dc) {
     }
     dc->surface = nullptr;
     dc->owner = 0;
+    dc->touched = false;
 }
 
 static bool sameRect(const RECT& a, const RECT& b) {
@@ -187,6 +189,11 @@ void gdiReleaseSurfaceDC(HDC handle) {
 W16Surface* gdiSurfaceOfDC(HDC handle) {
     DcObject* dc = dcOf(handle);
     return dc ? dc->surface : nullptr;
+}
+
+bool gdiSurfaceDCTouched(HDC handle) {
+    DcObject* dc = dcOf(handle);
+    return !dc || dc->type != DcType::Window || dc->touched;
 }
 
 HDC CreateCompatibleDC(HDC source) {

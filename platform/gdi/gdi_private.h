@@ -162,6 +162,7 @@ struct DcObject : GdiObject {
     POINT origin{0, 0};         // surface position of device (0, 0)
     RECT area{0, 0, 0, 0};      // surface area the DC may draw in (window DCs)
     WORD owner = 0;
+    bool touched = false;       // window DCs: drawn into or read since handed out
     DcState state;
     std::vector<DcState> saved;
     std::vector<RECT> clip;     // effective clip, surface coordinates

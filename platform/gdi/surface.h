@@ -40,6 +40,10 @@ void gdiSetSurfaceDCArea(HDC dc, POINT origin, const RECT& clip);
 // stock ones and are not deleted.
 void gdiReleaseSurfaceDC(HDC dc);
 W16Surface* gdiSurfaceOfDC(HDC dc);
+// Whether anything drew through a surface DC (or read its pixels) since it
+// was made: one that only served, say, to realize a palette changed nothing
+// that has to reach the screen.
+bool gdiSurfaceDCTouched(HDC dc);
 
 // Called after a RealizePalette changed the system palette (8-bit display):
 // `owner` is the window of the DC that realized. The window system posts

@@ -21,7 +21,7 @@ static UserWindow* topOf(UserWindow* w) {
 // that retitles its window in a tight loop pays for one conversion per frame.
 static LRESULT setText(UserWindow* w, LPCSTR text) {
     w->text = text ? text : "";
-    if (!(w->style & WS_CHILD) && w->host) w->titlePending = true;
+    if (!(w->style & WS_CHILD) && w->host) userNoteTitleChanged(w);
     return TRUE;
 }
 

@@ -196,10 +196,17 @@ HDC userGetDC(UserWindow* w, bool wholeWindow, const RECT* clip, bool clipChildr
     return dc;
 }
 
+// What a DC drew reaches the screen; a DC that drew nothing (a program's
+// slice of work that only needed one for its palette) has nothing to show.
+static void markDrawn(const OutstandingDC& d) {
+    if (!gdiSurfaceDCTouched(d.dc)) return;
+    if (UserWindow* top = userTopLevel(userWindow(d.hwnd))) userMarkDirty(top, d.clip);
+}
+
 static void releaseEntry(size_t i) {
     OutstandingDC d = dcs[i];
     dcs.erase(dcs.begin() + (long)i);
-    if (UserWindow* top = userTopLevel(userWindow(d.hwnd))) userMarkDirty(top, d.clip);
+    markDrawn(d);
     gdiReleaseSurfaceDC(d.dc);
 }
 
@@ -219,9 +226,12 @@ void userForgetDCs(UserWindow* w) {
 }
 
 // What DCs still held may have drawn must reach the screen too.
+bool userHoldsDCs(void) {
+    return !dcs.empty();
+}
+
 void userMarkOutstandingDCs(void) {
-    for (const OutstandingDC& d : dcs)
-        if (UserWindow* top = userTopLevel(userWindow(d.hwnd))) userMarkDirty(top, d.clip);
+    for (const OutstandingDC& d : dcs) markDrawn(d);
 }
 
 HDC GetDC(HWND hwnd) {

@@ -78,6 +78,9 @@ void userSurfaceDestroy(UserWindow* w) {
 }
 
 // Runs on every ReleaseDC, so the rectangle arithmetic stays here.
+// Something was drawn or retitled since the last present.
+static bool presentPending = true;
+
 static bool contains(const RECT& outer, const RECT& inner) {
     return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
            inner.bottom <= outer.bottom;
@@ -85,6 +88,7 @@ static bool contains(const RECT& outer, const RECT& inner) {
 
 void userMarkDirty(UserWindow* top, const RECT& surfaceRect) {
     if (!top || !top->surface) return;
+    presentPending = true;
     if (top->hasDirty && contains(top->dirty, surfaceRect)) return;  // a DC drawing again and again
     RECT r{std::max<INT>(surfaceRect.left, 0), std::max<INT>(surfaceRect.top, 0),
            std::min<INT>(surfaceRect.right, (INT)surfaceWidth(top->surface)),
@@ -116,6 +120,11 @@ static void present(UserWindow* w, Host* host) {
     host->present(w->host, f, changed);
 }
 
+void userNoteTitleChanged(UserWindow* w) {
+    w->titlePending = true;
+    presentPending = true;
+}
+
 void userFlushTitles(void) {
     Host* host = hostCurrent();
     if (!host) return;
@@ -131,6 +140,7 @@ void userPresentAll(void) {
     Host* host = hostCurrent();
     if (!host) return;
     lastPresent = userNow();
+    presentPending = false;
     userFlushClipboard();
     userFlushTitles();
     userMarkOutstandingDCs();
@@ -142,8 +152,11 @@ void userPresentAll(void) {
     }
 }
 
+// Looked at on every empty PeekMessage: with nothing new to show it reads
+// no clock.
 void userPresentIfDue(void) {
     userFlushClipboard();
+    if (!presentPending && !userHoldsDCs()) return;
     if ((DWORD)(userNow() - lastPresent) >= kPresentInterval) userPresentAll();
 }
 

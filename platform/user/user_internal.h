@@ -246,12 +246,14 @@ void userReleaseDC(UserWindow* w, HDC dc);
 void userMarkDirty(UserWindow* top, const RECT& surfaceRect);
 void userPresentAll(void);
 void userFlushTitles(void);  // new window texts to the host (done by userPresentAll too)
-void userPresentIfDue(void);  // userPresentAll, unless it ran a moment ago
+void userPresentIfDue(void);  // userPresentAll, unless it ran a moment ago or nothing changed
+void userNoteTitleChanged(UserWindow* w);  // the host is told at the next present
 void userInstallPaletteHook(void);
 void userSurfaceCreate(UserWindow* w);  // creates or resizes it to the window's size
 void userSurfaceDestroy(UserWindow* w);
 void userForgetDCs(UserWindow* w);
 void userMarkOutstandingDCs(void);
+bool userHoldsDCs(void);  // a program holds a DC it has not released
 // A memory DC for measuring text, made for the moment: no DC outlives the
 // call that needed it, so the program's DC counts stay its own.
 struct UserMeasureDC {

@@ -33,6 +33,7 @@ public:
     void present(uint32_t window, const HostFrame& frame, const HostRect& changed) override {
         check(window);
         frames[window] = frame;
+        presents[window]++;
         inner->present(window, frame, changed);
     }
     void setCursor(const HostCursor& cursor) override { check(), inner->setCursor(cursor); }
@@ -64,6 +65,7 @@ public:
 
     Host* inner;
     std::map<uint32_t, HostFrame> frames;
+    std::map<uint32_t, int> presents;
     int checks = 0;
 
 private:
@@ -156,6 +158,33 @@ TEST_P(UserPresent, HostFrameFollowsTheWindow) {
     w16auto::runUntilIdle();
     EXPECT_TRUE(checker->frames.empty());
     EXPECT_GT(checker->checks, 0);
+}
+
+// A program's slice of work may take a DC only to hand it on (for its
+// palette): a DC that drew nothing sends nothing to the host, one that drew
+// does, and so does a DC still held when the layer presents.
+TEST_P(UserPresent, OnlyDrawingReachesTheHost) {
+    HWND w = makeWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 150);
+    expectShown(w, "created");
+    uint32_t id = userWindow(w)->host;
+    const int before = checker->presents[id];
+    for (int slice = 0; slice < 3; slice++) {
+        HDC dc = GetDC(w);
+        ReleaseDC(w, dc);
+        userPresentAll();
+    }
+    EXPECT_EQ(before, checker->presents[id]);
+    HDC dc = GetDC(w);
+    SetPixel(dc, 5, 5, RGB(1, 2, 3));
+    ReleaseDC(w, dc);
+    userPresentAll();
+    EXPECT_EQ(before + 1, checker->presents[id]);
+    dc = GetDC(w);
+    SetPixel(dc, 6, 5, RGB(1, 2, 3));
+    userPresentAll();
+    EXPECT_EQ(before + 2, checker->presents[id]);
+    ReleaseDC(w, dc);
+    expectShown(w, "drawn");
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, UserPresent, ::testing::Values(24, 8, 4));

@@ -1,4 +1,6 @@
 // The SDL host's event loop: SDL events turned into host events in program pixels.
+#include <time.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -169,16 +171,25 @@ static int remainingMs(int timeoutMs, uint32_t start) {
     return elapsed >= timeoutMs ? 0 : timeoutMs - elapsed;
 }
 
+// The kernel's coarse clock: a few milliseconds' grain for a fifth of the
+// price of a fine reading.
+static uint32_t coarseTicks() {
+    timespec t;
+    if (clock_gettime(CLOCK_MONOTONIC_COARSE, &t) != 0)
+        return SDL_GetTicks();
+    return (uint32_t)((uint64_t)t.tv_sec * 1000 + (uint64_t)t.tv_nsec / 1000000);
+}
+
 // A look without waiting is mostly a program's pump between slices of its
 // work, thousands of times a second, and SDL asking the display for new
-// events takes microseconds: it asks at most once a millisecond, and what
-// it holds already is taken at once.
+// events takes microseconds: it asks once per tick of the coarse clock (a
+// few milliseconds at most), and what it holds already is taken at once.
 bool SdlHost::pollEvent(SDL_Event& e) {
-    uint32_t now = SDL_GetTicks();
+    uint32_t now = coarseTicks();
     if (now != lastPump_) {
         lastPump_ = now;
         if (x11_)
-            x11DropStaleTransfers(x11_, now);
+            x11DropStaleTransfers(x11_, SDL_GetTicks());
         SDL_PumpEvents();
     }
     return SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;

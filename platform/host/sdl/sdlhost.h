@@ -113,7 +113,7 @@ private:
     std::vector<uint8_t> clipPng_, clipBmp_;
     std::string clipText_;
     unsigned waitGeneration_ = 0, clipGeneration_ = ~0u;
-    uint32_t lastPump_ = 0;  // SDL_GetTicks of the last look at the display
+    uint32_t lastPump_ = 0;  // coarse clock of the last look at the display
     X11Link* x11_ = nullptr;
     X11Canvas* canvas_ = nullptr;
 };

@@ -111,8 +111,8 @@ static bool holdsDefaultObjects(const DcState& state) {
 }
 
 // A DC that comes back with other objects selected or states saved gives
-// them all up. Kept out of line: the common release stays a few stores.
-[[gnu::noinline]] static void resetChangedState(DcObject* dc) {
+// them all up.
+static void resetChangedState(DcObject* dc) {
     releaseState(dc->state);
     for (DcState& saved : dc->saved) releaseState(saved);
     dc->saved.clear();
@@ -167,7 +167,7 @@ void gdiSetSurfaceDCArea(HDC handle, POINT origin, const RECT& clip) {
     if (dc && dc->type == DcType::Window) setArea(dc, origin, clip);
 }
 
-[[gnu::noinline]] static void destroyDc(DcObject* dc, HDC handle) {
+static void destroyDc(DcObject* dc, HDC handle) {
     releaseState(dc->state);
     for (DcState& saved : dc->saved) releaseState(saved);
     selectInto(dc->bitmap, HBITMAP());

@@ -1,12 +1,12 @@
 // The test dialogs, the recording dialog procedure and the snapshot check.
 #include "harness.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+
+#include "snapshot.h"
 
 namespace ctltest {
 
@@ -151,44 +151,8 @@ std::vector<std::string> listItems(HWND list) {
 
 // ---- Snapshots ------------------------------------------------------------------------------
 
-static bool readPng(const std::string& path, std::vector<uint32_t>& pixels, int& width, int& height) {
-    png_image image = {};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    image.format = PNG_FORMAT_BGRA;
-    width = (int)image.width;
-    height = (int)image.height;
-    pixels.assign((size_t)width * height, 0);
-    bool ok = png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) != 0;
-    for (uint32_t& p : pixels) p &= 0x00FFFFFF;
-    return ok;
-}
-
-// One documented switch re-records every golden picture instead of comparing.
-static bool recordingSnapshots() {
-    const char* record = getenv("KELVARO_RECORD_SNAPSHOTS");
-    return record && *record == '1';
-}
-
-static size_t differingPixels(const std::vector<uint32_t>& shown, const std::vector<uint32_t>& expected) {
-    size_t differing = 0;
-    for (size_t i = 0; i < shown.size(); i++) differing += (shown[i] & 0xFFFFFF) != expected[i];
-    return differing;
-}
-
 void expectSnapshot(HWND hwnd, const std::string& name) {
-    std::string golden = std::string(CONTROLS_SNAPSHOT_DIR) + "/" + name + ".png";
-    if (recordingSnapshots()) {
-        EXPECT_TRUE(w16auto::writeWindowPng(hwnd, golden.c_str())) << golden;
-        return;
-    }
-    int width = 0, height = 0, goldenWidth = 0, goldenHeight = 0;
-    std::vector<uint32_t> shown = w16auto::windowPixels(hwnd, &width, &height), expected;
-    ASSERT_TRUE(readPng(golden, expected, goldenWidth, goldenHeight))
-        << golden << " is missing; record it with KELVARO_RECORD_SNAPSHOTS=1";
-    ASSERT_EQ(width, goldenWidth);
-    ASSERT_EQ(height, goldenHeight);
-    EXPECT_EQ(differingPixels(shown, expected), 0u) << name << ": pixels differ from " << golden;
+    snapshot::expectWindowMatches(hwnd, std::string(CONTROLS_SNAPSHOT_DIR) + "/" + name + ".png");
 }
 
 }  // namespace ctltest

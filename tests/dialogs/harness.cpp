@@ -1,12 +1,10 @@
 // Reading back and driving the dialogs, and their snapshots.
 #include "harness.h"
 
-#include <png.h>
-#include <stdlib.h>
-
 #include <algorithm>
 
 #include "dialogs/kelvadlg.h"
+#include "snapshot.h"
 
 namespace dlgtest {
 
@@ -104,24 +102,12 @@ void scrollBar(HWND dialog, int id, int code, int thumb) {
 }
 
 // ---- Snapshots -----------------------------------------------------------------------------------
-static bool readPng(const std::string& path, std::vector<uint32_t>& pixels, int& width, int& height) {
-    png_image image = {};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    image.format = PNG_FORMAT_BGRA;
-    width = (int)image.width;
-    height = (int)image.height;
-    pixels.assign((size_t)width * height, 0);
-    bool ok = png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) != 0;
-    for (uint32_t& p : pixels) p &= 0x00FFFFFF;
-    return ok;
-}
-
-// Marks the pixels of the controls in `ids` as not compared.
-static std::vector<bool> comparedPixels(HWND hwnd, int width, int height, const std::vector<int>& ids) {
-    std::vector<bool> compared((size_t)width * height, true);
+// The window's pixels, those of the controls in `ids` marked as not compared.
+static std::vector<bool> comparedPixels(HWND hwnd, const std::vector<int>& ids) {
     RECT window;
     GetWindowRect(hwnd, &window);
+    const int width = window.right - window.left, height = window.bottom - window.top;
+    std::vector<bool> compared((size_t)width * height, true);
     for (int id : ids) {
         RECT rc;
         GetWindowRect(control(hwnd, id), &rc);
@@ -135,22 +121,8 @@ static std::vector<bool> comparedPixels(HWND hwnd, int width, int height, const 
 }
 
 void expectSnapshot(HWND hwnd, const std::string& name, const std::vector<int>& varying) {
-    std::string golden = std::string(KELVARO_SNAPSHOT_DIR) + "/" + name + ".png";
-    const char* record = getenv("KELVARO_RECORD_SNAPSHOTS");
-    if (record && *record == '1') {
-        EXPECT_TRUE(w16auto::writeWindowPng(hwnd, golden.c_str())) << golden;
-        return;
-    }
-    int width = 0, height = 0, goldenWidth = 0, goldenHeight = 0;
-    std::vector<uint32_t> shown = w16auto::windowPixels(hwnd, &width, &height), expected;
-    ASSERT_TRUE(readPng(golden, expected, goldenWidth, goldenHeight))
-        << golden << " is missing; record it with KELVARO_RECORD_SNAPSHOTS=1";
-    ASSERT_EQ(width, goldenWidth);
-    ASSERT_EQ(height, goldenHeight);
-    std::vector<bool> compared = comparedPixels(hwnd, width, height, varying);
-    size_t differing = 0;
-    for (size_t i = 0; i < shown.size(); i++) differing += compared[i] && (shown[i] & 0xFFFFFF) != expected[i];
-    EXPECT_EQ(differing, 0u) << name << ": pixels differ from " << golden;
+    snapshot::expectWindowMatches(hwnd, std::string(KELVARO_SNAPSHOT_DIR) + "/" + name + ".png",
+                                  comparedPixels(hwnd, varying));
 }
 
 }  // namespace dlgtest

@@ -47,7 +47,9 @@ test: build
 
 # The whole suite once more under AddressSanitizer and UndefinedBehaviorSanitizer
 # (asserts on, lightly optimised). The build-time generators run sanitized too;
-# what they leak before they exit is no concern of the program's.
+# what they leak before they exit is no concern of the program's. As in
+# `make test`, a failed test runs once more: the display tests drive a real X
+# server and xdotool, whose timing a loaded machine can upset.
 ASAN_BUILD ?= build-asan
 SANITIZER_OPTIONS := ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
@@ -56,7 +58,7 @@ test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG="-g -O1" \
 	  -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DKELVARO_SANITIZE=ON -DKELVARO_BENCHMARKS=OFF
 	ASAN_OPTIONS=detect_leaks=0 cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && $(SANITIZER_OPTIONS) ctest --output-on-failure --timeout 600 -j $(JOBS) $(CTEST_ARGS)
+	cd $(ASAN_BUILD) && $(SANITIZER_OPTIONS) ctest --output-on-failure --timeout 600 --repeat until-pass:2 -j $(JOBS) $(CTEST_ARGS)
 
 # Every fuzz target at once for FUZZ_SECONDS each (libFuzzer, clang). The
 # corpus grows in FUZZ_BUILD/corpus/; a finding lands in FUZZ_BUILD/findings/

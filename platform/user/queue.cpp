@@ -101,9 +101,14 @@ static bool takeQuit(MSG* msg, UINT first, UINT last, UINT remove) {
     return true;
 }
 
-static bool peekInternal(MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove, bool withInput) {
+// New input from the host, and the layer's own timers run.
+static void pollSources(void) {
     pollHost();
     userRunTimers();
+}
+
+// The first message the filter takes, from every source in turn.
+static bool search(MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove, bool withInput) {
     if (take(posted, msg, hwnd, first, last, remove)) return true;
     if (withInput && takeInput(msg, hwnd, first, last, remove)) return true;
     if (takePaint(msg, hwnd, first, last)) return true;
@@ -112,11 +117,14 @@ static bool peekInternal(MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove
     return takeQuit(msg, first, last, remove);
 }
 
+static bool peekInternal(MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove, bool withInput) {
+    pollSources();
+    return search(msg, hwnd, first, last, remove, withInput);
+}
+
 // What a program's pump between slices of its work nearly always finds:
 // nothing at all, answered without the search through every source.
-static bool queueIsEmpty(void) {
-    pollHost();
-    userRunTimers();
+static bool nothingWaits(void) {
     return posted.empty() && input.empty() && !userHasRawInput() && !userPaintMaybePending && !quitPosted &&
            !userHasProgramTimers();
 }
@@ -195,7 +203,11 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT first, UINT last) {
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove) {
     MSG local;
     if (!msg) msg = &local;
-    if (!queueIsEmpty() && userPeek(msg, hwnd, first, last, remove)) return TRUE;
+    pollSources();
+    if (!nothingWaits() && search(msg, hwnd, first, last, remove, true)) {
+        noteRetrieved(msg, remove);
+        return TRUE;
+    }
     userPresentIfDue();
     return FALSE;
 }

@@ -45,12 +45,13 @@ void DcObject::updateClip() {
         bounds.right = std::min(bounds.right, area.right);
         bounds.bottom = std::min(bounds.bottom, area.bottom);
     }
-    if (bounds.left >= bounds.right || bounds.top >= bounds.bottom) return;
+    bool empty = bounds.left >= bounds.right || bounds.top >= bounds.bottom;
     if (!state.userClip) {
-        clip.push_back(bounds);
+        if (!empty) clip.push_back(bounds);
         if (type == DcType::Window) clipWidth = surface->width, clipHeight = surface->height;
         return;
     }
+    if (empty) return;
     clip = state.clip;
     regionOffset(clip, origin.x, origin.y);
     regionIntersect(clip, bounds);
@@ -174,16 +175,18 @@ static void destroyDc(DcObject* dc, HDC handle) {
     gdiRemoveObject(handle.value());
 }
 
-void gdiReleaseSurfaceDC(HDC handle) {
+bool gdiReleaseSurfaceDC(HDC handle) {
     DcObject* dc = dcOf(handle);
-    if (!dc || dc->type != DcType::Window) return;
+    if (!dc || dc->type != DcType::Window) return true;
+    bool touched = dc->touched;
     if (cachedDcs.size() >= kCachedDcs) {
         destroyDc(dc, handle);
-        return;
+        return touched;
     }
     resetWindowDc(dc);
     gdiParkObject(dc);
     cachedDcs.push_back(handle.value());
+    return touched;
 }
 
 W16Surface* gdiSurfaceOfDC(HDC handle) {

@@ -116,8 +116,9 @@ WORD gdiAddObject(GdiObject* object, int kind) {
     return (WORD)(kHandleBase + slot);
 }
 
+// Looked up on every call that takes a handle. No handle names anything
+// before the table is made (even the stock objects' come from it).
 GdiObject* gdiObject(WORD handle, int kind) {
-    table();
     if (handle < kHandleBase || (size_t)(handle - kHandleBase) >= t.slots.size()) return nullptr;
     GdiObject* object = t.slots[handle - kHandleBase].get();
     if (!object || object->parked || (kind != 0 && object->kind != kind)) return nullptr;

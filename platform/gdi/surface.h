@@ -36,14 +36,14 @@ void surfaceScroll(W16Surface* surface, const RECT& area, int dx, int dy);
 HDC gdiCreateSurfaceDC(W16Surface* surface, POINT origin, const RECT& clip, WORD owner);
 // Changes origin and clip of an existing surface DC (after a window moved).
 void gdiSetSurfaceDCArea(HDC dc, POINT origin, const RECT& clip);
-// Frees a DC made by gdiCreateSurfaceDC; its selected objects return to the
-// stock ones and are not deleted.
-void gdiReleaseSurfaceDC(HDC dc);
-W16Surface* gdiSurfaceOfDC(HDC dc);
 // Whether anything drew through a surface DC (or read its pixels) since it
 // was made: one that only served, say, to realize a palette changed nothing
 // that has to reach the screen.
 bool gdiSurfaceDCTouched(HDC dc);
+// Frees a DC made by gdiCreateSurfaceDC; its selected objects return to the
+// stock ones and are not deleted. Tells gdiSurfaceDCTouched's answer.
+bool gdiReleaseSurfaceDC(HDC dc);
+W16Surface* gdiSurfaceOfDC(HDC dc);
 
 // Called after a RealizePalette changed the system palette (8-bit display):
 // `owner` is the window of the DC that realized. The window system posts

@@ -196,18 +196,16 @@ HDC userGetDC(UserWindow* w, bool wholeWindow, const RECT* clip, bool clipChildr
     return dc;
 }
 
-// What a DC drew reaches the screen; a DC that drew nothing (a program's
-// slice of work that only needed one for its palette) has nothing to show.
 static void markDrawn(const OutstandingDC& d) {
-    if (!gdiSurfaceDCTouched(d.dc)) return;
     if (UserWindow* top = userTopLevel(userWindow(d.hwnd))) userMarkDirty(top, d.clip);
 }
 
+// What a DC drew reaches the screen; a DC that drew nothing (a program's
+// slice of work that only needed one for its palette) has nothing to show.
 static void releaseEntry(size_t i) {
     OutstandingDC d = dcs[i];
     dcs.erase(dcs.begin() + (long)i);
-    markDrawn(d);
-    gdiReleaseSurfaceDC(d.dc);
+    if (gdiReleaseSurfaceDC(d.dc)) markDrawn(d);
 }
 
 void userReleaseDC(UserWindow* w, HDC dc) {
@@ -231,7 +229,8 @@ bool userHoldsDCs(void) {
 }
 
 void userMarkOutstandingDCs(void) {
-    for (const OutstandingDC& d : dcs) markDrawn(d);
+    for (const OutstandingDC& d : dcs)
+        if (gdiSurfaceDCTouched(d.dc)) markDrawn(d);
 }
 
 HDC GetDC(HWND hwnd) {

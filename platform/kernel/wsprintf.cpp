@@ -18,6 +18,16 @@ struct Output {
         if (used + 1 < kMaxOutput) out[used++] = c;
         else full = true;
     }
+    // Whole runs at once: the format's text between directives, a string.
+    void put(const char* text, size_t count) {
+        size_t room = kMaxOutput - 1 - used;
+        if (count > room) {
+            count = room;
+            full = true;
+        }
+        memcpy(out + used, text, count);
+        used += count;
+    }
     void pad(char c, int count) {
         for (int i = 0; i < count; ++i) put(c);
     }
@@ -68,7 +78,7 @@ static void emitField(Output& o, const Directive& directive, const char* sign, c
     if (!directive.left && !directive.zero) o.pad(' ', fill);
     for (const char* s = sign; *s; ++s) o.put(*s);
     if (!directive.left && directive.zero) o.pad('0', fill);
-    for (size_t i = 0; i < length; ++i) o.put(body[i]);
+    o.put(body, length);
     if (directive.left) o.pad(' ', fill);
 }
 
@@ -171,7 +181,9 @@ INT wvsprintf(LPSTR out, LPCSTR format, va_list args) {
     va_copy(copy, args);
     for (const char* f = format ? format : ""; *f;) {
         if (*f != '%') {
-            o.put(*f++);
+            const char* text = f;
+            while (*f && *f != '%') ++f;
+            o.put(text, (size_t)(f - text));
             continue;
         }
         Directive directive;

@@ -77,10 +77,10 @@ void userSurfaceDestroy(UserWindow* w) {
     w->hasDirty = false;
 }
 
-// Runs on every ReleaseDC, so the rectangle arithmetic stays here.
 // Something was drawn or retitled since the last present.
 static bool presentPending = true;
 
+// Runs on every ReleaseDC, so the rectangle arithmetic stays here.
 static bool contains(const RECT& outer, const RECT& inner) {
     return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
            inner.bottom <= outer.bottom;

@@ -32,28 +32,23 @@ struct BlockTable {
 }  // namespace
 
 // Constant-initialised: usable from any other file's static constructors.
-constinit static BlockTable table;
-
-static BlockTable& blocks() {
-    return table;
-}
+constinit static BlockTable blocks;
 
 // Handles are handed out in increasing order and wrap, so a stale handle
 // names a new block only after 32,767 others were allocated.
 static WORD nextHandle() {
     static WORD last = 0;
-    BlockTable& table = blocks();
     for (int tries = 0; tries < 0x8000; ++tries) {
         last = (WORD)(last + 2);
         if (last == 0) last = 2;
-        if (last / 2u >= table.slots.size() || !table.slots[last / 2].used) return last;
+        if (last / 2u >= blocks.slots.size() || !blocks.slots[last / 2].used) return last;
     }
     return 0;
 }
 
 static Block* findBlock(HGLOBAL mem) {
     WORD handle = mem.value();
-    std::vector<Block>& slots = blocks().slots;
+    std::vector<Block>& slots = blocks.slots;
     if ((handle & 1) || handle / 2u >= slots.size()) return nullptr;
     Block& block = slots[handle / 2];
     return block.used ? &block : nullptr;
@@ -81,10 +76,10 @@ HGLOBAL GlobalAlloc(UINT flags, DWORD bytes) {
         return HGLOBAL();
     }
     block.used = true;
-    std::vector<Block>& slots = blocks().slots;
+    std::vector<Block>& slots = blocks.slots;
     if (handle / 2u >= slots.size()) slots.resize(handle / 2u + 1);
     slots[handle / 2] = block;
-    blocks().live++;
+    blocks.live++;
     return HGLOBAL(handle);
 }
 
@@ -110,7 +105,7 @@ HGLOBAL GlobalFree(HGLOBAL mem) {
     if (!block || block->locks != 0) return mem;
     free(block->data);
     *block = Block{};
-    blocks().live--;
+    blocks.live--;
     return HGLOBAL();
 }
 
@@ -178,5 +173,5 @@ DWORD GetFreeSpace(UINT) {
 void UnlockSegment(UINT) {}
 
 INT W16GlobalLiveBlocks(void) {
-    return blocks().live;
+    return blocks.live;
 }

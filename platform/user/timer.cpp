@@ -88,7 +88,8 @@ void userRunTimers(void) {
     if (!internal.empty()) runDueTimers();
 }
 
-static bool dueProgramTimer(MSG* msg, HWND filter, bool remove) {
+bool userNextProgramTimer(MSG* msg, HWND filter, bool remove) {
+    if (program.empty()) return false;
     DWORD now = userNow();
     for (auto& t : program) {
         if (!isDue(t.due, now)) continue;
@@ -98,10 +99,6 @@ static bool dueProgramTimer(MSG* msg, HWND filter, bool remove) {
         return true;
     }
     return false;
-}
-
-bool userNextProgramTimer(MSG* msg, HWND filter, bool remove) {
-    return !program.empty() && dueProgramTimer(msg, filter, remove);
 }
 
 bool userHasProgramTimers(void) {

@@ -133,7 +133,7 @@ static bool takeInput(HostEvent& event) {
 // fire at their pace), then runs the next step; with none left the script
 // is exhausted.
 bool HeadlessHost::wait(HostEvent& event, int timeoutMs) {
-    HeadlessState& s = headlessState();
+    HeadlessState& s = state_;
     if (takeInput(event)) return true;
     if (timeoutMs == 0) return false;
     if (s.holdMs > 0) {

@@ -17,6 +17,19 @@ static POINT cursor{0, 0};
 static HWND capture;
 static bool altAlone = false, altTapped = false;
 
+// The host sends the text a key types as an event of its own right after
+// the key. It waits with the key's message: TranslateMessage makes the
+// characters, so a key that a menu, accelerator or dialog used up types
+// nothing.
+struct KeyText {
+    HWND hwnd;
+    WPARAM vk = 0;
+    DWORD time = 0;
+    std::string text;  // CP932
+};
+static const size_t kMaxKeyTexts = 16;  // keys no one translates are forgotten
+static std::deque<KeyText> keyTexts;
+
 struct LastClick {
     HWND hwnd;
     int button = 0;
@@ -389,6 +402,46 @@ static void noteAltTap(const HostEvent& e) {
     }
 }
 
+// Modifier keys type nothing: text after one is an input method's.
+static bool typingKey(int vk) {
+    return vk != VK_SHIFT && vk != VK_CONTROL && vk != VK_MENU && vk != VK_CAPITAL;
+}
+
+// The text event the host sent with a key press (it may still be in the
+// host), taken out of the raw queue.
+static bool takeKeyText(const HostEvent& key, HostEvent& text) {
+    if (key.kind != HostEvent::KeyDown || !typingKey(key.vk)) return false;
+    if (raw.empty()) userPollHost();
+    if (raw.empty() || raw.front().kind != HostEvent::Text) return false;
+    text = raw.front();
+    raw.pop_front();
+    return true;
+}
+
+void userDropKeyText(const HostEvent& key) {
+    HostEvent text;
+    takeKeyText(key, text);
+}
+
+static std::string cp932Of(const HostEvent& text) {
+    return utf8ToCp932(std::string_view(text.text, strnlen(text.text, sizeof(text.text))));
+}
+
+static void keepKeyText(const MSG& key, const HostEvent& text) {
+    if (keyTexts.size() >= kMaxKeyTexts) keyTexts.pop_front();
+    keyTexts.push_back(KeyText{key.hwnd, key.wParam, key.time, cp932Of(text)});
+}
+
+std::string userTakeKeyText(const MSG* key) {
+    for (auto it = keyTexts.begin(); it != keyTexts.end(); ++it) {
+        if (it->hwnd != key->hwnd || it->vk != key->wParam || it->time != key->time) continue;
+        std::string text = std::move(it->text);
+        keyTexts.erase(it);
+        return text;
+    }
+    return std::string();
+}
+
 bool userTakeAltTap(void) {
     bool t = altTapped;
     altTapped = false;
@@ -396,8 +449,10 @@ bool userTakeAltTap(void) {
 }
 
 // Keys go to the focus window; with no focus, the active window gets them
-// as system keys.
+// as system keys. A key's text goes with its message (or with no one).
 static void keyMessages(const HostEvent& e, std::deque<MSG>& out) {
+    HostEvent text;
+    bool typed = takeKeyText(e, text);
     UserWindow* target = userWindow(userFocus());
     bool noFocus = !target;
     if (noFocus) target = userWindow(userActive());
@@ -408,15 +463,15 @@ static void keyMessages(const HostEvent& e, std::deque<MSG>& out) {
     UINT message = up ? (sys ? WM_SYSKEYUP : WM_KEYUP) : (sys ? WM_SYSKEYDOWN : WM_KEYDOWN);
     out.push_back(MSG{target->hwnd, message, (WPARAM)e.vk, keyData(e, up, alt),
                       e.time ? e.time : userNow(), cursor});
+    if (typed) keepKeyText(out.back(), text);
 }
 
-// Committed text arrives as CP932 characters; a double-byte character is
-// two WM_CHARs, lead byte first.
+// Text of no key press (an input method's) arrives as CP932 characters; a
+// double-byte character is two WM_CHARs, lead byte first.
 static void textMessages(const HostEvent& e, std::deque<MSG>& out) {
     UserWindow* target = userWindow(userFocus());
     if (!target || !userIsEnabledChain(target)) return;
-    std::string cp = utf8ToCp932(std::string_view(e.text, strnlen(e.text, sizeof(e.text))));
-    for (unsigned char c : cp)
+    for (unsigned char c : cp932Of(e))
         out.push_back(MSG{target->hwnd, WM_CHAR, (WPARAM)c, 1, e.time ? e.time : userNow(), cursor});
 }
 
@@ -467,6 +522,7 @@ void userResetInput(void) {
     raw.clear();
     for (BYTE& b : keyState) b = 0;
     altAlone = altTapped = false;
+    keyTexts.clear();
     capture = HWND();
     lastClick = LastClick{};
 }

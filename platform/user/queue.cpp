@@ -54,7 +54,7 @@ void PostQuitMessage(INT exitCode) {
     quitCode = (WPARAM)exitCode;
 }
 
-static void pollHost(void) {
+void userPollHost(void) {
     Host* host = hostCurrent();
     if (!host) return;
     HostEvent event;
@@ -103,7 +103,7 @@ static bool takeQuit(MSG* msg, UINT first, UINT last, UINT remove) {
 
 // New input from the host, and the layer's own timers run.
 static void pollSources(void) {
-    pollHost();
+    userPollHost();
     userRunTimers();
 }
 
@@ -158,6 +158,7 @@ bool userNextTrackEvent(HostEvent& event) {
         if (quitPosted) return false;
         if (userPopRawInput(event)) {
             userNoteKeyState(event);
+            userDropKeyText(event);
             return true;
         }
         MSG m;

@@ -1,6 +1,6 @@
-// TranslateMessage: key presses that stand for characters the host does not
-// send as text (control keys, Ctrl and Alt combinations) become WM_CHAR or
-// WM_SYSCHAR. Typed text itself arrives from the host as WM_CHARs already.
+// TranslateMessage: a key press becomes the characters it types, WM_CHAR or
+// WM_SYSCHAR: control keys, Ctrl and Alt combinations here, other keys from
+// the text the host sent with the press.
 #include "user/user_internal.h"
 
 static bool held(int vk) {
@@ -33,6 +33,12 @@ BOOL TranslateMessage(const MSG* msg) {
     bool sys = msg->message == WM_SYSKEYDOWN;
     if (msg->message != WM_KEYDOWN && !sys) return FALSE;
     int ch = charFor(msg->wParam, sys);
-    if (ch) PostMessage(msg->hwnd, sys ? WM_SYSCHAR : WM_CHAR, (WPARAM)ch, msg->lParam);
+    std::string text = userTakeKeyText(msg);
+    UINT message = sys ? WM_SYSCHAR : WM_CHAR;
+    if (ch) {
+        PostMessage(msg->hwnd, message, (WPARAM)ch, msg->lParam);
+        return TRUE;
+    }
+    for (unsigned char c : text) PostMessage(msg->hwnd, message, (WPARAM)c, msg->lParam);
     return TRUE;
 }

@@ -203,6 +203,8 @@ void userWait(void);
 // dispatches posted and paint work while it waits. False when a WM_QUIT was
 // seen (it stays posted) and the tracker must end.
 bool userNextTrackEvent(HostEvent& event);
+// Takes the events the host has ready, without waiting.
+void userPollHost(void);
 // Drops posted messages for a window that is going away.
 void userPurgeQueue(HWND hwnd);
 void userResetQueue(void);
@@ -221,6 +223,10 @@ void userConvertRawInput(std::deque<MSG>& out);
 // True once after Alt was pressed and released with no other key between
 // (the keyboard's way into the menu bar).
 bool userTakeAltTap(void);
+// A key press a tracker used up: the text the host sent with it is dropped.
+void userDropKeyText(const HostEvent& key);
+// The text (CP932) the host typed with the key press of `key`, once; "" for none.
+std::string userTakeKeyText(const MSG* key);
 void userNoteKeyState(const HostEvent& event);
 POINT userEventScreenPoint(const HostEvent& event);
 void userResetInput(void);

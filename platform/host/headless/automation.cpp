@@ -128,6 +128,12 @@ void type(const char* utf8) {
     }
 }
 
+void press(int vk, const char* utf8, unsigned mods) {
+    keyDown(vk, mods);
+    type(utf8);
+    keyUp(vk, mods);
+}
+
 static void mouseAt(HostEvent::Kind kind, HWND hwnd, int x, int y, int button) {
     UserWindow* w = userWindow(hwnd);
     if (!w) {

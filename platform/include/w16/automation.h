@@ -49,6 +49,9 @@ void keyDown(int vk, unsigned mods = 0);   // mods: HOST_MOD_SHIFT/CTRL/ALT
 void keyUp(int vk, unsigned mods = 0);
 void key(int vk, unsigned mods = 0);       // down and up
 void type(const char* utf8);               // text input, as a user typing it
+// A key that types: its press, the text it types as an event of its own
+// (as a real keyboard's host sends it), its release.
+void press(int vk, const char* utf8, unsigned mods = 0);
 void mouseMove(HWND hwnd, int x, int y);
 void mouseDown(HWND hwnd, int x, int y, int button = 1);
 void mouseUp(HWND hwnd, int x, int y, int button = 1);

@@ -21,6 +21,7 @@ struct Tracker {
     bool systemCommand = false;
     UINT id = 0;
     bool dragging = false;      // a button has been held since the press
+    POINT pointer{0, 0};        // where the mouse was last seen
 };
 static Tracker* tracking = nullptr;
 
@@ -315,10 +316,18 @@ static void keyDown(Tracker& t, int vk) {
 
 // ---- The loop -------------------------------------------------------------------------------------
 
+// A pointer that has not moved (the host reports it again when a popup
+// shows under it) leaves the keyboard's selection alone.
+static void pointerMoved(Tracker& t, POINT screen) {
+    if (screen.x == t.pointer.x && screen.y == t.pointer.y) return;
+    t.pointer = screen;
+    mouseMove(t, screen);
+}
+
 static void handle(Tracker& t, const HostEvent& e) {
     POINT screen = userEventScreenPoint(e);
     switch (e.kind) {
-    case HostEvent::MouseMove: mouseMove(t, screen); break;
+    case HostEvent::MouseMove: pointerMoved(t, screen); break;
     case HostEvent::MouseDown: mouseDown(t, screen); break;
     case HostEvent::MouseUp: mouseUp(t, screen); break;
     case HostEvent::KeyDown: keyDown(t, e.vk); break;
@@ -372,6 +381,7 @@ void userTrackMenuBar(UserWindow* w, POINT screen, bool byMouse, BYTE key) {
     if (!system && !userHasMenuBar(w)) return;
     Tracker t;
     t.owner = w->hwnd;
+    t.pointer = userCursorScreen();
     tracking = &t;
     SendMessage(t.owner, WM_INITMENU, (system ? (userMenu(w->sysMenu) ? w->sysMenu : userDefaultSystemMenu()) : w->menu).value(), 0);
     if (userWindow(t.owner)) {
@@ -386,6 +396,7 @@ BOOL userTrackPopup(HMENU menu, HWND owner, POINT screen) {
     if (tracking || !userMenu(menu) || !userWindow(owner)) return FALSE;
     Tracker t;
     t.owner = owner;
+    t.pointer = userCursorScreen();
     tracking = &t;
     SendMessage(owner, WM_INITMENU, menu.value(), 0);
     if (userWindow(owner) && openPopup(t, menu, screen, 0, false)) run(t);

@@ -131,6 +131,32 @@ TEST_F(UserMenus, KeyboardOpensTheBar) {
     EXPECT_EQ(1u, w16auto::topLevelWindows().size());
 }
 
+// A menu opened from the keyboard starts on its first item; the pointer
+// resting where the second item appears (the host reports it again when the
+// popup shows under it) changes nothing, a move onto it does.
+TEST_F(UserMenus, OnlyAMovedPointerTakesTheKeyboardSelection) {
+    const int x = 20, second = GetSystemMetrics(SM_CYMENU) - 1 + 1 + 18 + 9;
+    struct Case {
+        const char* what;
+        int restingY;  // where the pointer rests before the menu opens
+        WPARAM command;
+    };
+    static const Case cases[] = {{"resting there", second, CMD_OPEN}, {"moved there", 200, CMD_SAVE}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        w16auto::mouseMoveScreen(x, c.restingY);
+        pump();
+        clearLog();
+        w16auto::key('F', HOST_MOD_ALT);
+        w16auto::setScript({[&] {
+            w16auto::mouseMoveScreen(x, second);
+            w16auto::key(VK_RETURN);
+        }});
+        w16auto::runUntilIdle();
+        EXPECT_EQ(std::vector<WPARAM>{c.command}, commands());
+    }
+}
+
 TEST_F(UserMenus, CloseIsRefusedWhileGrayedAndBackAfterTheReset) {
     HMENU sys = GetSystemMenu(main, FALSE);
     ASSERT_TRUE(sys);

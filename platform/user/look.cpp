@@ -132,15 +132,24 @@ void userDrawArrow(HDC dc, const RECT& box, int direction, COLORREF colour) {
 
 // ---- Menu texts ---------------------------------------------------------------------------------
 
-void userSplitMenuText(const std::string& text, std::string* label, std::string* hint) {
-    size_t tab = std::string::npos;
-    for (size_t i = 0; i < text.size(); i += (size_t)charBytes(text, i))
-        if (text[i] == '\t') {
-            tab = i;
-            break;
-        }
-    *label = tab == std::string::npos ? text : text.substr(0, tab);
-    *hint = tab == std::string::npos ? std::string() : text.substr(tab + 1);
+// A hint after \t starts in the popup's hint column; after \a (or the \b a
+// resource compiler makes of it) it is aligned on the right.
+static bool isRightMark(char c) {
+    return c == '\a' || c == '\b';
+}
+
+void userSplitMenuText(const std::string& text, std::string* label, std::string* hint, bool* right) {
+    size_t mark = std::string::npos;
+    for (size_t i = 0; i < text.size() && mark == std::string::npos; i += (size_t)charBytes(text, i))
+        if (text[i] == '\t' || isRightMark(text[i])) mark = i;
+    *label = mark == std::string::npos ? text : text.substr(0, mark);
+    *hint = mark == std::string::npos ? std::string() : text.substr(mark + 1);
+    bool r = mark != std::string::npos && isRightMark(text[mark]);
+    if (!r && !hint->empty() && isRightMark((*hint)[0])) {
+        hint->erase(0, 1);
+        r = true;
+    }
+    if (right) *right = r;
 }
 
 BYTE userMenuMnemonic(const std::string& text) {

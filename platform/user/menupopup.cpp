@@ -1,5 +1,6 @@
 // Popup menus: each is a window of its own (a host window, so it may reach
-// past its owner), laid out as a column of items with right-aligned hints.
+// past its owner), laid out as a column of items with their hints (the
+// accelerators) in a column of their own.
 #include <algorithm>
 
 #include "user/user_internal.h"
@@ -55,7 +56,20 @@ static void drawCheck(HDC dc, const RECT& r, COLORREF colour) {
     for (int i = 0; i < 6; i++) userFill(dc, RECT{(INT)(x + 3 + i), (INT)(y + 1 - i), (INT)(x + 4 + i), (INT)(y + 4 - i)}, colour);
 }
 
-static void drawItem(HDC dc, const UserMenuItem& item, bool hilite) {
+// Hints start where the widest label ends, a gap after it.
+static int hintColumn(HDC dc, const UserMenu* m) {
+    int label, hint;
+    measure(dc, m, &label, &hint);
+    return kLeftMargin + label + kHintGap;
+}
+
+static void drawHint(HDC dc, const RECT& r, const std::string& hint, bool right, int column, COLORREF colour) {
+    int y = r.top + (kItemHeight - 16) / 2;
+    int x = right ? r.right - kRightMargin - userTextWidth(dc, hint) : r.left + column;
+    userDrawPrefixedText(dc, x, y, hint, colour);
+}
+
+static void drawItem(HDC dc, const UserMenuItem& item, bool hilite, int column) {
     const RECT& r = item.rect;
     if (item.flags & MF_SEPARATOR) {
         int y = (r.top + r.bottom) / 2;
@@ -65,10 +79,10 @@ static void drawItem(HDC dc, const UserMenuItem& item, bool hilite) {
     userFillSys(dc, r, hilite ? COLOR_HIGHLIGHT : COLOR_MENU);
     COLORREF colour = itemColour(item, hilite);
     std::string label, hint;
-    userSplitMenuText(item.text, &label, &hint);
-    int y = r.top + (kItemHeight - 16) / 2;
-    userDrawPrefixedText(dc, r.left + kLeftMargin, y, label, colour);
-    if (!hint.empty()) userDrawPrefixedText(dc, r.right - kRightMargin - userTextWidth(dc, hint), y, hint, colour);
+    bool right = false;
+    userSplitMenuText(item.text, &label, &hint, &right);
+    userDrawPrefixedText(dc, r.left + kLeftMargin, r.top + (kItemHeight - 16) / 2, label, colour);
+    if (!hint.empty()) drawHint(dc, r, hint, right, column, colour);
     if (item.flags & MF_CHECKED) drawCheck(dc, RECT{r.left, r.top, (INT)(r.left + kLeftMargin), r.bottom}, colour);
     if (item.flags & MF_POPUP)
         userDrawArrow(dc, RECT{(INT)(r.right - kRightMargin), r.top, r.right, r.bottom}, 3, colour);
@@ -79,7 +93,8 @@ void userDrawPopup(HDC dc, HMENU menu, int hilite, const RECT& client) {
     userFrame(dc, client, GetSysColor(COLOR_WINDOWFRAME));
     UserMenu* m = userMenu(menu);
     if (!m) return;
-    for (size_t i = 0; i < m->items.size(); i++) drawItem(dc, m->items[i], (int)i == hilite);
+    int column = hintColumn(dc, m);
+    for (size_t i = 0; i < m->items.size(); i++) drawItem(dc, m->items[i], (int)i == hilite, column);
 }
 
 int userPopupHit(HMENU menu, POINT client) {

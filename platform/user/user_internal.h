@@ -349,9 +349,9 @@ int userLayoutMenuBar(HMENU menu, HDC dc, int width);  // number of lines
 void userDrawMenuBar(UserWindow* w, HDC windowDC, const RECT& bar, int hilite);
 int userMenuBarHit(UserWindow* w, POINT windowPoint);  // item index or -1
 int userMenuBarHilite(UserWindow* w);  // the item the menu tracking shows selected, or -1
-// Text helpers: an item's text split at '\t' into the label (with its '&')
-// and the right-aligned hint.
-void userSplitMenuText(const std::string& text, std::string* label, std::string* hint);
+// Text helpers: an item's text split at '\t' (or '\a') into the label (with
+// its '&') and the hint, which `right` says is aligned on the right.
+void userSplitMenuText(const std::string& text, std::string* label, std::string* hint, bool* right = nullptr);
 BYTE userMenuMnemonic(const std::string& text);  // upper-cased, 0 for none
 // Tracking: the menu bar with the mouse or the keyboard, and popups.
 void userTrackMenuBar(UserWindow* w, POINT screen, bool byMouse, BYTE key);

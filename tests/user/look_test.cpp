@@ -108,3 +108,25 @@ TEST_F(UserLook, OpenPopupWithHighlightHintsAndSeparator) {
     w16auto::runUntilIdle();
     EXPECT_TRUE(looked);
 }
+
+// Hints after a tab start in one column where the widest label ends; a hint
+// after \a keeps to the right edge.
+TEST_F(UserLook, PopupHintsInAColumnAndOnTheRight) {
+    HWND w = mainWindow(320, 220);
+    HMENU menu = CreatePopupMenu();
+    AppendMenu(menu, MF_STRING, 1, "&Open\tCtrl+F12");
+    AppendMenu(menu, MF_STRING, 2, "Save &as...\tF2");
+    AppendMenu(menu, MF_STRING, 3, "&Help\aF1");
+    AppendMenu(menu, MF_STRING, 4, "&Index\t\aShift+F1");
+    bool looked = false;
+    w16auto::setScript({[&] {
+        std::vector<HWND> tops = w16auto::topLevelWindows();
+        ASSERT_EQ(2u, tops.size());
+        expectPicture(tops[0] == w ? tops[1] : tops[0], "popup_hint_columns");
+        looked = true;
+        w16auto::key(VK_ESCAPE);
+    }});
+    TrackPopupMenu(menu, 0, 60, 60, 0, w, nullptr);
+    DestroyMenu(menu);
+    EXPECT_TRUE(looked);
+}

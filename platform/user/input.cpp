@@ -88,7 +88,56 @@ static UserWindow* enabledPopupOf(UserWindow* top) {
     return nullptr;
 }
 
-void userTakeHostEvent(const HostEvent& event) {
+// ---- Keys held while the keyboard moves between our windows -----------------------------
+
+// When the host moves the keyboard from one of the program's windows to
+// another (a popup taking it), it lets go of the keys held on the first and
+// presses them again on the second at once. Those presses are the same keys
+// held on, so they come as repeats: Alt held is no new press in a menu.
+static const uint32_t kFocusMoveMs = 50;
+static std::vector<int> releasedKeys;  // the key releases just before, in a row
+static uint32_t releasedTime = 0;
+static std::vector<int> carriedKeys;   // released as the keyboard left one of our windows
+static uint32_t carriedTime = 0;
+
+static void noteRelease(const HostEvent& e) {
+    if (e.time - releasedTime > kFocusMoveMs) releasedKeys.clear();
+    releasedKeys.push_back(e.vk);
+    releasedTime = e.time;
+    carriedKeys.clear();
+}
+
+static void notePress(HostEvent& e) {
+    auto it = std::find(carriedKeys.begin(), carriedKeys.end(), e.vk);
+    bool carried = it != carriedKeys.end() && e.time - carriedTime <= kFocusMoveMs;
+    if (carried) {
+        e.repeat = true;
+        carriedKeys.erase(it);
+    } else {
+        carriedKeys.clear();
+    }
+    releasedKeys.clear();
+}
+
+static void noteKeyboardLeft(const HostEvent& e) {
+    carriedKeys.clear();
+    if (e.time - releasedTime <= kFocusMoveMs) carriedKeys.swap(releasedKeys);
+    releasedKeys.clear();
+    carriedTime = e.time;
+}
+
+static void noteHeldKeys(HostEvent& e) {
+    switch (e.kind) {
+    case HostEvent::KeyUp: noteRelease(e); break;
+    case HostEvent::KeyDown: notePress(e); break;
+    case HostEvent::FocusOut: noteKeyboardLeft(e); break;
+    default: break;
+    }
+}
+
+void userTakeHostEvent(const HostEvent& hostEvent) {
+    HostEvent event = hostEvent;
+    noteHeldKeys(event);
     if (isInput(event.kind)) {
         raw.push_back(event);
         return;
@@ -523,6 +572,8 @@ void userResetInput(void) {
     for (BYTE& b : keyState) b = 0;
     altAlone = altTapped = false;
     keyTexts.clear();
+    releasedKeys.clear();
+    carriedKeys.clear();
     capture = HWND();
     lastClick = LastClick{};
 }

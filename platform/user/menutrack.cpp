@@ -330,7 +330,9 @@ static void handle(Tracker& t, const HostEvent& e) {
     case HostEvent::MouseMove: pointerMoved(t, screen); break;
     case HostEvent::MouseDown: mouseDown(t, screen); break;
     case HostEvent::MouseUp: mouseUp(t, screen); break;
-    case HostEvent::KeyDown: keyDown(t, e.vk); break;
+    case HostEvent::KeyDown:
+        if (!(e.repeat && (e.vk == VK_MENU || e.vk == VK_F10))) keyDown(t, e.vk);  // held, not pressed anew
+        break;
     default: break;
     }
 }

@@ -157,6 +157,43 @@ TEST_F(UserMenus, OnlyAMovedPointerTakesTheKeyboardSelection) {
     }
 }
 
+// Alt held, F opens File; the host then gives the popup the keyboard,
+// letting go of Alt on the main window and pressing it again on the popup.
+// That is Alt held on: the menu stays open until S. A new press of Alt a
+// while later still closes it.
+TEST_F(UserMenus, AltHeldAsThePopupTakesTheKeyboardKeepsTheMenuOpen) {
+    struct Case {
+        const char* what;
+        bool pressAgain;
+        std::vector<WPARAM> commands;
+    };
+    static const Case cases[] = {{"held on", false, {CMD_SAVE}}, {"pressed again", true, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clearLog();
+        w16auto::keyDown(VK_MENU);
+        w16auto::key('F', HOST_MOD_ALT);
+        w16auto::setScript({[&] {
+                                HWND popup = HWND();
+                                for (HWND h : w16auto::topLevelWindows())
+                                    if (h != main) popup = h;
+                                ASSERT_TRUE(popup);
+                                w16auto::keyUp(VK_MENU);
+                                w16auto::hostFocus(main, false);
+                                w16auto::hostFocus(popup, true);
+                                w16auto::keyDown(VK_MENU);
+                            },
+                            [&] {
+                                w16auto::keyUp(VK_MENU);
+                                if (c.pressAgain) w16auto::key(VK_MENU);
+                            },
+                            [] { w16auto::key('S'); }});
+        w16auto::runUntilIdle();
+        EXPECT_EQ(c.commands, commands());
+        EXPECT_EQ(1u, w16auto::topLevelWindows().size());
+    }
+}
+
 TEST_F(UserMenus, CloseIsRefusedWhileGrayedAndBackAfterTheReset) {
     HMENU sys = GetSystemMenu(main, FALSE);
     ASSERT_TRUE(sys);

@@ -7,8 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "w16/session.h"
-#include "w16/windows.h"
+#include "sdlwindow.h"
 
 static const W16MenuItemTemplate smokeMenu[] = {
     {MF_POPUP, 0, "&File"},
@@ -48,17 +47,9 @@ static void clickTwice(int x1, int y1, int x2, int y2) {
 
 int main() {
     if (system("command -v xdotool > /dev/null") != 0) return 77;  // skipped
-    if (W16StartSession(W16_HOST_SDL) != 0) return 1;
-    HINSTANCE instance = W16CreateInstance(&smokeResources, "SMOKE");
-    WNDCLASS wc{};
-    wc.lpfnWndProc = smokeProc;
-    wc.hInstance = instance;
-    wc.hbrBackground = HBRUSH(COLOR_WINDOW + 1);
-    wc.lpszMenuName = "SMOKE";
-    wc.lpszClassName = "SMOKE";
-    RegisterClass(&wc);
-    HWND w = CreateWindow("SMOKE", "Smoke", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200, HWND(), HMENU(),
-                          instance, nullptr);
+    HINSTANCE instance;
+    HWND w = openSdlMenuWindow(&smokeResources, "SMOKE", smokeProc, &instance);
+    if (!w) return 1;
     pumpFor(1000);
     RECT r;
     GetWindowRect(w, &r);

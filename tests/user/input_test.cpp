@@ -1,5 +1,7 @@
 // Input: mouse messages and capture, double clicks, keys and characters,
 // focus, cursors.
+#include <functional>
+
 #include "recorder.h"
 
 using UserInput = UserTest;
@@ -64,6 +66,47 @@ TEST_F(UserInput, KeysGoToTheFocusAndBecomeCharacters) {
     ASSERT_EQ(2u, keys.size());
     EXPECT_EQ(0x1C0001, keys[0].lParam);               // one press, scan code of Enter
     EXPECT_EQ((LPARAM)(int32_t)0xC01C0001u, keys[1].lParam);  // released
+}
+
+// The host sends a key's text as an event of its own after the press. It is
+// typed only when the press reaches TranslateMessage (a loop that uses the
+// key up types nothing); text after no key press (an input method's, here
+// after Shift) arrives either way.
+TEST_F(UserInput, AKeysTextComesThroughTranslateMessage) {
+    HWND w = makeWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 150);
+    w16auto::runUntilIdle();
+    struct Case {
+        const char* what;
+        std::function<void()> input;
+        bool translate;
+        std::vector<Expected> expected;
+    };
+    const Case cases[] = {
+        {"translated", [] { w16auto::press('A', "a"); }, true,
+         {msgW(WM_KEYDOWN, w, 'A'), msgW(WM_CHAR, w, 'a'), msgW(WM_KEYUP, w, 'A')}},
+        {"used up", [] { w16auto::press('A', "a"); }, false, {msgW(WM_KEYDOWN, w, 'A'), msgW(WM_KEYUP, w, 'A')}},
+        {"Alt makes its own", [] { w16auto::press('A', "a", HOST_MOD_ALT); }, true,
+         {msgW(WM_SYSKEYDOWN, w, 'A'), msgW(WM_SYSCHAR, w, 'a'), msgW(WM_SYSKEYUP, w, 'A')}},
+        {"no key's", [] {
+             w16auto::keyDown(VK_SHIFT);
+             w16auto::type("B");
+             w16auto::keyUp(VK_SHIFT);
+         },
+         false, {msgW(WM_KEYDOWN, w, VK_SHIFT), msgW(WM_CHAR, w, 'B'), msgW(WM_KEYUP, w, VK_SHIFT)}},
+    };
+    for (const Case& c : cases) {
+        clearLog();
+        c.input();
+        MSG m;
+        while (PeekMessage(&m, HWND(), 0, 0, PM_REMOVE)) {
+            if (c.translate) TranslateMessage(&m);
+            DispatchMessage(&m);
+        }
+        expectSequence(c.expected, c.what);
+        size_t chars = 0;
+        for (const Expected& e : c.expected) chars += e.message == WM_CHAR || e.message == WM_SYSCHAR;
+        EXPECT_EQ(chars, logged({WM_CHAR, WM_SYSCHAR}).size()) << c.what;
+    }
 }
 
 TEST_F(UserInput, AltKeysAreSystemKeys) {

@@ -1,8 +1,9 @@
 // The keyboard in menus on a real display: under Xvfb, xdotool chooses a
 // command with Alt then F then S, and again with Alt held while F goes
 // down. The menu stays open until S chooses, and neither letter is typed
-// into the edit field that has the focus; text typed afterwards is. Run by
-// CTest through xvfb-run.
+// into the edit field that has the focus; text typed afterwards is. With
+// the pointer resting where Save appears, Enter still chooses the first
+// item. Run by CTest through xvfb-run.
 #include <unistd.h>
 
 #include <cstdio>
@@ -63,21 +64,32 @@ struct Case {
     const char* what;
     const char* keys;
     const char* text;
+    bool pointerOnSave;  // the pointer rests where Save will appear
+    WPARAM command;
 };
 static const Case cases[] = {
-    {"Alt tapped", "key alt sleep 0.3 key f sleep 0.3 key s", "ab"},
-    {"Alt held", "keydown alt sleep 0.2 key f sleep 0.2 keyup alt sleep 0.5 key s", "cd"},
+    {"Alt tapped", "key alt sleep 0.3 key f sleep 0.3 key s", "ab", false, 102},
+    {"Alt held", "keydown alt sleep 0.2 key f sleep 0.2 keyup alt sleep 0.5 key s", "cd", false, 102},
+    {"pointer at rest", "key alt sleep 0.3 key f sleep 0.3 key Return", "ef", true, 101},
 };
 
-static bool run(const Case& c, HWND edit) {
+// Below the bar, in the popup's second row.
+static std::string pointerOnSave(HWND w) {
+    RECT r;
+    GetWindowRect(w, &r);
+    int y = r.top + GetSystemMetrics(SM_CYMENU) + 18 + 9;
+    return "mousemove " + std::to_string(r.left + 30) + " " + std::to_string(y) + " sleep 0.3 ";
+}
+
+static bool run(const Case& c, HWND w, HWND edit) {
     command = 0;
     menuOpened = menuClosed = 0;
     SetWindowText(edit, "");
-    xdotool(c.keys, c.text);
+    xdotool((c.pointerOnSave ? pointerOnSave(w) : std::string()) + c.keys, c.text);
     pumpFor(4000);
     char typed[32] = "";
     GetWindowText(edit, typed, sizeof typed);
-    bool ok = command == 102 && std::string(typed) == c.text && menuClosed - menuOpened >= 250;
+    bool ok = command == c.command && std::string(typed) == c.text && menuClosed - menuOpened >= 250;
     if (!ok)
         fprintf(stderr, "sdl_keys: %s: command %u, typed \"%s\", menu open %lu ms\n", c.what, (unsigned)command,
                 typed, (unsigned long)(menuClosed - menuOpened));
@@ -94,7 +106,7 @@ int main() {
     SetFocus(edit);
     pumpFor(1000);
     bool ok = true;
-    for (const Case& c : cases) ok = run(c, edit) && ok;
+    for (const Case& c : cases) ok = run(c, w, edit) && ok;
     W16EndSession();
     return ok ? 0 : 1;
 }

@@ -125,10 +125,19 @@ static LRESULT erase(HWND hwnd, HDC dc) {
 
 // ---- Dropping down ----------------------------------------------------------------------
 
+// The list shows whole items (at least one) inside its border unless the
+// combo box says CBS_NOINTEGRALHEIGHT.
+static int listHeight(HWND hwnd, const ComboState& st) {
+    const int border = 2, item = systemFontHeight();
+    int height = std::max(st.droppedHeight, item + border);
+    if (controlStyle(hwnd) & CBS_NOINTEGRALHEIGHT) return height;
+    return (height - border) / item * item + border;
+}
+
 static void placeList(HWND hwnd, const ComboState& st) {
     RECT rc;
     GetWindowRect(hwnd, &rc);
-    int height = std::max(st.droppedHeight, systemFontHeight() + 2);
+    int height = listHeight(hwnd, st);
     int y = rc.bottom;
     if (y + height > GetSystemMetrics(SM_CYSCREEN) && rc.top - height >= 0) y = rc.top - height;
     MoveWindow(st.list, rc.left, (INT)y, (INT)(rc.right - rc.left), (INT)height, FALSE);

@@ -266,21 +266,25 @@ TEST_F(ComboBox, DroppedListMayReachBelowTheDialog) {
     });
 }
 
-// A drop-down list shows whole items inside a border on every side, unless
-// the combo box asks for CBS_NOINTEGRALHEIGHT; a field is 22 pixels high and
-// an item 16, so a combo box 80 pixels high drops 58 pixels, or 3 items.
+// A combo box's list shows whole items inside a border on every side,
+// unless the combo box asks for CBS_NOINTEGRALHEIGHT; a field is 22 pixels
+// high and an item 16, so a combo box 80 pixels high drops 58 pixels, or 3
+// items. A simple combo box's list starts 2 pixels below the field, and the
+// combo box ends with it.
 struct ListHeightCase {
     const char* name;
-    DWORD style;
+    DWORD style;     // type and CBS_NOINTEGRALHEIGHT
     int height;      // of the combo box as created
-    int listHeight;  // of its dropped list
+    int listHeight;  // of its list (dropped)
 };
 void PrintTo(const ListHeightCase& c, std::ostream* os) { *os << c.name; }
 
 class ComboListHeight : public ComboBox, public ::testing::WithParamInterface<ListHeightCase> {
 protected:
-    // The list that is down (the dialog's own combo box has one too).
-    static HWND visibleList() {
+    // The list that is down (the dialog's own combo box has one too), or
+    // the simple combo box's own.
+    static HWND visibleList(HWND combo) {
+        if ((GetWindowLong(combo, GWL_STYLE) & 3) == CBS_SIMPLE) return GetDlgItem(combo, 1000);
         for (HWND w : w16auto::topLevelWindows()) {
             char cls[32] = "";
             GetClassName(w, cls, sizeof cls);
@@ -295,7 +299,7 @@ TEST_P(ComboListHeight, WholeItemsInsideTheBorder) {
     run(kAllControls, {
         [&] {
             HINSTANCE inst = HINSTANCE(GetWindowWord(dialog, GWW_HINSTANCE));
-            HWND combo = CreateWindow("COMBOBOX", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | WS_VSCROLL | c.style,
+            HWND combo = CreateWindow("COMBOBOX", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | c.style,
                                       8, 8, 120, (INT)c.height, dialog, HMENU(150), inst, nullptr);
             ASSERT_TRUE(combo);
             for (const char* t : {"one", "two", "three", "four", "five", "six", "seven"})
@@ -304,12 +308,14 @@ TEST_P(ComboListHeight, WholeItemsInsideTheBorder) {
             SendMessage(combo, CB_SHOWDROPDOWN, TRUE, 0);
         },
         [&] {
-            HWND list = visibleList();
+            HWND list = visibleList(item(150));
             ASSERT_TRUE(list);
-            RECT window, client, last{};
+            RECT window, client, last{}, combo;
             GetWindowRect(list, &window);
             GetClientRect(list, &client);
+            GetWindowRect(item(150), &combo);
             EXPECT_EQ(window.bottom - window.top, c.listHeight);
+            if ((c.style & 3) == CBS_SIMPLE) EXPECT_EQ(combo.bottom, window.bottom);
             int w = 0, h = 0;
             std::vector<uint32_t> pixels = w16auto::windowPixels(list, &w, &h);
             ASSERT_EQ(pixels.size(), (size_t)w * (size_t)h);
@@ -335,10 +341,12 @@ TEST_P(ComboListHeight, WholeItemsInsideTheBorder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, ComboListHeight,
-                         ::testing::Values(ListHeightCase{"CutToThreeItems", 0, 80, 50},
-                                           ListHeightCase{"ExactlyFourItems", 0, 88, 66},
-                                           ListHeightCase{"AtLeastOneItem", 0, 30, 18},
-                                           ListHeightCase{"NoIntegralHeight", CBS_NOINTEGRALHEIGHT, 80, 58}),
+                         ::testing::Values(ListHeightCase{"CutToThreeItems", CBS_DROPDOWNLIST, 80, 50},
+                                           ListHeightCase{"ExactlyFourItems", CBS_DROPDOWNLIST, 88, 66},
+                                           ListHeightCase{"AtLeastOneItem", CBS_DROPDOWNLIST, 30, 18},
+                                           ListHeightCase{"NoIntegralHeight", CBS_DROPDOWNLIST | CBS_NOINTEGRALHEIGHT, 80, 58},
+                                           ListHeightCase{"SimpleCutToFourItems", CBS_SIMPLE, 100, 66},
+                                           ListHeightCase{"SimpleNoIntegralHeight", CBS_SIMPLE | CBS_NOINTEGRALHEIGHT, 100, 76}),
                          [](const ::testing::TestParamInfo<ListHeightCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,9 +1,8 @@
-// Solid brushes of a plain RGB colour on the 8- and 4-bit devices: an 8 x 8
-// cell of the 16 VGA colours whose average comes nearest the colour, as
-// display drivers dither such brushes. PALETTEINDEX and PALETTERGB brushes
-// stay solid in their palette entry. The other four static colours of the
-// 8-bit device are tinted, and mixed in they would put coloured noise into
-// greys, so they only serve where they are the colour itself.
+// Dithered solid brushes of a plain RGB colour on the 8- and 4-bit devices.
+// A colour the device lacks becomes an 8 x 8 cell of the 16 VGA colours whose
+// average comes nearest it, as display drivers dither such brushes. The other
+// four static colours of the 8-bit device are tinted and would put coloured
+// noise into greys, so they serve only where they are the colour itself.
 #include <algorithm>
 #include <cstring>
 
@@ -48,7 +47,8 @@ void chooseColours(const uint32_t* fixed, int count, uint32_t target, int* chose
         int best = 0;
         int64_t bestError = INT64_MAX;
         for (int i = 0; i < count; i++) {
-            int64_t trial[3] = {sum[0] + channel(fixed[i], 16), sum[1] + channel(fixed[i], 8), sum[2] + channel(fixed[i], 0)};
+            int64_t trial[3];
+            for (int c = 0; c < 3; c++) trial[c] = sum[c] + channel(fixed[i], 16 - 8 * c);
             int64_t error = sumError(trial, target, n + 1);
             if (error < bestError) {
                 best = i;

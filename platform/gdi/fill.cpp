@@ -182,6 +182,7 @@ bool brushFill(DcObject* dc, HBRUSH handle, int op, Fill* fill) {
     const BrushObject* brush = gdiGet<BrushObject>(handle.value(), W16_OBJ_BRUSH);
     if (!brush || brush->style == BS_NULL) return false;
     solidFill(dc, brush->colour, op, fill);
+    if (brush->style == BS_SOLID && (brush->colour >> 24) == 0) ditherFill(dcFormat(dc), rgbOf(brush->colour), fill);
     if (brush->style == BS_HATCHED) hatchFill(dc, brush, fill);
     if (brush->style == BS_PATTERN || brush->style == BS_DIBPATTERN) patternFill(dc, brush->pattern, fill);
     return true;

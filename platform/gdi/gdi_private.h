@@ -226,6 +226,9 @@ void fillRectangle(const Target& target, RECT rect, const Fill& fill);         /
 bool brushFill(DcObject* dc, HBRUSH brush, int rop2, Fill* fill);
 bool dcBrushFill(DcObject* dc, Fill* fill);
 void solidFill(DcObject* dc, COLORREF colour, int rop2, Fill* fill);
+// A plain RGB brush colour on the 8- and 4-bit devices: unless the device
+// shows it as it is, the fill becomes an 8 x 8 dither of the 16 VGA colours.
+void ditherFill(PixelFormat format, uint32_t rgb, Fill* fill);
 
 // ---- Pens ------------------------------------------------------------------------------------
 // A pen as it draws: the pixels of a path are "on" (pen colour) or "off"

@@ -8,6 +8,7 @@ set(W16_MODULE_SOURCES
   devicecaps.cpp
   dib.cpp
   dibdraw.cpp
+  dither.cpp
   display.cpp
   drawtext.cpp
   fill.cpp

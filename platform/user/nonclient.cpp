@@ -8,8 +8,11 @@ bool userHasMenuBar(UserWindow* w) {
     return w && !(w->style & WS_CHILD) && !w->menuPopup && userMenu(w->menu);
 }
 
+// WS_BORDER is a frame of the layer's own on children and on the popups the
+// host leaves undecorated (drop-down lists); the host frames the others.
 static bool hasBorder(UserWindow* w) {
-    return (w->style & WS_CHILD) && (w->style & WS_BORDER);
+    if (!(w->style & WS_BORDER) || w->menuPopup) return false;
+    return (w->style & WS_CHILD) || ((w->style & WS_POPUP) && (w->style & WS_CAPTION) != WS_CAPTION);
 }
 
 static bool barShown(UserWindow* w, int bar) {

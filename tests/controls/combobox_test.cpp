@@ -266,4 +266,87 @@ TEST_F(ComboBox, DroppedListMayReachBelowTheDialog) {
     });
 }
 
+// A combo box's list shows whole items inside a border on every side,
+// unless the combo box asks for CBS_NOINTEGRALHEIGHT; a field is 22 pixels
+// high and an item 16, so a combo box 80 pixels high drops 58 pixels, or 3
+// items. A simple combo box's list starts 2 pixels below the field, and the
+// combo box ends with it.
+struct ListHeightCase {
+    const char* name;
+    DWORD style;     // type and CBS_NOINTEGRALHEIGHT
+    int height;      // of the combo box as created
+    int listHeight;  // of its list (dropped)
+};
+void PrintTo(const ListHeightCase& c, std::ostream* os) { *os << c.name; }
+
+class ComboListHeight : public ComboBox, public ::testing::WithParamInterface<ListHeightCase> {
+protected:
+    // The list that is down (the dialog's own combo box has one too), or
+    // the simple combo box's own.
+    static HWND visibleList(HWND combo) {
+        if ((GetWindowLong(combo, GWL_STYLE) & 3) == CBS_SIMPLE) return GetDlgItem(combo, 1000);
+        for (HWND w : w16auto::topLevelWindows()) {
+            char cls[32] = "";
+            GetClassName(w, cls, sizeof cls);
+            if (IsWindowVisible(w) && lstrcmpi(cls, "COMBOLBOX") == 0) return w;
+        }
+        return HWND();
+    }
+};
+
+TEST_P(ComboListHeight, WholeItemsInsideTheBorder) {
+    const ListHeightCase& c = GetParam();
+    run(kAllControls, {
+        [&] {
+            HINSTANCE inst = HINSTANCE(GetWindowWord(dialog, GWW_HINSTANCE));
+            HWND combo = CreateWindow("COMBOBOX", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | c.style,
+                                      8, 8, 120, (INT)c.height, dialog, HMENU(150), inst, nullptr);
+            ASSERT_TRUE(combo);
+            for (const char* t : {"one", "two", "three", "four", "five", "six", "seven"})
+                SendMessage(combo, CB_ADDSTRING, 0, (LPARAM)t);
+            SendMessage(combo, CB_SETCURSEL, 0, 0);
+            SendMessage(combo, CB_SHOWDROPDOWN, TRUE, 0);
+        },
+        [&] {
+            HWND list = visibleList(item(150));
+            ASSERT_TRUE(list);
+            RECT window, client, last{}, combo;
+            GetWindowRect(list, &window);
+            GetClientRect(list, &client);
+            GetWindowRect(item(150), &combo);
+            EXPECT_EQ(window.bottom - window.top, c.listHeight);
+            if ((c.style & 3) == CBS_SIMPLE) EXPECT_EQ(combo.bottom, window.bottom);
+            int w = 0, h = 0;
+            std::vector<uint32_t> pixels = w16auto::windowPixels(list, &w, &h);
+            ASSERT_EQ(pixels.size(), (size_t)w * (size_t)h);
+            // Pixels of each edge that are not the black window frame.
+            auto unframed = [&](int x0, int y0, int dx, int dy, int n) {
+                int count = 0;
+                for (int i = 0; i < n; i++) count += (pixels[(size_t)((y0 + i * dy) * w + x0 + i * dx)] & 0xFFFFFF) != 0;
+                return count;
+            };
+            EXPECT_EQ(unframed(0, 0, 0, 1, h), 0) << "left";
+            EXPECT_EQ(unframed(0, 0, 1, 0, w), 0) << "top";
+            EXPECT_EQ(unframed(0, h - 1, 1, 0, w), 0) << "bottom";
+            EXPECT_EQ(unframed(w - 1, 0, 0, 1, h), 0) << "right";
+            if (!(c.style & CBS_NOINTEGRALHEIGHT)) {
+                int shown = (int)SendMessage(list, LB_GETTOPINDEX, 0, 0) + client.bottom / 16 - 1;
+                SendMessage(list, LB_GETITEMRECT, (WPARAM)shown, (LPARAM)&last);
+                EXPECT_EQ(last.bottom, client.bottom) << "the last item shown is whole";
+            }
+            SendMessage(item(150), CB_SHOWDROPDOWN, FALSE, 0);
+            w16auto::key(VK_ESCAPE);
+        },
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, ComboListHeight,
+                         ::testing::Values(ListHeightCase{"CutToThreeItems", CBS_DROPDOWNLIST, 80, 50},
+                                           ListHeightCase{"ExactlyFourItems", CBS_DROPDOWNLIST, 88, 66},
+                                           ListHeightCase{"AtLeastOneItem", CBS_DROPDOWNLIST, 30, 18},
+                                           ListHeightCase{"NoIntegralHeight", CBS_DROPDOWNLIST | CBS_NOINTEGRALHEIGHT, 80, 58},
+                                           ListHeightCase{"SimpleCutToFourItems", CBS_SIMPLE, 100, 66},
+                                           ListHeightCase{"SimpleNoIntegralHeight", CBS_SIMPLE | CBS_NOINTEGRALHEIGHT, 100, 76}),
+                         [](const ::testing::TestParamInfo<ListHeightCase>& info) { return std::string(info.param.name); });
+
 }  // namespace

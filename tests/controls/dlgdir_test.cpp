@@ -250,4 +250,50 @@ TEST_F(DlgDir, SelectFitsTheBufferAtACharacter) {
     });
 }
 
+// A directory too wide for its static shows its end after "...", never half
+// a double-byte character: the static looks as a plain one showing that
+// would. Its text stays the whole path.
+struct ShownCase {
+    const char* name;
+    const char* hostSub;  // the directory listed, under PIC (UTF-8)
+    const char* dosSub;   // the same in CP932
+    int width;            // of the static, in pixels
+    const char* shown;    // what it shows (CP932); null for the whole path
+};
+
+void PrintTo(const ShownCase& c, std::ostream* os) { *os << c.name; }
+
+class DlgDirShown : public DlgDir, public ::testing::WithParamInterface<ShownCase> {};
+
+TEST_P(DlgDirShown, EndOfALongDirectory) {
+    const ShownCase& c = GetParam();
+    fs::create_directories(root + "/PIC/" + c.hostSub);
+    inDialog([&] {
+        HWND path = item(ID_NAMELABEL), plain = item(ID_LISTLABEL);
+        MoveWindow(path, 0, 200, (INT)c.width, 16, TRUE);
+        MoveWindow(plain, 0, 220, (INT)c.width, 16, TRUE);
+        char spec[128];
+        strcpy(spec, (std::string(c.dosSub) + "\\*.*").c_str());
+        ASSERT_TRUE(DlgDirList(dialog, spec, ID_LIST, ID_NAMELABEL, DDL_READWRITE));
+        EXPECT_EQ(lower(cwd()), lower(dos + "\\" + c.dosSub));
+        EXPECT_EQ(text(ID_NAMELABEL), lower(cwd()));
+        SetWindowText(plain, c.shown ? c.shown : lower(cwd()).c_str());
+        UpdateWindow(path);
+        int w = 0, h = 0, pw = 0, ph = 0;
+        std::vector<uint32_t> got = w16auto::windowPixels(path, &w, &h);
+        std::vector<uint32_t> want = w16auto::windowPixels(plain, &pw, &ph);
+        ASSERT_EQ(w, pw);
+        ASSERT_EQ(h, ph);
+        EXPECT_TRUE(got == want) << "the directory line differs from \"" << (c.shown ? c.shown : "the whole path") << "\"";
+    });
+}
+
+const ShownCase shownCases[] = {
+    {"WholeWhenItFits", "SUB", "SUB", 300, nullptr},
+    {"EndOfAPath", "SUB", "SUB", 80, "...pic\\sub"},
+    {"CutBetweenCharacters", "日本語日本語", SJ("日本語日本語"), 80, SJ("...日本語")},
+};
+INSTANTIATE_TEST_SUITE_P(Widths, DlgDirShown, ::testing::ValuesIn(shownCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -101,6 +101,36 @@ TEST_F(OpenDialog, CancelAfterMovingStillMovesHome) {
     EXPECT_EQ(lstrcmpi(settingValue("HomeDirectory").c_str(), dosPath(work + "/SUB").c_str()), 0);
 }
 
+// In a deep directory the line shows the directory's end after "...", as a
+// plain static of that text would; the control's text stays the whole path.
+TEST_F(OpenDialog, DeepDirectoryShowsItsEnd) {
+    const std::string deep = work + "/ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    fs::create_directories(deep);
+    writeSettings("HomeDirectory=" + dosPath(deep) + "\n");
+    runAndClose("", {
+        [&] { openIt(); },
+        [&] {
+            HWND line = control(dialog(), IDC_CURRENTDIR);
+            EXPECT_TRUE(sameDir(text(line), deep)) << text(line);
+            RECT rc, client;
+            GetClientRect(line, &rc);
+            GetClientRect(dialog(), &client);
+            // 84 dialog units hold 21 characters: the dots and the last 18.
+            HWND plain = CreateWindow("STATIC", "...ijklmnopqrstuvwxyz", WS_CHILD | WS_VISIBLE | SS_LEFT,
+                                      (INT)(client.right - rc.right), (INT)(client.bottom - rc.bottom), rc.right,
+                                      rc.bottom, dialog(), HMENU(999), HINSTANCE(GetWindowWord(dialog(), GWW_HINSTANCE)),
+                                      nullptr);
+            UpdateWindow(plain);
+            int w = 0, h = 0, pw = 0, ph = 0;
+            std::vector<uint32_t> shown = w16auto::windowPixels(line, &w, &h);
+            std::vector<uint32_t> expected = w16auto::windowPixels(plain, &pw, &ph);
+            EXPECT_TRUE(w == pw && h == ph && shown == expected);
+            DestroyWindow(plain);
+            w16auto::key(VK_ESCAPE);
+        },
+    });
+}
+
 TEST_F(OpenDialog, SearchTypeOneIsShownOnOpening) {
     writeScreen5(work + "/A.SR5");
     writeScreen5(work + "/B.SC5");

@@ -39,6 +39,23 @@ protected:
     std::string picture;
 };
 
+// The average colour of a rectangle of a control (whole dither cells) is
+// the 0-7 levels of `word` scaled to 0-255.
+void expectShows(HWND hwnd, WORD word, const RECT& area) {
+    int w = 0, h = 0;
+    std::vector<uint32_t> pixels = w16auto::windowPixels(hwnd, &w, &h);
+    ASSERT_GE(w, area.right);
+    ASSERT_GE(h, area.bottom);
+    const int levels[3] = {(word >> 3) & 7, (word >> 6) & 7, word & 7};  // red, green, blue
+    for (int c = 0; c < 3; c++) {
+        double sum = 0;
+        for (int y = area.top; y < area.bottom; y++)
+            for (int x = area.left; x < area.right; x++) sum += (pixels[(size_t)(y * w + x)] >> (16 - 8 * c)) & 0xFF;
+        double count = (double)(area.right - area.left) * (area.bottom - area.top);
+        EXPECT_NEAR(sum / count, levels[c] * 255 / 7, 5.0) << "channel " << c;
+    }
+}
+
 TEST_F(PaletteDialog, OpensOnSwatchZeroWithItsLevels) {
     start();
     runAndClose(picture, {
@@ -156,6 +173,25 @@ TEST_F(PaletteDialog, OkWithoutChangeConvertsAgainInSixteenColours) {
         },
         [] { w16auto::key(VK_RETURN); },
         [&] { EXPECT_NE(vs.hBitmap, before); },
+    });
+}
+
+// In 256-colour mode the swatches and the preview show the picture's colours
+// on every display: solid in true colour, dithered to the same average on the
+// 8- and 4-bit displays (CMakeLists.txt runs it there too).
+TEST_F(PaletteDialog, SwatchesShowThePicturesColours) {
+    writeSettings("ModeOfConversion=8\n");
+    start();
+    runAndClose(picture, {
+        [] { openPaletteDialog(); },
+        [] {
+            for (int i = 0; i < 16; i++) {
+                SCOPED_TRACE(i);
+                expectShows(control(paletteDialog(), IDC_SWATCH0 + i), kPalette[(size_t)i], RECT{8, 8, 24, 16});
+            }
+            expectShows(control(paletteDialog(), IDC_PREVIEW), kPalette[0], RECT{8, 8, 48, 48});
+            w16auto::key(VK_ESCAPE);
+        },
     });
 }
 

@@ -1,7 +1,9 @@
 // Palettes on the 8-bit device (static colours, foreground and background
-// realization, recolouring, UpdateColors), on true colour, and the device
-// capabilities of each depth.
+// realization, recolouring, UpdateColors), on true colour, the device
+// capabilities of each depth, and plain and palette-relative brushes.
 #include <gtest/gtest.h>
+
+#include <set>
 
 #include "canvas.h"
 
@@ -229,4 +231,85 @@ TEST(GdiDeviceCaps, EachDepthReportsItself) {
         EXPECT_EQ(W16DisplayBits(), k.bits);
         DeleteDC(ic);
     }
+}
+
+namespace {
+
+// Plain RGB brushes on the 8- and 4-bit devices: a colour the device has
+// fills solid; any other is a dither of device colours whose average over
+// the 8 x 8 cell is the colour, greys mixed from greys only.
+struct BrushCase {
+    const char* name;
+    int bits;
+    COLORREF colour;
+    bool solid;
+};
+void PrintTo(const BrushCase& c, std::ostream* os) { *os << c.name; }
+
+class GdiPlainBrush : public ::testing::TestWithParam<BrushCase> {};
+
+int channelOf(uint32_t rgb, int c) { return (int)((rgb >> (16 - 8 * c)) & 0xFF); }
+
+TEST_P(GdiPlainBrush, IsSolidOrAveragesToItsColour) {
+    const BrushCase& k = GetParam();
+    DisplayDepth depth(k.bits);
+    Canvas c(8, 8);
+    HBRUSH brush = CreateSolidBrush(k.colour);
+    RECT all{0, 0, 8, 8};
+    FillRect(c.dc, &all, brush);
+    DeleteObject(brush);
+    std::vector<uint32_t> pixels = c.pixels();
+    uint32_t want = (uint32_t)GetRValue(k.colour) << 16 | (uint32_t)GetGValue(k.colour) << 8 | GetBValue(k.colour);
+    bool grey = GetRValue(k.colour) == GetGValue(k.colour) && GetGValue(k.colour) == GetBValue(k.colour);
+    int sum[3] = {0, 0, 0};
+    for (uint32_t p : pixels) {
+        if (k.solid) EXPECT_EQ(p, want);
+        if (grey) EXPECT_TRUE(channelOf(p, 0) == channelOf(p, 1) && channelOf(p, 1) == channelOf(p, 2)) << std::hex << p;
+        for (int ch = 0; ch < 3; ch++) sum[ch] += channelOf(p, ch);
+    }
+    for (int ch = 0; ch < 3; ch++) EXPECT_NEAR(sum[ch] / 64.0, channelOf(want, ch), 5.0) << "channel " << ch;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Devices, GdiPlainBrush,
+    ::testing::Values(BrushCase{"StaticMoneyGreen", 8, RGB(192, 220, 192), true},
+                      BrushCase{"StaticMaroon", 8, RGB(128, 0, 0), true},
+                      BrushCase{"Pink", 8, RGB(255, 146, 182), false},
+                      BrushCase{"Orange", 8, RGB(255, 146, 0), false},
+                      BrushCase{"Magenta", 8, RGB(218, 72, 182), false},
+                      BrushCase{"DarkGrey", 8, RGB(109, 109, 109), false},
+                      BrushCase{"VgaOlive", 4, RGB(128, 128, 0), true},
+                      BrushCase{"MoneyGreenOnVga", 4, RGB(192, 220, 192), false},
+                      BrushCase{"PinkOnVga", 4, RGB(255, 146, 182), false}),
+    [](const ::testing::TestParamInfo<BrushCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+uint32_t pinks(int i) { return 0xFF92B6u - (uint32_t)i; }
+
+// A palette-relative brush is solid in the entry it names; a plain RGB brush
+// of the same colour is still dithered from the device colours.
+TEST_F(GdiPalette, PaletteRelativeBrushesAreSolidInTheirEntry) {
+    Canvas c(16, 8);
+    HPALETTE palette = makePalette(4, pinks, PC_NOCOLLAPSE);
+    SelectPalette(c.dc, palette, FALSE);
+    RealizePalette(c.dc);
+    const uint32_t entry = pinks(2);
+    HBRUSH relative = CreateSolidBrush(PALETTERGB(entry >> 16, (entry >> 8) & 0xFF, entry & 0xFF));
+    HBRUSH plain = CreateSolidBrush(colorrefFromRgb(entry));
+    RECT left{0, 0, 8, 8}, right{8, 0, 16, 8};
+    FillRect(c.dc, &left, relative);
+    FillRect(c.dc, &right, plain);
+    std::set<uint32_t> plainColours;
+    for (int y = 0; y < 8; y++)
+        for (int x = 0; x < 8; x++) {
+            EXPECT_EQ(c.at(x, y), entry);
+            plainColours.insert(c.at(8 + x, y));
+        }
+    EXPECT_GT(plainColours.size(), 1u);
+    EXPECT_EQ(plainColours.count(entry), 0u);
+    SelectPalette(c.dc, (HPALETTE)GetStockObject(DEFAULT_PALETTE), FALSE);
+    DeleteObject(relative);
+    DeleteObject(plain);
+    DeleteObject(palette);
 }

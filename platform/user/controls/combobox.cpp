@@ -125,10 +125,19 @@ static LRESULT erase(HWND hwnd, HDC dc) {
 
 // ---- Dropping down ----------------------------------------------------------------------
 
+// The list shows whole items (at least one) inside its border unless the
+// combo box says CBS_NOINTEGRALHEIGHT.
+static int listHeight(HWND hwnd, const ComboState& st) {
+    const int border = 2, item = systemFontHeight();
+    int height = std::max(st.droppedHeight, item + border);
+    if (controlStyle(hwnd) & CBS_NOINTEGRALHEIGHT) return height;
+    return (height - border) / item * item + border;
+}
+
 static void placeList(HWND hwnd, const ComboState& st) {
     RECT rc;
     GetWindowRect(hwnd, &rc);
-    int height = std::max(st.droppedHeight, systemFontHeight() + 2);
+    int height = listHeight(hwnd, st);
     int y = rc.bottom;
     if (y + height > GetSystemMetrics(SM_CYSCREEN) && rc.top - height >= 0) y = rc.top - height;
     MoveWindow(st.list, rc.left, (INT)y, (INT)(rc.right - rc.left), (INT)height, FALSE);
@@ -277,11 +286,20 @@ static void setFocusState(HWND hwnd, ComboState& st, bool focus) {
 
 // ---- Creation ----------------------------------------------------------------------------------
 
-// The combo box's own style asks for the list's scroll bar and order.
+// The combo box's own style asks for the list's scroll bar, order and height.
 static DWORD listStyle(DWORD style) {
-    DWORD ls = WS_BORDER | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | (style & WS_VSCROLL);
+    DWORD ls = WS_BORDER | LBS_NOTIFY | (style & WS_VSCROLL);
     if (style & CBS_SORT) ls |= LBS_SORT;
+    if (style & CBS_NOINTEGRALHEIGHT) ls |= LBS_NOINTEGRALHEIGHT;
     return ls;
+}
+
+// A simple combo box ends where its list, cut to whole items, ends.
+static void fitToList(HWND hwnd, HWND list, int width, int top) {
+    RECT rc;
+    GetWindowRect(list, &rc);
+    SetWindowPos(hwnd, HWND(), 0, 0, (INT)width, (INT)(top + rc.bottom - rc.top),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 static void createParts(HWND hwnd, ComboState& st, const CREATESTRUCT* cs) {
@@ -298,6 +316,7 @@ static void createParts(HWND hwnd, ComboState& st, const CREATESTRUCT* cs) {
         st.list = CreateWindow("LISTBOX", "", WS_CHILD | WS_VISIBLE | listStyle(style), 0, (INT)top,
                                (INT)w, (INT)std::max(0, h - top), hwnd, HMENU(COMBO_LIST_ID), inst,
                                nullptr);
+        if (st.list) fitToList(hwnd, st.list, w, top);
     } else {
         st.droppedHeight = std::max(0, h - fh);
         st.list = CreateWindow(kComboListClass, "", WS_POPUP | listStyle(style), 0, 0, (INT)w,

@@ -47,6 +47,7 @@ extern const char kComboListClass[]; // "COMBOLBOX": the drop-down list of a com
 #define WMP_ATTACHCOMBO 0x7F02    // to a list box: wParam combo box it belongs to
 #define WMP_CLOSEUP 0x7F03        // list to its combo box: wParam TRUE to take the selection
 #define WMP_LISTKEY 0x7F04        // combo to its list: wParam virtual key to act on
+#define WMP_SHOWSPATH 0x7F05      // to a static: wParam TRUE when its text is a directory
 
 // ---- Per-window state ------------------------------------------------------------------
 // Each control keeps its state here, keyed by handle. A procedure holds its

@@ -1,5 +1,5 @@
 // The STATIC class: text (left, centred, right, wrapped or not), icons,
-// filled rectangles and frames.
+// filled rectangles and frames; a directory line shown by its end.
 #include "user/controls/controls.h"
 
 namespace {
@@ -7,6 +7,7 @@ namespace {
 struct StaticState : ControlState {
     HICON icon;
     HFONT font;
+    bool path = false;  // shows a directory (WMP_SHOWSPATH)
 };
 
 WindowStates<StaticState> states;
@@ -39,13 +40,38 @@ static bool isRect(UINT type) {
     return type == SS_BLACKRECT || type == SS_GRAYRECT || type == SS_WHITERECT;
 }
 
-static void paintTextStatic(HWND hwnd, HDC dc, UINT type) {
+// "..." and the longest end of `shown` that fits `width` with it, cut between
+// characters; the underline index follows the characters it marks.
+static std::string shownEnd(HDC dc, const std::string& shown, int width, int* underline) {
+    static const char dots[] = "...";
+    int room = width - textWidth(dc, dots, 3);
+    size_t start = 0;
+    while (start < shown.size() && textWidth(dc, shown.data() + start, shown.size() - start) > room)
+        start = textNextChar(shown, start);
+    *underline = *underline >= (int)start ? *underline - (int)start + 3 : -1;
+    return dots + shown.substr(start);
+}
+
+// A directory too long for its line shows its end, so a deep folder can
+// still be told apart; the window text keeps the whole path.
+static bool paintPathEnd(HWND hwnd, HDC dc, const RECT& rc, bool prefix) {
+    int underline = -1;
+    std::string text = controlText(hwnd);
+    std::string shown = prefix ? textWithoutPrefix(text, &underline) : text;
+    if (textWidth(dc, shown.data(), shown.size()) <= rc.right - rc.left) return false;
+    shown = shownEnd(dc, shown, rc.right - rc.left, &underline);
+    paintText(dc, rc.left, rc.top, shown, underline);
+    return true;
+}
+
+static void paintTextStatic(HWND hwnd, const StaticState& st, HDC dc, UINT type) {
     controlColors(hwnd, dc, CTLCOLOR_STATIC);
     if (!IsWindowEnabled(hwnd)) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
     SetBkMode(dc, TRANSPARENT);
     RECT rc;
     GetClientRect(hwnd, &rc);
     bool prefix = !(controlStyle(hwnd) & SS_NOPREFIX);
+    if (st.path && paintPathEnd(hwnd, dc, rc, prefix)) return;
     std::string text = controlText(hwnd);
     if (type == SS_SIMPLE || type == SS_LEFTNOWORDWRAP) {
         int underline = -1;
@@ -71,7 +97,7 @@ static void paint(HWND hwnd, StaticState& st) {
     else if (type == SS_ICON) {
         if (st.icon) DrawIcon(dc, 0, 0, st.icon);
     } else
-        paintTextStatic(hwnd, dc, type);
+        paintTextStatic(hwnd, st, dc, type);
     EndPaint(hwnd, &ps);
 }
 
@@ -121,6 +147,7 @@ static LRESULT dispatch(HWND hwnd, StaticState& st, UINT message, WPARAM wParam,
     case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
     case STM_SETICON: return setIcon(hwnd, st, wParam);
     case STM_GETICON: return st.icon.value();
+    case WMP_SHOWSPATH: st.path = wParam != 0; return 0;
     case WM_SETFONT: st.font = HFONT(wParam); return 0;
     case WM_GETFONT: return st.font.value();
     default: return DefWindowProc(hwnd, message, wParam, lParam);

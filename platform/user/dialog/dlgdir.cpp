@@ -83,6 +83,7 @@ static void showDirectory(HWND dialog, INT staticId) {
     if (!staticId || !dosGetCwd(cwd, sizeof cwd)) return;
     std::string shown = cwd;
     textLower(shown);
+    SendDlgItemMessage(dialog, staticId, WMP_SHOWSPATH, TRUE, 0);  // too long, it shows its end
     SetDlgItemText(dialog, staticId, shown.c_str());
 }
 

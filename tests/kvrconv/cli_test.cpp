@@ -12,6 +12,8 @@
 #include <map>
 
 #include "harness.h"
+#include "kvrconv.h"
+#include "w16/faults.h"
 
 using namespace kvrtest;
 namespace fs = std::filesystem;
@@ -277,6 +279,27 @@ TEST_F(Kvrconv, FailedWriteKeepsTheOldOutput) {
         EXPECT_EQ(run.err, "SUNSET.SC5: " + expected + "\n");
         EXPECT_EQ(readFile(output), old);
         EXPECT_EQ(folderNames(work + "/out").size(), 1u);
+    }
+}
+
+// A disk that fills up is named as the host names it, in either format (the
+// platform's test disk, so kvrconv runs in this process).
+TEST_F(Kvrconv, FullDiskIsNamed) {
+    for (OutputFormat format : {OutputFormat::Bmp, OutputFormat::Png}) {
+        SCOPED_TRACE(outputExtension(format));
+        Options options;
+        options.format = format;
+        options.quiet = true;
+        options.pictures = {work + "/SUNSET.SC5"};
+        W16FaultDiskFull(100);
+        testing::internal::CaptureStderr();
+        int failures = convertAll(options);
+        std::string err = testing::internal::GetCapturedStderr();
+        W16FaultsReset();
+        EXPECT_EQ(failures, 1);
+        EXPECT_TRUE(contains(err, "SUNSET" + std::string(outputExtension(format)) + ": no space left on device"))
+            << err;
+        EXPECT_EQ(lineCount(err), 1u) << err;
     }
 }
 

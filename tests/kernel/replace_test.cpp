@@ -92,6 +92,11 @@ void noNewFileInFolder(const TempDir& d) {
     privateFile(d);
     W16FaultFailCalls(W16_FAULT_NEWFILE, 1, -1);
 }
+// As noNewFileInFolder for a user other than root (root may write anywhere).
+void readOnlyFolder(const TempDir& d) {
+    privateFile(d);
+    chmod(d.path().c_str(), 0555);
+}
 
 // The new contents land in the file the user means, with its mode, and
 // the folder holds nothing it did not hold before.
@@ -103,6 +108,7 @@ TEST_F(KernelReplace, ReplacedFileKeepsWhatTheUserHad) {
         {"dangling link", danglingLink, "real/NEW.BMP", {"OUT.BMP", "real"}, newFileMode()},
         {"hard link", hardLinkedFile, "ALIAS.BMP", {"ALIAS.BMP", "OUT.BMP"}, 0600},
         {"folder takes no new file", noNewFileInFolder, "OUT.BMP", {"OUT.BMP"}, 0600},
+        {"read-only folder", readOnlyFolder, "OUT.BMP", {"OUT.BMP"}, 0600},
     };
     for (bool named : {false, true}) {
         for (const KeepCase& c : cases) {
@@ -113,6 +119,7 @@ TEST_F(KernelReplace, ReplacedFileKeepsWhatTheUserHad) {
             if (named) W16FaultFailCalls(W16_FAULT_UNNAMED, 1, -1);
             EXPECT_EQ(save("new"), 0);
             W16FaultsReset();
+            chmod(d.path().c_str(), 0755);
             EXPECT_EQ(d.read(c.holder), "new");
             EXPECT_EQ(names(d), c.names);
             EXPECT_EQ(statOf(d, c.holder).st_mode & 07777, c.mode);

@@ -432,9 +432,7 @@ TEST_F(Kvrconv, NamesArePrintedSafely) {
         SCOPED_TRACE(shown);
         RunResult missing = kvrconv(work, {name});
         EXPECT_EQ(missing.status, 1);
-        EXPECT_EQ(missing.err.find(shown + ": "), 0u) << missing.err;
-        EXPECT_EQ(lineCount(missing.err), 1u) << missing.err;
-        EXPECT_EQ(missing.err.find('\x1b'), std::string::npos) << missing.err;
+        EXPECT_EQ(missing.err, shown + ": ファイル " + shown + " が見つかりません。\n");
 
         copySample("SUNSET.SC5", work + "/" + name);
         RunSetup setup;

@@ -28,12 +28,23 @@ static void onInterrupt(int signal) {
     _exit(128 + signal);
 }
 
+static sigset_t interrupts() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&set, signal);
+    return set;
+}
+
 void catchInterrupts() {
     struct sigaction action = {};
     action.sa_handler = onInterrupt;
-    sigemptyset(&action.sa_mask);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&action.sa_mask, signal);
+    action.sa_mask = interrupts();
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+}
+
+void holdInterrupts(bool held) {
+    sigset_t set = interrupts();
+    sigprocmask(held ? SIG_BLOCK : SIG_UNBLOCK, &set, nullptr);
 }
 
 void interruptStopsWorker(pid_t pid) {

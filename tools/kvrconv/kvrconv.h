@@ -102,6 +102,8 @@ int convertAll(const Options& options);
 // From here on an interrupting signal stops the workers, removes the
 // temporary files of saves under way and ends the program with 128 + its number.
 void catchInterrupts();
+// Held while a worker starts, so that the handler knows every worker.
+void holdInterrupts(bool held);
 void interruptStopsWorker(pid_t pid);
 void forgetWorkers();  // in a new worker, which has none of its own
 // Removes what killed runs left in the folders the pictures of `work` are

@@ -105,14 +105,17 @@ static std::vector<pid_t> startWorkers(const Options& options, const std::vector
     std::vector<pid_t> pids;
     std::fflush(nullptr);
     for (size_t w = 0; w < count; ++w) {
+        holdInterrupts(true);
         pid_t pid = fork();
         if (pid == 0) {
             forgetWorkers();
+            holdInterrupts(false);
             close(results[0]);
             runWorker(options, work, next, results[1]);
         }
         if (pid > 0) pids.push_back(pid);
         if (pid > 0) interruptStopsWorker(pid);
+        holdInterrupts(false);
     }
     return pids;
 }

@@ -127,12 +127,12 @@ static int newTemporary(const std::string& folder, Replacement& r) {
     return namedTemporary(folder, r);
 }
 
-// Owner and group where this process may give them; where it may not, the
-// file is this user's, as any new file would be.
+// Owner and group where this process may give them, else at least the group
+// (one this user is in); where neither is permitted the file is this user's,
+// as any new file would be.
 static void giveOwner(int fd, const struct stat& old, const struct stat& now) {
     if (now.st_uid == old.st_uid && now.st_gid == old.st_gid) return;
-    if (fchown(fd, old.st_uid, old.st_gid) == 0) return;
-    if (fchown(fd, (uid_t)-1, old.st_gid) != 0) return;  // at least a group this user is in
+    if (fchown(fd, old.st_uid, old.st_gid) != 0 && fchown(fd, (uid_t)-1, old.st_gid) != 0) return;
 }
 
 // The mode last: a change of owner clears the set-id bits.

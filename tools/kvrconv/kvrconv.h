@@ -49,7 +49,8 @@ std::string outputFolder(const Options& options, const std::string& picture);
 // a picture given again is converted once; a palette file given with its
 // picture is left to it, and a file that is another picture's output is
 // replaced by it; a picture whose output another picture claims first, or
-// whose output is itself, is refused (a failure) rather than destroy a file.
+// whose output is itself or a file a picture reads besides itself (its
+// palette file), is refused (a failure) rather than destroy a file.
 struct Plan {
     enum { Convert, Repeat, Palette, Output, Refuse } what = Convert;
     std::string reason;  // for Refuse

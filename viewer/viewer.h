@@ -126,6 +126,17 @@ extern const WORD defaultPalette[16];
 // a character boundary.
 void showNotFoundMessage(HWND hwnd, LPCSTR name);
 
+// ---- Files a picture reads besides itself (picture/companions.cpp) ------------------
+#define MAX_COMPANIONS 4
+#define COMPANION_NAME_SIZE 260
+// The names (in the picture's folder, CP932) of the files the loader reads
+// for the picture `name`; how many there are. The platform finds each under
+// any case of its letters.
+INT pictureCompanions(LPCSTR name, CHAR companions[MAX_COMPANIONS][COMPANION_NAME_SIZE]);
+// The palette file's extension of a picture type of findPictureType (".pl5"),
+// null when the type has none.
+LPCSTR paletteExtensionOf(INT type);
+
 // ---- BMP export (picture/bmpexport.cpp) ----------------------------------------------
 INT writeBmpFile(LPCSTR name, OFSTRUCT* fileRecord);
 

@@ -70,3 +70,5 @@ int dosOpenHost(const std::string& host, int access, bool create, int dosAttribu
 // The HFILE table: a DOS handle for a host descriptor (HFILE_ERROR when the
 // table is full; the descriptor is then closed).
 HFILE dosAdoptHandle(int fd);
+// Takes a descriptor back out of the table without closing it; -1 for a bad handle.
+int dosReleaseHandle(HFILE file);

@@ -43,6 +43,12 @@ HFILE dosAdoptHandle(int fd) {
     return HFILE_ERROR;
 }
 
+int dosReleaseHandle(HFILE file) {
+    int fd = descriptorOf(file);
+    if (fd >= 0) descriptors()[file - kFirstHandle] = -1;
+    return fd;
+}
+
 static int accessFlags(int access) {
     switch (access & 3) {
     case OF_WRITE:
@@ -140,6 +146,7 @@ UINT _lwrite(HFILE file, const void* buffer, UINT count) {
         if (n <= 0) break;
         done += (size_t)n;
     }
+    if (done == fits && fits < count) errno = ENOSPC;  // the test's disk is full
     return done > 0 || count == 0 ? (UINT)done : HFILE_READ_ERROR;  // a full disk writes less
 }
 

@@ -13,6 +13,7 @@
 #include "kernel/dospath.h"
 #include "kernel/faultpoints.h"
 #include "kernel/profile.h"
+#include "kernel/safereplace.h"
 #include "w16/kernel.h"
 #include "w16/text/cp932.h"
 
@@ -230,30 +231,13 @@ static bool writeAll(int fd, const std::string& bytes) {
     return true;
 }
 
-static std::string directoryOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
-}
-
-// Writes `bytes` to a new file beside `target` and renames it over the target.
-static bool replaceFile(const std::string& target, const std::string& bytes, mode_t mode) {
-    std::string base = target.substr(target.rfind('/') + 1);
-    std::string temp = directoryOf(target) + "/." + base + ".XXXXXX";
-    int fd = mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return false;
-    bool ok = fchmod(fd, mode & 07777) == 0 && writeAll(fd, bytes) && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    ok = ok && rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        unlink(temp.c_str());
-        return false;
-    }
-    int dir = open(directoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        fsync(dir);  // the rename itself survives a crash
-        close(dir);
-    }
-    return true;
+// The new contents through a temporary file beside the target, renamed over it.
+static bool replaceFile(const std::string& target, const std::string& bytes) {
+    Replacement r;
+    if (!replacementOpen(target, r)) return false;
+    if (writeAll(r.fd, bytes)) return replacementCommit(r);
+    replacementDiscard(r);
+    return false;
 }
 
 // A writer that holds the lock for seconds is stuck; giving up then beats
@@ -306,13 +290,12 @@ bool profileUpdate(const std::string& host, bool (*edit)(Profile&, void*), void*
     int fd = lockTarget(target, &created);
     if (fd < 0) return false;
     std::string before;
-    struct stat st;
     Profile profile;
-    bool ok = readAll(fd, before) && fstat(fd, &st) == 0;
+    bool ok = readAll(fd, before);
     if (ok) profileParse(before, profile);
     ok = ok && edit(profile, context);
     std::string after = ok ? profileSerialize(profile) : before;
-    if (ok && after != before) ok = replaceFile(target, after, st.st_mode);
+    if (ok && after != before) ok = replaceFile(target, after);
     if (created && (!ok || after.empty())) unlink(target.c_str());  // nothing was written after all
     close(fd);
     return ok;

@@ -9,6 +9,7 @@
 
 #include "harness.h"
 #include "viewer.h"
+#include "w16/faults.h"
 
 using namespace dlgtest;
 namespace fs = std::filesystem;
@@ -118,6 +119,41 @@ TEST_F(BmpExport, ReplacesALongerFileCompletely) {
     EXPECT_EQ(readFile(work + "/OUT.BMP").size(), 14 + 104 + bitsSize);
 }
 
+// The save fits wherever its target's DOS path does (127 bytes): for folders
+// of every length up to the longest the current directory can be, F12 and
+// Enter save PIC.BMP there, or beep and keep the dialog open when the path
+// would not fit.
+TEST_F(BmpExport, SavesInFoldersOfEveryLength) {
+    std::string picture = work + "/PIC.SC5";
+    writeScreen5(picture);
+    std::vector<w16auto::Step> steps;
+    std::vector<std::string> folders;
+    for (size_t length = 90; length <= 127; ++length) {  // of the DOS folder, "C:" and the host path
+        std::string folder = work + "/";
+        folder += std::string(length - 2 - folder.size(), 'd');
+        fs::create_directories(folder);
+        folders.push_back(folder);
+        steps.push_back([folder] {
+            std::string dos = "C:" + folder;
+            std::replace(dos.begin(), dos.end(), '/', '\\');
+            ASSERT_EQ(dosChdir(dos.c_str()), 0) << dos;
+            w16auto::key(VK_F12);
+        });
+        steps.push_back([] { w16auto::key(VK_RETURN); });
+        steps.push_back([] {
+            if (dialogWindow(SJ("BMPファイルの保存"))) w16auto::key(VK_ESCAPE);
+        });
+    }
+    runAndClose(picture, steps);
+    EXPECT_TRUE(w16auto::messageBoxes().empty()) << w16auto::messageBoxes().size() << " failures";
+    for (size_t i = 0; i < folders.size(); ++i) {
+        size_t length = 90 + i;
+        SCOPED_TRACE(length);
+        EXPECT_EQ(fileExists(folders[i] + "/PIC.BMP"), length + 8 <= 127);  // "\PIC.BMP"
+        EXPECT_EQ(fs::directory_iterator(folders[i]) == fs::directory_iterator(), length + 8 > 127);
+    }
+}
+
 // How an export fails: a disk that fills up during the pixel rows, or a
 // close that reports an error after every byte was written.
 enum class Failure { DiskFull, CloseFails };
@@ -138,12 +174,12 @@ public:
             struct rlimit small = {50000, saved_.rlim_max};
             setrlimit(RLIMIT_FSIZE, &small);
         } else {
-            faults().lclose = true;
+            W16FaultFailCalls(W16_FAULT_LCLOSE, 1, -1);
         }
     }
     void disarm() {
         setrlimit(RLIMIT_FSIZE, &saved_);
-        faults().lclose = false;
+        W16FaultsReset();
     }
 
 private:

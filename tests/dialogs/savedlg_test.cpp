@@ -120,7 +120,10 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, SaveDialogTarget,
                          ::testing::Values(TargetCase{"Bare", "NEW", "NEW.BMP"},
                                            TargetCase{"OwnExtension", "NEW.DIB", "NEW.DIB"},
                                            TargetCase{"Subdirectory", "SUB\\NEW", "SUB/NEW.BMP"},
-                                           TargetCase{"DotInDirectory", "DIR.X\\NEW", "DIR.X/NEW.BMP"}),
+                                           TargetCase{"DotInDirectory", "DIR.X\\NEW", "DIR.X/NEW.BMP"},
+                                           TargetCase{"LeadingDot", ".X", ".X.BMP"},
+                                           TargetCase{"LeadingDotInSubdirectory", "SUB\\.X", "SUB/.X.BMP"},
+                                           TargetCase{"LeadingDotAndExtension", ".X.DIB", ".X.DIB"}),
                          caseName);
 
 TEST_F(SaveDialog, WildcardsBeepAndStay) {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "testdir.h"
+#include "w16/faults.h"
 #include "w16/text/cp932.h"
 #include "w16/kernel.h"
 #include "w16/sjis.h"
@@ -252,6 +253,20 @@ TEST_F(KernelProfile, RewritesThroughANewFile) {
     chmod(dir_.host("real.ini").c_str(), 0444);
     EXPECT_FALSE(WritePrivateProfileString("s", "k", "3", "KELVARO.INI"));
     EXPECT_EQ(dir_.read("real.ini"), "[s]\nk=2\n");
+}
+
+// Where the folder takes no new file a writable settings file is written in
+// place; so is one with other hard links, so that every name shows the change.
+TEST_F(KernelProfile, WrittenInPlaceWhereItMustBe) {
+    writeIni("[s]\nk=old\n");
+    W16FaultFailCalls(W16_FAULT_NEWFILE, 1, -1);
+    EXPECT_TRUE(WritePrivateProfileString("s", "k", "new", "KELVARO.INI"));
+    W16FaultsReset();
+    EXPECT_EQ(ini(), "[s]\nk=new\n");
+    ASSERT_EQ(link((windir_ + "/KELVARO.INI").c_str(), dir_.host("alias.ini").c_str()), 0);
+    EXPECT_TRUE(WritePrivateProfileString("s", "k", "linked", "KELVARO.INI"));
+    EXPECT_EQ(dir_.read("alias.ini"), "[s]\nk=linked\n");
+    EXPECT_EQ(listing(), "KELVARO.INI ");
 }
 
 // Several processes write different keys at the same moment: no write is lost

@@ -1,13 +1,19 @@
 // kvrconv as a user runs it: exit statuses, the messages on standard error,
 // output names and folders, forced loads, failures among several pictures,
 // worker processes, and outputs that are replaced only by complete files.
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <map>
 
 #include "harness.h"
+#include "kvrconv.h"
+#include "w16/faults.h"
 
 using namespace kvrtest;
 namespace fs = std::filesystem;
@@ -136,35 +142,36 @@ TEST_F(Kvrconv, LibrariesAreNeverLookedForInTheWorkingFolder) {
     EXPECT_GT(tried, 0u) << "the loader said nothing: " << run.err.substr(0, 200);
 }
 
-struct PathCase {
-    size_t length;  // of "C:" + the picture's path
-    int status;
-    const char* message;
-};
-
-// DOS paths hold 127 bytes: a picture in a folder that leaves no room for the
-// export's own folder beside the output is still converted; where the
-// export's temporary name does not fit, it fails as the save command does;
-// a longer path is refused with the reason.
-TEST_F(Kvrconv, LongFolderPaths) {
-    const PathCase cases[] = {
-        {120, 0, ""},
-        {125, 0, ""},
-        {126, 1, kBmpFailure},
-        {128, 1, "not read: its DOS path would be longer than 127 bytes"},
-    };
-    for (const PathCase& c : cases) {
-        SCOPED_TRACE(c.length);
-        std::string folder = work + "/";
-        folder += std::string(c.length - 2 - folder.size() - 11, 'd');  // then "/SUNSET.SC5"
-        fs::create_directories(folder);
-        copySample("SUNSET.SC5", folder + "/SUNSET.SC5");
-        RunResult run = kvrconv(work, {folder + "/SUNSET.SC5"});
-        EXPECT_EQ(run.status, c.status);
-        EXPECT_EQ(fileExists(folder + "/SUNSET.BMP"), c.status == 0);
-        EXPECT_TRUE(contains(run.err, c.message)) << run.err;
-        EXPECT_EQ(folderNames(folder).size(), 2u + (c.status == 0));
-        fs::remove_all(folder);
+// DOS paths hold 127 bytes: a picture in a folder of any length is converted
+// whenever its output's DOS path fits, in either format; a longer path is
+// refused with the reason.
+TEST_F(Kvrconv, EveryFolderLengthThatFits) {
+    for (const char* format : {"bmp", "png"}) {
+        SCOPED_TRACE(format);
+        std::vector<std::string> folders, args = {"-q", "--format", format};
+        for (size_t length = 90; length <= 127; ++length) {  // of "C:" + the folder's path
+            std::string folder = work + "/" + format + "/";
+            folder += std::string(length - 2 - folder.size(), 'd');
+            fs::create_directories(folder);
+            copySample("SUNSET.SC5", folder + "/SUNSET.SC5");
+            folders.push_back(folder);
+            args.push_back(folder + "/SUNSET.SC5");
+        }
+        RunResult run = kvrconv(work, args);
+        EXPECT_EQ(run.status, 1) << "the longest folders hold no picture the viewer can read";
+        std::string output = std::string("/SUNSET.") + (std::string(format) == "png" ? "PNG" : "BMP");
+        size_t refused = 0;
+        for (size_t i = 0; i < folders.size(); ++i) {
+            size_t length = 90 + i;
+            bool fits = length + 11 <= 127;  // "\SUNSET.BMP"
+            SCOPED_TRACE(length);
+            EXPECT_EQ(fileExists(folders[i] + output), fits);
+            EXPECT_EQ(folderNames(folders[i]).size(), 2u + fits);
+            if (fits) continue;
+            EXPECT_TRUE(contains(run.err, folders[i] + "/SUNSET.SC5: not read: its DOS path would be longer than 127 bytes\n"));
+            ++refused;
+        }
+        EXPECT_EQ(lineCount(run.err), refused) << run.err;
     }
 }
 
@@ -239,25 +246,27 @@ INSTANTIATE_TEST_SUITE_P(Formats, KvrconvFormats, testing::Values("bmp", "png"))
 
 struct FailedWriteCase {
     const char* format;
-    long limit;        // the file size limit, 0 none
-    bool readOnly;     // the existing output may not be written
-    const char* message;
+    long limit;       // the file size limit, 0 none
+    bool readOnly;    // the existing output may not be written
+    const char* cause;
 };
 
-// A write that fails (a full disk, a read-only output) leaves the existing
-// output as it was and no temporary file behind.
+// A write that fails (a full disk, a read-only output) says why, leaves the
+// existing output as it was and no temporary file behind; nothing but
+// kvrconv's own lines reaches standard error.
 TEST_F(Kvrconv, FailedWriteKeepsTheOldOutput) {
     const FailedWriteCase cases[] = {
-        {"bmp", 50000, false, kBmpFailure},
-        {"png", 1000, false, "cannot write out/SUNSET.PNG: File too large"},
-        {"bmp", 0, true, kBmpFailure},
-        {"png", 0, true, "cannot replace out/SUNSET.PNG: it is read-only"},
+        {"bmp", 50000, false, "file too large"},
+        {"png", 1000, false, "file too large"},
+        {"bmp", 0, true, "permission denied"},
+        {"png", 0, true, "permission denied"},
     };
     for (const FailedWriteCase& c : cases) {
         SCOPED_TRACE(std::string(c.format) + (c.readOnly ? " read-only" : " full disk"));
         fs::remove_all(work + "/out");
         fs::create_directories(work + "/out");
-        std::string output = work + "/out/SUNSET." + (std::string(c.format) == "png" ? "PNG" : "BMP");
+        bool png = std::string(c.format) == "png";
+        std::string shown = std::string("out/SUNSET.") + (png ? "PNG" : "BMP"), output = work + "/" + shown;
         std::vector<uint8_t> old(3000, 0x55);
         writeFile(output, old);
         if (c.readOnly) chmod(output.c_str(), 0444);
@@ -265,9 +274,75 @@ TEST_F(Kvrconv, FailedWriteKeepsTheOldOutput) {
         setup.fileSizeLimit = c.limit;
         RunResult run = kvrconv(work, {"--format", c.format, "-d", "out", "SUNSET.SC5"}, setup);
         EXPECT_EQ(run.status, 1);
-        EXPECT_TRUE(contains(run.err, "SUNSET.SC5: ") && contains(run.err, c.message)) << run.err;
+        std::string expected = png ? "cannot write " + shown + ": " + c.cause
+                                   : std::string(kBmpFailure) + " (" + shown + ": " + c.cause + ")";
+        EXPECT_EQ(run.err, "SUNSET.SC5: " + expected + "\n");
         EXPECT_EQ(readFile(output), old);
         EXPECT_EQ(folderNames(work + "/out").size(), 1u);
+    }
+}
+
+// A disk that fills up is named as the host names it, in either format (the
+// platform's test disk, so kvrconv runs in this process).
+TEST_F(Kvrconv, FullDiskIsNamed) {
+    for (OutputFormat format : {OutputFormat::Bmp, OutputFormat::Png}) {
+        SCOPED_TRACE(outputExtension(format));
+        Options options;
+        options.format = format;
+        options.quiet = true;
+        options.pictures = {work + "/SUNSET.SC5"};
+        W16FaultDiskFull(100);
+        testing::internal::CaptureStderr();
+        int failures = convertAll(options);
+        std::string err = testing::internal::GetCapturedStderr();
+        W16FaultsReset();
+        EXPECT_EQ(failures, 1);
+        EXPECT_TRUE(contains(err, "SUNSET" + std::string(outputExtension(format)) + ": no space left on device"))
+            << err;
+        EXPECT_EQ(lineCount(err), 1u) << err;
+    }
+}
+
+// What stands where the output would go is named: a FIFO or a folder is
+// left as it is, in either format.
+TEST_F(Kvrconv, WhatIsInTheWayIsNamed) {
+    const std::pair<const char*, const char*> kinds[] = {{"fifo", "is a FIFO"}, {"folder", "is a folder"}};
+    for (const char* format : {"bmp", "png"})
+        for (const auto& [kind, cause] : kinds) {
+            SCOPED_TRACE(std::string(format) + " " + kind);
+            bool png = std::string(format) == "png";
+            std::string name = std::string("SUNSET.") + (png ? "PNG" : "BMP"), path = work + "/" + name;
+            fs::remove_all(path);
+            if (std::string(kind) == "fifo") ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+            else fs::create_directories(path);
+            RunResult run = kvrconv(work, {"--format", format, "SUNSET.SC5"});
+            EXPECT_EQ(run.status, 1);
+            std::string expected = png ? "cannot write " + name + ": " + cause
+                                       : std::string(kBmpFailure) + " (" + name + ": " + cause + ")";
+            EXPECT_EQ(run.err, "SUNSET.SC5: " + expected + "\n");
+            EXPECT_EQ(fs::is_fifo(path), std::string(kind) == "fifo");
+        }
+}
+
+// Replacing an output keeps what the user had: a symbolic link stays a link
+// to the file that gets the new picture, and the file keeps its mode.
+TEST_F(Kvrconv, ReplacedOutputKeepsLinkAndMode) {
+    for (const char* format : {"bmp", "png"}) {
+        SCOPED_TRACE(format);
+        bool png = std::string(format) == "png";
+        std::string kept = std::string("kept-") + format, name = std::string("SUNSET.") + (png ? "PNG" : "BMP");
+        std::string real = work + "/" + kept + "/" + name;
+        fs::create_directories(work + "/" + kept);
+        writeFile(real, {1, 2, 3});
+        chmod(real.c_str(), 0600);
+        fs::create_symlink(kept + "/" + name, work + "/" + name);
+        ASSERT_EQ(kvrconv(work, {"--format", format, "SUNSET.SC5"}).status, 0);
+        EXPECT_TRUE(fs::is_symlink(work + "/" + name));
+        EXPECT_GT(readFile(real).size(), 100u);
+        struct stat st;
+        ASSERT_EQ(stat(real.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        EXPECT_EQ(folderNames(work + "/" + kept), std::vector<std::string>{name});
     }
 }
 
@@ -289,6 +364,22 @@ TEST_F(Kvrconv, OutputsGivenAsPictures) {
     EXPECT_EQ(again.err, "");
     EXPECT_EQ(readFile(work + "/SUNSET.BMP"), sunset);
     EXPECT_TRUE(fileExists(work + "/COLORS.BMP"));
+}
+
+// -o never names a file the picture reads besides itself (its palette file,
+// under any case), as it never names the picture.
+TEST_F(Kvrconv, CompanionsAreNeverOutputs) {
+    std::vector<uint8_t> palette = readFile(work + "/SUNSET.PL5");
+    for (const char* output : {"SUNSET.PL5", "sunset.pl5", "Sunset.Pl5"})
+        for (const char* format : {"bmp", "png"}) {
+            SCOPED_TRACE(std::string(output) + " " + format);
+            RunResult run = kvrconv(work, {"--format", format, "-o", output, "SUNSET.SC5"});
+            EXPECT_EQ(run.status, 1);
+            EXPECT_EQ(run.err, "SUNSET.SC5: not converted: its output " + std::string(output) +
+                                   " would replace a file the picture SUNSET.SC5 reads\n");
+            EXPECT_EQ(readFile(work + "/SUNSET.PL5"), palette);
+        }
+    EXPECT_EQ(kvrconv(work, {"-o", "SUNSET.PL8", "COLORS.SC8"}).status, 0) << "SCREEN 8 reads no palette file";
 }
 
 struct SettingsCase {
@@ -326,6 +417,87 @@ TEST_F(Kvrconv, SettingsAsTheViewerReadsThem) {
         EXPECT_EQ(dword(22), c.height);
         EXPECT_EQ(bmp[28], c.bitCount);
     }
+}
+
+// Control characters of a name are shown escaped in messages and in the
+// progress bar: a name splits no line and sends the terminal nothing.
+TEST_F(Kvrconv, NamesArePrintedSafely) {
+    const std::pair<std::string, std::string> names[] = {
+        {"new\nline.SC5", "new\\nline.SC5"},
+        {"back\rwards.SC5", "back\\rwards.SC5"},
+        {"\x1b[2Jclear.SC5", "\\x1b[2Jclear.SC5"},
+        {"c1\xc2\x9b" "2J.SC5", "c1\\u009b2J.SC5"},
+    };
+    for (const auto& [name, shown] : names) {
+        SCOPED_TRACE(shown);
+        RunResult missing = kvrconv(work, {name});
+        EXPECT_EQ(missing.status, 1);
+        EXPECT_EQ(missing.err, shown + ": ファイル " + shown + " が見つかりません。\n");
+
+        copySample("SUNSET.SC5", work + "/" + name);
+        RunSetup setup;
+        setup.terminal = true;
+        RunResult shownRun = kvrconv(work, {name}, setup);
+        EXPECT_EQ(shownRun.status, 0) << shownRun.err;
+        EXPECT_TRUE(contains(shownRun.err, "] 1/1 " + shown + "\x1b[K")) << shownRun.err;
+        EXPECT_EQ(shownRun.err.find("\x1b[2J"), std::string::npos);
+    }
+}
+
+struct InterruptCase {
+    int signal;
+    int jobs;
+    int status;  // -1: killed, no exit status
+};
+
+// However a run is stopped (at the first picture done, with worker processes
+// or without), it leaves complete outputs and nothing else: no temporary
+// file, no folder of its own. Interrupted, it ends with 128 + the signal.
+TEST_F(Kvrconv, InterruptedRunLeavesOnlyCompleteFiles) {
+    const InterruptCase cases[] = {
+        {SIGINT, 1, 130}, {SIGTERM, 1, 143}, {SIGHUP, 1, 129}, {SIGINT, 3, 130}, {SIGTERM, 3, 143}, {SIGKILL, 3, -1},
+    };
+    fs::create_directories(work + "/in");
+    std::vector<std::string> pictures;
+    for (int i = 0; i < 40; ++i) {
+        pictures.push_back("in/P" + std::to_string(i) + ".SC5");
+        copySample("SUNSET.SC5", work + "/" + pictures.back());
+    }
+    for (const InterruptCase& c : cases) {
+        SCOPED_TRACE(std::string(strsignal(c.signal)) + " -j " + std::to_string(c.jobs));
+        std::string out = work + "/out";
+        fs::remove_all(out);
+        fs::create_directories(out);
+        std::vector<std::string> args = {"-q", "--size", "2048x1280", "-j", std::to_string(c.jobs), "-d", "out"};
+        args.insert(args.end(), pictures.begin(), pictures.end());
+        RunResult run = kvrconvInterrupted(work, args, c.signal, [&] { return !fs::is_empty(out); });
+        EXPECT_EQ(run.status, c.status) << run.err;
+        std::vector<std::string> names = folderNames(out);
+        EXPECT_LT(names.size(), pictures.size()) << "the run ended before the signal";
+        for (const std::string& name : names) {
+            std::vector<uint8_t> bmp = readFile(out + "/" + name);
+            EXPECT_TRUE(name[0] == 'P' && name.size() > 4 && name.substr(name.size() - 4) == ".BMP") << name;
+            ASSERT_GE(bmp.size(), 6u) << name;
+            EXPECT_EQ(bmp.size(), bmp[2] | bmp[3] << 8 | bmp[4] << 16 | (size_t)bmp[5] << 24) << name;
+        }
+    }
+}
+
+// Folders that runs of earlier versions left when they were killed
+// (.kvrconv-PID, the process gone) are removed by the next run writing
+// there; one of a process still running is left alone.
+TEST_F(Kvrconv, LeftoversOfKilledRunsAreRemoved) {
+    pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    waitpid(gone, nullptr, 0);
+    std::string out = work + "/out", dead = ".kvrconv-" + std::to_string(gone);
+    std::string alive = ".kvrconv-" + std::to_string(getpid());
+    fs::create_directories(out + "/" + dead);
+    fs::create_directories(out + "/" + alive);
+    writeFile(out + "/" + dead + "/~KV0A1B2.TMP", std::vector<uint8_t>(98000, 7));
+    writeFile(out + "/.kvrconv-notapid", {1});
+    ASSERT_EQ(kvrconv(work, {"-d", "out", "SUNSET.SC5"}).status, 0);
+    EXPECT_EQ(folderNames(out), (std::vector<std::string>{alive, ".kvrconv-notapid", "SUNSET.BMP"}));
 }
 
 struct ProgressCase {

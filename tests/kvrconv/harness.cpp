@@ -137,16 +137,11 @@ static int waitStatus(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-RunResult kvrconv(const std::string& folder, const std::vector<std::string>& args, const RunSetup& setup) {
+// Standard output and error into pipes; `whileRunning` is called before
+// they are read to their end.
+static RunResult runPiped(const std::string& folder, const std::vector<std::string>& args, const RunSetup& setup,
+                          const std::function<void(pid_t)>& whileRunning) {
     RunResult result;
-    if (setup.terminal) {
-        int master = -1;
-        pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
-        if (pid == 0) execKvrconv(folder, args, setup);
-        drain({master}, {&result.err});
-        result.status = waitStatus(pid);
-        return result;
-    }
     int out[2], err[2];
     if (pipe(out) != 0 || pipe(err) != 0) return result;
     pid_t pid = fork();
@@ -159,9 +154,29 @@ RunResult kvrconv(const std::string& folder, const std::vector<std::string>& arg
     }
     close(out[1]);
     close(err[1]);
+    if (whileRunning) whileRunning(pid);
     drain({out[0], err[0]}, {&result.out, &result.err});
     result.status = waitStatus(pid);
     return result;
+}
+
+RunResult kvrconv(const std::string& folder, const std::vector<std::string>& args, const RunSetup& setup) {
+    if (!setup.terminal) return runPiped(folder, args, setup, {});
+    RunResult result;
+    int master = -1;
+    pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid == 0) execKvrconv(folder, args, setup);
+    drain({master}, {&result.err});
+    result.status = waitStatus(pid);
+    return result;
+}
+
+RunResult kvrconvInterrupted(const std::string& folder, const std::vector<std::string>& args, int signal,
+                             const std::function<bool()>& ready) {
+    return runPiped(folder, args, {}, [&](pid_t pid) {
+        for (int waited = 0; waited < 20000 && !ready(); ++waited) usleep(1000);
+        kill(pid, signal);
+    });
 }
 
 // ---- Running the viewer --------------------------------------------------------------------

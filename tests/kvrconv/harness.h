@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,11 @@ struct RunSetup {
 };
 // Runs kvrconv with `args` in `folder`.
 RunResult kvrconv(const std::string& folder, const std::vector<std::string>& args, const RunSetup& setup = {});
+
+// Runs kvrconv as above and sends it `signal` as soon as `ready` holds
+// (looked at every millisecond or two, for at most 20 s).
+RunResult kvrconvInterrupted(const std::string& folder, const std::vector<std::string>& args, int signal,
+                             const std::function<bool()>& ready);
 
 // ---- Running the viewer --------------------------------------------------------------------
 // Opens `picture` in Kelvaro headless with the settings file as it is, saves

@@ -74,7 +74,6 @@ void convertInProcess(benchmark::State& state, const char* sample, OutputFormat 
             state.SkipWithError("a conversion failed");
             break;
         }
-    removeStagingFolders();
     stopConverter();
     state.SetItemsProcessed(state.iterations());
 }

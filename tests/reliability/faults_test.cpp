@@ -224,6 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ExportCase{"NewFileDiskFull", false, [] { W16FaultDiskFull(14 + 104 + 32768); }, false},
                       ExportCase{"CloseFails", true, [] { W16FaultFailCalls(W16_FAULT_LCLOSE, 1, -1); }, false},
                       ExportCase{"NewFileCloseFails", false, [] { W16FaultFailCalls(W16_FAULT_LCLOSE, 1, -1); }, false},
+                      ExportCase{"SyncBeforeReplacingFails", true, [] { W16FaultFailCalls(W16_FAULT_FSYNC, 1, -1); }, false},
                       ExportCase{"ReadOnlyTarget", true, [] {}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 

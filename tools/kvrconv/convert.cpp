@@ -10,11 +10,10 @@ static std::string currentPicture;
 static bool forceLoad = false;
 
 // Messages the viewer would show in a message box go to standard error, one
-// line each; the forced-load question is answered by --force and says so.
+// line each (a line end in a name they quote is shown escaped); the
+// forced-load question is answered by --force and says so.
 static int answerMessageBox(const w16auto::MessageBoxRecord& box) {
     std::string text = cp932ToUtf8(box.text);
-    for (char& c : text)
-        if (c == '\n' || c == '\r') c = ' ';
     int answer = IDOK;
     if ((box.type & MB_TYPEMASK) == MB_YESNO) {
         answer = forceLoad ? IDYES : IDNO;

@@ -8,7 +8,7 @@ int main(int argc, char** argv) {
     Options options;
     std::string error;
     if (!parseOptions(argc, argv, options, error)) {
-        std::fprintf(stderr, "kvrconv: %s\nTry 'kvrconv --help'.\n", error.c_str());
+        std::fprintf(stderr, "kvrconv: %s\nTry 'kvrconv --help'.\n", printable(error).c_str());
         return 2;
     }
     if (options.help) {

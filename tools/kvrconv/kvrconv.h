@@ -2,6 +2,8 @@
 // conversion in the viewer's session, messages and progress.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -47,7 +49,8 @@ std::string outputFolder(const Options& options, const std::string& picture);
 // a picture given again is converted once; a palette file given with its
 // picture is left to it, and a file that is another picture's output is
 // replaced by it; a picture whose output another picture claims first, or
-// whose output is itself, is refused (a failure) rather than destroy a file.
+// whose output is itself or a file a picture reads besides itself (its
+// palette file), is refused (a failure) rather than destroy a file.
 struct Plan {
     enum { Convert, Repeat, Palette, Output, Refuse } what = Convert;
     std::string reason;  // for Refuse
@@ -76,18 +79,17 @@ bool resolveOutput(const Options& options, const std::string& picture, OutputTar
 // Writes the shown picture; false with the reason on standard error. An
 // existing output is replaced only by a complete new file.
 bool writeOutput(const Options& options, const std::string& picture, OutputTarget& target);
-// The folder that the BMP export of process `pid` writes in inside `folder`,
-// and the removal of this process's own.
-std::string stagingFolder(const std::string& folder, long pid);
-void removeStagingFolders();
-// The shown picture as an indexed PNG (the BMP's pixels and colour table)
-// through a temporary file renamed over `path`; 0, or -1 with errno set.
-int writeShownPng(const std::string& path);
+// The shown picture as an indexed PNG (the BMP's pixels and colour table) in
+// place of the file at the DOS `path`; 0, or -1 with errno set.
+int writeShownPng(LPCSTR path);
 
 // ---- Messages and progress (report.cpp, progress.cpp) ------------------------------------
 // One line "PICTURE: text" on standard error, written at once so that lines
 // of worker processes never mix, clearing the progress bar first.
 void reportLine(const std::string& picture, const std::string& text);
+// Text as it may go to a terminal: control characters shown escaped
+// ("\n", "\x1b"), so a file name can neither split nor rewrite a line.
+std::string printable(const std::string& text);
 void progressStart(size_t total, bool quiet);
 bool progressShown();
 void progressPicture(size_t done, const std::string& name);
@@ -95,6 +97,16 @@ void progressEnd();
 // Writes all of `text` to standard error with as few calls as it takes.
 void writeToStderr(const std::string& text);
 
-// ---- Every picture (workers.cpp) ----------------------------------------------------------
+// ---- Every picture (workers.cpp, interrupt.cpp, leftovers.cpp) ------------------------------
 // Converts every picture, with `jobs` worker processes; the number of failures.
 int convertAll(const Options& options);
+// From here on an interrupting signal stops the workers, removes the
+// temporary files of saves under way and ends the program with 128 + its number.
+void catchInterrupts();
+// Held while a worker starts, so that the handler knows every worker.
+void holdInterrupts(bool held);
+void interruptStopsWorker(pid_t pid);
+void forgetWorkers();  // in a new worker, which has none of its own
+// Removes what killed runs left in the folders the pictures of `work` are
+// written to.
+void removeLeftovers(const Options& options, const std::vector<size_t>& work);

@@ -60,23 +60,27 @@ static std::string fileKey(const std::string& path, bool folded) {
     return key;
 }
 
-// The viewer's picture type of a host name (its table of extensions), and
-// the name of the palette file it reads beside a SCREEN 5, 6 or 7 picture.
+// The viewer's picture type of a host name (its table of extensions).
 static int pictureType(const std::string& path) {
     std::string name;
     if (!utf8ToCp932(hostBaseName(path), name, CP932_HOSTNAME)) return -1;
     return findPictureType(name.c_str());
 }
 
-static std::string paletteFileOf(const std::string& path) {
-    char digit = path.back();
-    if (pictureType(path) < 0 || digit < '5' || digit > '7') return "";
-    return replacedExtension(path, ".pl") + digit;
+// The files the viewer reads beside a picture (its palette file), as host paths.
+static std::vector<std::string> companionsOf(const std::string& path) {
+    std::string name, utf8;
+    CHAR found[MAX_COMPANIONS][COMPANION_NAME_SIZE];
+    if (!utf8ToCp932(hostBaseName(path), name, CP932_HOSTNAME)) return {};
+    std::vector<std::string> companions;
+    for (INT i = 0, count = pictureCompanions(name.c_str(), found); i < count; ++i)
+        if (cp932ToUtf8(found[i], utf8, CP932_HOSTNAME)) companions.push_back(joinHost(hostDirName(path), utf8));
+    return companions;
 }
 
 struct PlanState {
     std::map<std::string, size_t> pictureAt, pictureFolded, outputOf;
-    std::set<std::string> palettes;
+    std::map<std::string, size_t> companions;  // the picture reading each
 };
 
 static PlanState knownFiles(const std::vector<std::string>& pictures) {
@@ -84,8 +88,8 @@ static PlanState knownFiles(const std::vector<std::string>& pictures) {
     for (size_t i = 0; i < pictures.size(); ++i) {
         known.pictureAt.emplace(fileKey(pictures[i], false), i);
         known.pictureFolded.emplace(fileKey(pictures[i], true), i);
-        std::string palette = paletteFileOf(pictures[i]);
-        if (!palette.empty()) known.palettes.insert(fileKey(palette, true));
+        for (const std::string& companion : companionsOf(pictures[i]))
+            known.companions.emplace(fileKey(companion, true), i);
     }
     return known;
 }
@@ -98,6 +102,10 @@ static Plan claimOutput(const Options& options, size_t i, PlanState& known, cons
     if (picture != known.pictureFolded.end() && plans[picture->second].what != Plan::Output)
         return {Plan::Refuse, "not converted: its output " + output + " would replace the picture " +
                                   options.pictures[picture->second]};
+    auto companion = known.companions.find(key);
+    if (companion != known.companions.end())
+        return {Plan::Refuse, "not converted: its output " + output + " would replace a file the picture " +
+                                  options.pictures[companion->second] + " reads"};
     auto claimed = known.outputOf.emplace(key, i);
     if (!claimed.second)
         return {Plan::Refuse, "not converted: its output " + output + " is already the output of " +
@@ -127,7 +135,7 @@ std::vector<Plan> planOutputs(const Options& options) {
     std::vector<size_t> candidates;
     for (size_t i = 0; i < pictures.size(); ++i) {
         if (known.pictureAt.at(fileKey(pictures[i], false)) != i) plans[i].what = Plan::Repeat;
-        else if (known.palettes.count(fileKey(pictures[i], true))) plans[i].what = Plan::Palette;
+        else if (known.companions.count(fileKey(pictures[i], true))) plans[i].what = Plan::Palette;
         else candidates.push_back(i);
     }
     markOutputs(options, candidates, known, plans);

@@ -1,15 +1,11 @@
 // Where a picture's output goes and how it is written: the name the save
-// command builds, and the viewer's BMP export in a folder of this process's own.
-#include <fcntl.h>
-#include <sys/file.h>
+// command builds, the viewer's BMP export, and the reason when it fails.
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <set>
 
 #include "kvrconv.h"
 #include "viewer.h"
@@ -78,76 +74,35 @@ bool resolveOutput(const Options& options, const std::string& picture, OutputTar
     return true;
 }
 
-static bool writeBmpDirect(OutputTarget& target) {
+static bool writeBmp(OutputTarget& target) {
     lstrcpy(vs.bmpName, target.name);
     vs.bmpOf = target.of;
     return writeBmpFile(vs.bmpName, &vs.bmpOf) == 0;
 }
 
-// The export's own rule: an existing output that may not be written fails.
-static bool targetWritable(const OFSTRUCT& of) {
-    OFSTRUCT probe;
-    if (OpenFile(of.szPathName, &probe, OF_EXIST) == HFILE_ERROR) return true;
-    return OpenFile(of.szPathName, &probe, OF_EXIST | OF_WRITE) != HFILE_ERROR;
+// The host's words for why an output could not be written: what the file in
+// the way is, else the error of the call that failed.
+static std::string failureCause(const std::string& host, int error) {
+    struct stat st;
+    bool exists = stat(host.c_str(), &st) == 0;
+    if (exists && S_ISFIFO(st.st_mode)) return "is a FIFO";
+    if (exists && S_ISDIR(st.st_mode)) return "is a folder";
+    if (exists && !S_ISREG(st.st_mode)) return "is not a regular file";
+    std::string text = std::strerror(error ? error : EIO);
+    if (text.size() > 1 && text[0] >= 'A' && text[0] <= 'Z' && !(text[1] >= 'A' && text[1] <= 'Z'))
+        text[0] = (char)(text[0] - 'A' + 'a');
+    return text;
 }
 
-static std::set<std::string> stagingMade;
-
-std::string stagingFolder(const std::string& folder, long pid) {
-    return folder + "/.kvrconv-" + std::to_string(pid);
-}
-
-void removeStagingFolders() {
-    for (const std::string& folder : stagingMade) rmdir(folder.c_str());
-    stagingMade.clear();
-}
-
-static bool makeStaging(const std::string& folder) {
-    if (stagingMade.count(folder)) return true;
-    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    stagingMade.insert(folder);
-    return true;
-}
-
-// The export picks its temporary file's name from the clock and creates it
-// without excluding others, so processes exporting into one folder at the
-// same moment could write the same file; and it probes for that name among
-// all the folder's files. Each process therefore exports into a small folder
-// of its own beside the output, then renames the finished file over the
-// output, with the export's own rule for an output that may not be written.
-static bool writeBmpStaged(OutputTarget& target) {
-    std::string staging = stagingFolder(target.folder, (long)getpid());
-    std::string stagedHost = staging + "/" + hostBaseName(target.host);
-    char dos[OFS_MAXPATHNAME];
-    OutputTarget staged = target;
-    if (!makeStaging(staging) || W16HostPathToDos(stagedHost.c_str(), dos, sizeof dos) != 0 ||
-        OpenFile(dos, &staged.of, OF_PARSE) == HFILE_ERROR) {
-        // No room for the staging folder: one export at a time in this folder.
-        int lock = open(target.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (lock >= 0) flock(lock, LOCK_EX);
-        bool written = writeBmpDirect(target);
-        if (lock >= 0) close(lock);
-        return written;
-    }
-    if (!targetWritable(target.of) || !writeBmpDirect(staged)) return false;
-    if (dosRename(staged.of.szPathName, target.of.szPathName) == 0) return true;
-    unlink(stagedHost.c_str());
-    return false;
-}
-
-static bool writePngOutput(const std::string& picture, OutputTarget& target) {
-    if (!targetWritable(target.of)) {
-        reportLine(picture, "cannot replace " + target.host + ": it is read-only");
-        return false;
-    }
-    if (writeShownPng(target.host) == 0) return true;
-    reportLine(picture, "cannot write " + target.host + ": " + std::strerror(errno));
-    return false;
-}
-
+// Both formats are written through the platform's replacement of a file, so
+// worker processes writing into one folder never meet, and an existing
+// output is replaced only by a complete new file.
 bool writeOutput(const Options& options, const std::string& picture, OutputTarget& target) {
-    if (options.format == OutputFormat::Png) return writePngOutput(picture, target);
-    if (writeBmpStaged(target)) return true;
-    reportLine(picture, std::string(kBmpFailure) + " (" + target.host + ")");
+    bool png = options.format == OutputFormat::Png;
+    errno = 0;
+    if (png ? writeShownPng(target.of.szPathName) == 0 : writeBmp(target)) return true;
+    std::string cause = failureCause(target.host, errno);
+    if (png) reportLine(picture, "cannot write " + target.host + ": " + cause);
+    else reportLine(picture, std::string(kBmpFailure) + " (" + target.host + ": " + cause + ")");
     return false;
 }

@@ -2,8 +2,6 @@
 // 4-bit row packs its pixels as PNG does, the left one in the high bits), its
 // colour table as the PNG palette.
 #include <png.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -12,9 +10,38 @@
 #include "kvrconv.h"
 #include "viewer.h"
 
+// Each write fits the platform's 16-bit count.
+#define PNG_PIECE 0x8000u
+
+// What stopped the encoder: the write's errno, or EIO for libpng's own
+// complaint, told by the caller rather than printed by libpng.
+static int encodeError = 0;
+
+static void onPngError(png_structp png, png_const_charp) {
+    if (!encodeError) encodeError = EIO;
+    png_longjmp(png, 1);
+}
+
+static void onPngWarning(png_structp, png_const_charp) {}
+
+static void writePngData(png_structp png, png_bytep data, png_size_t length) {
+    HFILE file = *static_cast<HFILE*>(png_get_io_ptr(png));
+    for (png_size_t done = 0; done < length;) {
+        UINT piece = (UINT)(length - done < PNG_PIECE ? length - done : PNG_PIECE);
+        errno = 0;
+        if (_lwrite(file, data + done, piece) != piece) {
+            encodeError = errno ? errno : EIO;
+            png_error(png, "write");
+        }
+        done += piece;
+    }
+}
+
+static void flushPngData(png_structp) {}
+
 // Nothing here has a destructor: libpng leaves by longjmp on an error.
-static bool encodePng(FILE* file, const BITMAPINFO& info, const BYTE* bits) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+static bool encodePng(HFILE file, const BITMAPINFO& info, const BYTE* bits) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, onPngError, onPngWarning);
     png_infop pngInfo = png ? png_create_info_struct(png) : nullptr;
     if (!pngInfo) {
         png_destroy_write_struct(&png, nullptr);
@@ -27,7 +54,7 @@ static bool encodePng(FILE* file, const BITMAPINFO& info, const BYTE* bits) {
     const BITMAPINFOHEADER& h = info.bmiHeader;
     int depth = h.biBitCount == 4 ? 4 : 8;
     int colours = 1 << depth;
-    png_init_io(png, file);
+    png_set_write_fn(png, &file, writePngData, flushPngData);
     png_set_IHDR(png, pngInfo, (png_uint_32)h.biWidth, (png_uint_32)h.biHeight, depth, PNG_COLOR_TYPE_PALETTE,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_color palette[256];
@@ -45,48 +72,18 @@ static bool encodePng(FILE* file, const BITMAPINFO& info, const BYTE* bits) {
     return true;
 }
 
-static mode_t newFileMode() {
-    static mode_t mode = [] {
-        mode_t mask = umask(0);
-        umask(mask);
-        return (mode_t)(0666 & ~mask);
-    }();
-    return mode;
-}
-
-// A fresh file beside the target, created exclusively, with the mode a new
-// file gets.
-static FILE* createTemporary(const std::string& path, std::string& temporary) {
-    temporary = hostDirName(path) + "/." + hostBaseName(path) + ".XXXXXX";
-    int fd = mkstemp(temporary.data());
-    if (fd < 0) return nullptr;
-    FILE* file = fchmod(fd, newFileMode()) == 0 ? fdopen(fd, "wb") : nullptr;
-    if (!file) {
-        int error = errno;
-        close(fd);
-        unlink(temporary.c_str());
-        errno = error;
-    }
-    return file;
-}
-
-int writeShownPng(const std::string& path) {
+int writeShownPng(LPCSTR path) {
     if (!vs.pictureLoaded) return -1;
-    std::string temporary;
-    FILE* file = createTemporary(path, temporary);
-    if (!file) return -1;
+    HFILE file = W16CreateReplacement(path);
+    if (file == HFILE_ERROR) return -1;
     const BYTE* bits = (const BYTE*)GlobalLock(vs.hDibBits);
-    errno = 0;
+    encodeError = 0;
     bool ok = bits && encodePng(file, vs.bmiShown, bits);
     GlobalUnlock(vs.hDibBits);
-    int error = errno;  // what a failed write left
-    if (std::fclose(file) != 0 && ok) {
-        ok = false;
-        error = errno;
+    if (!ok) {
+        W16DiscardReplacement(file);
+        errno = encodeError ? encodeError : EIO;
+        return -1;
     }
-    if (ok && std::rename(temporary.c_str(), path.c_str()) == 0) return 0;
-    if (ok) error = errno;
-    unlink(temporary.c_str());
-    errno = error ? error : EIO;
-    return -1;
+    return W16CommitReplacement(file) == 0 ? 0 : -1;
 }

@@ -56,7 +56,7 @@ void progressPicture(size_t done, const std::string& name) {
     size_t filled = progressTotal ? done * BAR_WIDTH / progressTotal : BAR_WIDTH;
     std::string line = "\r[" + std::string(filled, '#') + std::string(BAR_WIDTH - filled, '.') + "] " +
                        std::to_string(done) + "/" + std::to_string(progressTotal) + " " +
-                       clipped(hostBaseName(name), NAME_WIDTH) + "\033[K";
+                       clipped(printable(hostBaseName(name)), NAME_WIDTH) + "\033[K";
     writeToStderr(line);
 }
 

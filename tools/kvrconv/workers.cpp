@@ -11,8 +11,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
-#include <set>
 
 #include "kvrconv.h"
 
@@ -39,7 +37,6 @@ static int convertInProcess(const Options& options, const std::vector<size_t>& w
         if (!convertPicture(options, picture)) ++failures;
     }
     progressPicture(work.size(), options.pictures[work.back()]);
-    removeStagingFolders();
     stopConverter();
     return failures;
 }
@@ -58,7 +55,6 @@ static void sendRecord(int pipe, uint32_t work, uint32_t event) {
         bool ok = convertPicture(options, options.pictures[work[k]]);
         sendRecord(results, k, ok ? Converted : Failed);
     }
-    removeStagingFolders();
     stopConverter();
     _exit(0);
 }
@@ -96,21 +92,11 @@ static int collectResults(const Options& options, const std::vector<size_t>& wor
     return failures;
 }
 
-// What a worker that did not end normally left in its staging folders.
-static void removeLeftovers(const Options& options, const std::vector<size_t>& work, pid_t pid) {
-    std::set<std::string> folders;
-    for (size_t index : work) folders.insert(outputFolder(options, options.pictures[index]));
-    std::error_code ignored;
-    for (const std::string& folder : folders) std::filesystem::remove_all(stagingFolder(folder, pid), ignored);
-}
-
-static void waitForWorkers(const Options& options, const std::vector<size_t>& work, const std::vector<pid_t>& pids) {
-    for (pid_t pid : pids) {
-        int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+static void waitForWorkers(const std::vector<pid_t>& pids) {
+    for (pid_t pid : pids)
+        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
         }
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) removeLeftovers(options, work, pid);
-    }
+    forgetWorkers();
 }
 
 static std::vector<pid_t> startWorkers(const Options& options, const std::vector<size_t>& work,
@@ -119,12 +105,17 @@ static std::vector<pid_t> startWorkers(const Options& options, const std::vector
     std::vector<pid_t> pids;
     std::fflush(nullptr);
     for (size_t w = 0; w < count; ++w) {
+        holdInterrupts(true);
         pid_t pid = fork();
         if (pid == 0) {
+            forgetWorkers();
+            holdInterrupts(false);
             close(results[0]);
             runWorker(options, work, next, results[1]);
         }
         if (pid > 0) pids.push_back(pid);
+        if (pid > 0) interruptStopsWorker(pid);
+        holdInterrupts(false);
     }
     return pids;
 }
@@ -143,7 +134,7 @@ static int convertWithWorkers(const Options& options, const std::vector<size_t>&
     close(results[1]);
     int failures = pids.empty() ? -1 : collectResults(options, work, results[0]);
     close(results[0]);
-    waitForWorkers(options, work, pids);
+    waitForWorkers(pids);
     munmap(shared, size);
     return failures < 0 ? convertInProcess(options, work) : failures;
 }
@@ -164,6 +155,8 @@ static std::vector<size_t> pictureWork(const Options& options, int& failures) {
 int convertAll(const Options& options) {
     int failures = 0;
     std::vector<size_t> work = pictureWork(options, failures);
+    catchInterrupts();
+    removeLeftovers(options, work);
     progressStart(work.size(), options.quiet);
     bool parallel = options.jobs > 1 && work.size() > 1;
     failures += parallel ? convertWithWorkers(options, work) : convertInProcess(options, work);

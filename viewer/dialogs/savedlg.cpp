@@ -13,11 +13,13 @@ static BOOL hasWildcard(LPCSTR name) {
     return findFirstChar(name, '*') || findFirstChar(name, '?');
 }
 
-// Adds the default extension when the file-name part has no dot: a dot in a
-// directory name deliberately does not count. FALSE when the path would no
-// longer fit its 128 bytes.
+// Adds the default extension when the file-name part has no dot after its
+// first character: a dot in a directory name deliberately does not count, and
+// one that starts the name (".X") makes no extension. FALSE when the path
+// would no longer fit its 128 bytes.
 static BOOL addDefaultExtension(LPSTR path) {
-    if (findFirstChar(fileNamePart(path), '.')) {
+    LPCSTR name = fileNamePart(path);
+    if (*name && findFirstChar(AnsiNext(name), '.')) {
         return TRUE;
     }
     if (lstrlen(path) + lstrlen(vs.saveDefaultExt) >= OFS_MAXPATHNAME) {

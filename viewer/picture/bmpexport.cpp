@@ -1,5 +1,5 @@
 // BMP export: the shown bitmap's BITMAPINFO and DIB bits written as a BMP file.
-#include <cstring>
+#include <cerrno>
 
 #include "viewer.h"
 
@@ -48,7 +48,7 @@ static BOOL writePixelRows(HFILE file, DWORD bitsSize) {
     return ok;
 }
 
-// Header, BITMAPINFO and rows; a failed close counts as a failed write.
+// Header, BITMAPINFO and rows.
 static BOOL writeBmpContents(HFILE file) {
     const BITMAPINFOHEADER& info = vs.bmiShown.bmiHeader;
     DWORD colours = info.biBitCount == 4 ? 16 : 256;
@@ -58,78 +58,34 @@ static BOOL writeBmpContents(HFILE file) {
     DWORD offBits = FILE_HEADER_SIZE + infoSize;
     BYTE header[FILE_HEADER_SIZE];
     makeFileHeader(header, offBits + bitsSize, offBits);
-    BOOL ok = writeAll(file, header, FILE_HEADER_SIZE) &&
-              writeAll(file, vs.bmiShownBytes, (UINT)infoSize) && writePixelRows(file, bitsSize);
-    return _lclose(file) == 0 && ok;
+    return writeAll(file, header, FILE_HEADER_SIZE) && writeAll(file, vs.bmiShownBytes, (UINT)infoSize) &&
+           writePixelRows(file, bitsSize);
 }
 
-static void putHexDigits(LPSTR out, DWORD value, INT digits) {
-    static const char hex[] = "0123456789ABCDEF";
-    for (INT i = digits - 1; i >= 0; i--) {
-        out[i] = hex[value & 15];
-        value >>= 4;
-    }
-}
-
-// A name for the new file in the target's own directory (so that renaming it
-// is a move within one directory) that names no existing file: ~KVxxxxx.TMP.
-static BOOL makeTemporaryPath(LPCSTR target, LPSTR path) {
-    LPCSTR slash = findLastChar(target, '\\');
-    INT directoryLength = slash ? (INT)(slash + 1 - target) : 0;
-    if (directoryLength + 13 > OFS_MAXPATHNAME) {
-        return FALSE;
-    }
-    std::memcpy(path, target, (size_t)directoryLength);
-    LPSTR name = path + directoryLength;
-    DWORD start = GetTickCount();
-    for (DWORD attempt = 0; attempt < 64; attempt++) {
-        lstrcpy(name, "~KV00000.TMP");
-        putHexDigits(name + 3, start + attempt, 5);
-        OFSTRUCT probe;
-        if (OpenFile(path, &probe, OF_EXIST) == HFILE_ERROR) {
-            return TRUE;
-        }
-    }
-    return FALSE;
-}
-
-// An existing target that may not be written fails the export, as it always
-// did; a rename would otherwise replace a read-only file.
-static BOOL targetWritable(LPCSTR target) {
-    OFSTRUCT probe;
-    if (OpenFile(target, &probe, OF_EXIST) == HFILE_ERROR) {
-        return TRUE;  // a new file
-    }
-    return OpenFile(target, &probe, OF_EXIST | OF_WRITE) != HFILE_ERROR;
-}
-
-// A failed export never destroys data: the file is written beside the target
-// under a temporary name and renamed over it only when every byte was
-// written; otherwise the temporary file is removed and an existing target
-// stays as it was.
-static INT exportThroughTemporary(OFSTRUCT* target) {
-    char temporary[OFS_MAXPATHNAME];
-    if (!targetWritable(target->szPathName) || !makeTemporaryPath(target->szPathName, temporary)) {
-        return -1;
-    }
-    OFSTRUCT of;
-    HFILE file = OpenFile(temporary, &of, OF_CREATE);
+// A failed export never destroys data: the platform writes the file beside
+// the target and puts it in place only when every byte was written and the
+// close succeeded; otherwise an existing target stays as it was. A read-only
+// target fails, as it always did.
+static INT exportThroughReplacement(OFSTRUCT* target) {
+    HFILE file = W16CreateReplacement(target->szPathName);
     if (file == HFILE_ERROR) {
         return -1;
     }
-    if (writeBmpContents(file) && dosRename(temporary, target->szPathName) == 0) {
-        return 0;
+    if (!writeBmpContents(file)) {
+        W16DiscardReplacement(file);
+        return -1;
     }
-    OpenFile(temporary, &of, OF_DELETE);
-    return -1;
+    return W16CommitReplacement(file) == 0 ? 0 : -1;
 }
 
 INT writeBmpFile(LPCSTR, OFSTRUCT* fileRecord) {
     // The record's szPathName decides where the file goes, not the name.
     HCURSOR previous = SetCursor(LoadCursor(NULL, IDC_WAIT));
     ShowCursor(TRUE);
-    INT result = exportThroughTemporary(fileRecord);
+    INT result = exportThroughReplacement(fileRecord);
+    int error = errno;  // the host's reason, for callers that tell it
     ShowCursor(FALSE);
     SetCursor(previous);
+    errno = error;
     return result;
 }

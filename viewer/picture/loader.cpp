@@ -145,6 +145,10 @@ INT findPictureType(LPCSTR name) {
     return -1;
 }
 
+LPCSTR paletteExtensionOf(INT type) {
+    return type < 0 || type >= PICTURE_TYPE_COUNT ? nullptr : pictureTypes[type].paletteExtension;
+}
+
 void readPaletteFile(LPCSTR path) {
     HFILE file = _lopen(path, OF_READ);
     if (file == HFILE_ERROR) {

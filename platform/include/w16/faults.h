@@ -13,7 +13,10 @@
 #define W16_FAULT_CREATEPALETTE 3   // CreatePalette returns 0
 #define W16_FAULT_LREAD 4           // _lread reports an error (nothing is read)
 #define W16_FAULT_LCLOSE 5          // _lclose reports an error (the file is closed all the same)
-#define W16_FAULT_KINDS 6
+#define W16_FAULT_FSYNC 6           // syncing a file to the disk reports an I/O error
+#define W16_FAULT_NEWFILE 7         // a folder takes no new file (access denied), as a read-only one
+#define W16_FAULT_UNNAMED 8         // the file system makes no file without a name (a temporary one gets a name)
+#define W16_FAULT_KINDS 9
 
 // Counts the calls of `kind` from 1 at the next one: calls `first` to
 // `first + count - 1` fail, and with `count` -1 every call from `first` on.

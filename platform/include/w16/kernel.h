@@ -87,6 +87,18 @@ INT dosChdir(LPCSTR path);                            // 0 on success, -1 on fai
 DWORD dosDriveMask(void);                             // bit 0 for A: each existing drive
 // Renames a file, replacing an existing target; 0 on success, -1 on failure.
 INT dosRename(LPCSTR from, LPCSTR to);
+// Saving a file whole: what is written through the handle goes to a new host
+// file beside the file at `path` (the file a symbolic link names, whose owner,
+// group and mode it takes) and replaces it only on a successful commit, after
+// the data is on the disk; a discarded or failed one leaves the old file as it
+// was and nothing else. A file with other hard links, or one in a folder that
+// takes no new file, is written in place instead (truncated, then written).
+// An existing target must be a writable regular file. Failures set errno.
+HFILE W16CreateReplacement(LPCSTR path);
+INT W16CommitReplacement(HFILE file);  // closes the handle; 0 on success, -1 on failure
+void W16DiscardReplacement(HFILE file);
+// Removes the temporary files of saves under way; safe in a signal handler.
+void W16RemovePartialFiles(void);
 // Drive C: is the host's "/"; W16_DRIVES="A=/some/dir,D=/mnt/x" adds or
 // replaces drives (A: and B: removable, the others fixed). At start the drive
 // holding the host's current directory is current, with that directory.

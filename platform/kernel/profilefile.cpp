@@ -244,10 +244,10 @@ static bool replaceFile(const std::string& target, const std::string& bytes, mod
     bool ok = fchmod(fd, mode & 07777) == 0 && writeAll(fd, bytes) && fsync(fd) == 0;
     ok = close(fd) == 0 && ok;
     ok = ok && rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        unlink(temp.c_str());
-        return false;
-    }
+    if (!ok) unlink(temp.c_str());
+    dosNoteChanged(temp);
+    dosNoteChanged(target);
+    if (!ok) return false;
     int dir = open(directoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         fsync(dir);  // the rename itself survives a crash
@@ -274,6 +274,7 @@ static int lockTarget(const std::string& target, bool* created) {
         int fd = open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         *created = fd < 0 && errno == ENOENT;
         if (*created) fd = open(target.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC, 0666);
+        if (*created && fd >= 0) dosNoteChanged(target);
         if (fd < 0 && errno == EEXIST) continue;
         if (fd < 0) return -1;
         struct stat held, now;
@@ -313,7 +314,7 @@ bool profileUpdate(const std::string& host, bool (*edit)(Profile&, void*), void*
     ok = ok && edit(profile, context);
     std::string after = ok ? profileSerialize(profile) : before;
     if (ok && after != before) ok = replaceFile(target, after, st.st_mode);
-    if (created && (!ok || after.empty())) unlink(target.c_str());  // nothing was written after all
+    if (created && (!ok || after.empty()) && unlink(target.c_str()) == 0) dosNoteChanged(target);  // nothing was written after all
     close(fd);
     return ok;
 }

@@ -140,7 +140,10 @@ static bool writePngOutput(const std::string& picture, OutputTarget& target) {
         reportLine(picture, "cannot replace " + target.host + ": it is read-only");
         return false;
     }
-    if (writeShownPng(target.host) == 0) return true;
+    if (writeShownPng(target.host) == 0) {
+        W16HostPathChanged(target.host.c_str());
+        return true;
+    }
     reportLine(picture, "cannot write " + target.host + ": " + std::strerror(errno));
     return false;
 }

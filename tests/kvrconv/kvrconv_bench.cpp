@@ -8,6 +8,7 @@
 #include <png.h>
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -167,6 +168,14 @@ BENCHMARK_CAPTURE(encodeWithDefaults, Png512Screen5Mode8, "SUNSET.SC5", 8, 512, 
 BENCHMARK_CAPTURE(encodeWithDefaults, Png512Screen7Mode8, "RINGS.SC7", 8, 512, 424);
 BENCHMARK_CAPTURE(encodeWithDefaults, Png512Screen8Mode8, "COLORS.SC8", 8, 512, 424);
 
+// The CPU time of the program runs so far: a run's wall time also holds its
+// waits for the disk, which move with other traffic.
+double childCpuSeconds = 0;
+
+double seconds(const struct timeval& t) {
+    return (double)t.tv_sec + (double)t.tv_usec / 1e6;
+}
+
 // One run of the program with `options` and then `pictures`, in `directory`
 // when one is given; false when it did not succeed.
 bool runKvrconv(std::vector<std::string> args, const std::vector<std::string>& pictures,
@@ -186,7 +195,9 @@ bool runKvrconv(std::vector<std::string> args, const std::vector<std::string>& p
         _exit(127);
     }
     int status = 0;
-    waitpid(pid, &status, 0);
+    struct rusage usage = {};
+    wait4(pid, &status, 0, &usage);
+    childCpuSeconds += seconds(usage.ru_utime) + seconds(usage.ru_stime);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -243,6 +254,7 @@ void folderRun(benchmark::State& state) {
     fs::remove_all(big.out());
     fs::create_directories(big.out());
     if (replacing && !runInFolder(big)) state.SkipWithError("kvrconv failed");
+    double cpuBefore = childCpuSeconds;
     for (auto _ : state) {
         if (!replacing) {
             state.PauseTiming();
@@ -259,6 +271,7 @@ void folderRun(benchmark::State& state) {
     state.SetItemsProcessed(pictures);
     state.counters["per_picture"] =
         benchmark::Counter((double)pictures, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["cpu_per_picture"] = (childCpuSeconds - cpuBefore) / (double)pictures;
 }
 
 BENCHMARK(folderRun)

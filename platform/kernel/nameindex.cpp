@@ -37,7 +37,7 @@ struct FolderIndex {
 };
 }  // namespace
 
-static const size_t kFolders = 8;                    // the most recently used are kept
+static const size_t kFolders = 8;                // the most recently used are kept
 static const long long kSettledNs = 20'000'000;  // longer than any file system clock's tick
 
 static std::vector<FolderIndex>& folders() {

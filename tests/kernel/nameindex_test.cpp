@@ -1,5 +1,6 @@
 // The case-insensitive lookup's per-folder index: right after changes by the
-// platform and by others, and reading a folder once rather than per lookup.
+// platform and by other processes, and reading a folder once, not per lookup.
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -81,25 +82,21 @@ TEST_F(NameIndex, FollowsThePlatformsOwnChangesWithoutReading) {
     EXPECT_LE(reads() - before, 2) << "the notes keep the index; a folder quiet for a while is read again";
 }
 
-TEST_F(NameIndex, SeesChangesByOthers) {
+TEST_F(NameIndex, SeesChangesByOtherProcesses) {
     struct Step {
-        const char* what;
-        void (*change)(const TempDir&);
-        const char* c;  // what "c.pl5" and "d.pl5" are found as
+        const char* command;  // run by a shell in the folder
+        const char* c;        // what "c.pl5" and "d.pl5" are found as
         const char* d;
     };
     static const Step steps[] = {
-        {"nothing yet", [](const TempDir&) {}, "D:\\c.pl5", "D:\\d.pl5"},
-        {"created", [](const TempDir& d) { d.write("C.PL5", ""); }, "D:\\C.PL5", "D:\\d.pl5"},
-        {"renamed",
-         [](const TempDir& d) { ASSERT_EQ(rename(d.host("C.PL5").c_str(), d.host("D.Pl5").c_str()), 0); },
-         "D:\\c.pl5", "D:\\D.Pl5"},
-        {"deleted", [](const TempDir& d) { ASSERT_EQ(unlink(d.host("D.Pl5").c_str()), 0); }, "D:\\c.pl5",
-         "D:\\d.pl5"},
+        {"true", "D:\\c.pl5", "D:\\d.pl5"},
+        {"touch C.PL5", "D:\\C.PL5", "D:\\d.pl5"},
+        {"mv C.PL5 D.Pl5", "D:\\c.pl5", "D:\\D.Pl5"},
+        {"rm D.Pl5", "D:\\c.pl5", "D:\\d.pl5"},
     };
     for (const Step& step : steps) {
-        SCOPED_TRACE(step.what);
-        step.change(d_);
+        SCOPED_TRACE(step.command);
+        ASSERT_EQ(system(("cd '" + d_.path() + "' && " + step.command).c_str()), 0);
         changedByOthers();
         EXPECT_EQ(parse("c.pl5"), step.c);
         EXPECT_EQ(parse("d.pl5"), step.d);

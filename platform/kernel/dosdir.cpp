@@ -126,5 +126,8 @@ INT dosRename(LPCSTR from, LPCSTR to) {
     std::string hostA, hostB;
     if (!from || !to || !dosQualify(from, a) || !dosQualify(to, b)) return -1;
     if (!dosToHost(a, hostA) || !dosToHost(b, hostB)) return -1;
-    return rename(hostA.c_str(), hostB.c_str()) == 0 ? 0 : -1;
+    if (rename(hostA.c_str(), hostB.c_str()) != 0) return -1;
+    dosNoteChanged(hostA);
+    dosNoteChanged(hostB);
+    return 0;
 }

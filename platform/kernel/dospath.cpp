@@ -3,11 +3,11 @@
 #include <cerrno>
 #include <cstring>
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "kernel/dospath.h"
+#include "kernel/nameindex.h"
 #include "w16/text/cp932.h"
 
 static bool isSeparator(char c) {
@@ -99,29 +99,6 @@ static std::string joinHost(const std::string& directory, const std::string& nam
     return directory == "/" ? "/" + name : directory + "/" + name;
 }
 
-static bool sameNoCase(const char* a, const std::string& b) {
-    if (strlen(a) != b.size()) return false;
-    for (size_t i = 0; i < b.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = (char)(x - 32);
-        if (y >= 'a' && y <= 'z') y = (char)(y - 32);
-        if (x != y) return false;
-    }
-    return true;
-}
-
-// The entry of `directory` that equals `name` but for ASCII case; of several,
-// the first in byte order, so the choice never depends on the directory order.
-static bool findNoCase(const std::string& directory, const std::string& name, std::string& found) {
-    DIR* dir = opendir(directory.c_str());
-    if (!dir) return false;
-    found.clear();
-    while (struct dirent* entry = readdir(dir))
-        if (sameNoCase(entry->d_name, name) && (found.empty() || found > entry->d_name)) found = entry->d_name;
-    closedir(dir);
-    return !found.empty();
-}
-
 static bool hostExists(const std::string& host) {
     struct stat st;
     return lstat(host.c_str(), &st) == 0;
@@ -129,7 +106,7 @@ static bool hostExists(const std::string& host) {
 
 std::string dosHostChild(const std::string& directory, const std::string& utf8Name) {
     std::string path = joinHost(directory, utf8Name), found;
-    if (!hostExists(path) && findNoCase(directory, utf8Name, found)) path = joinHost(directory, found);
+    if (!hostExists(path) && nameIndexFind(directory, utf8Name, found)) path = joinHost(directory, found);
     return path;
 }
 
@@ -151,7 +128,7 @@ static void searchParts(DosPath& path, const std::vector<std::string>& names, si
     for (size_t i = from; i < names.size(); ++i) {
         std::string candidate = joinHost(host, names[i]), found, cp932;
         if (searching && !hostExists(candidate)) {
-            searching = findNoCase(host, names[i], found);
+            searching = nameIndexFind(host, names[i], found);
             if (searching) {
                 candidate = joinHost(host, found);
                 if (utf8ToCp932(found, cp932, CP932_HOSTNAME)) path.parts[i] = cp932;

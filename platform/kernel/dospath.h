@@ -44,6 +44,10 @@ bool dosFromHost(const std::string& host, DosPath& out);
 // The host path of `utf8Name` in a host directory: as written when it exists
 // or no case variant does, else the case variant.
 std::string dosHostChild(const std::string& directory, const std::string& utf8Name);
+// Platform code that creates, renames or deletes a host file or folder calls
+// this after it, with the absolute host path (both paths of a rename), so the
+// case-insensitive lookups see the change without reading the folder again.
+void dosNoteChanged(const std::string& host);
 
 // The Windows directory that keeps profile files, as a host path:
 // $W16_WINDIR, else $XDG_CONFIG_HOME/kelvaro, else ~/.config/kelvaro.

@@ -70,6 +70,7 @@ static int openOrCreate(const std::string& host, int flags, mode_t mode, bool* f
     if (flags & O_CREAT) {
         int fd = open(host.c_str(), flags | O_EXCL, mode);
         *fresh = fd >= 0;
+        if (*fresh) dosNoteChanged(host);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     return open(host.c_str(), flags, mode);

@@ -42,7 +42,9 @@ static HFILE deleteFile(OFSTRUCT* of, const std::string& host) {
     struct stat st;
     if (stat(host.c_str(), &st) != 0) return failFromErrno(of, host);
     if (!S_ISREG(st.st_mode) || dosIsReadOnly(host, st.st_mode)) return fail(of, DOS_ERROR_ACCESS_DENIED);
-    return unlink(host.c_str()) == 0 ? 1 : failFromErrno(of, host);
+    if (unlink(host.c_str()) != 0) return failFromErrno(of, host);
+    dosNoteChanged(host);
+    return 1;
 }
 
 static HFILE openFile(OFSTRUCT* of, const std::string& host, UINT style) {

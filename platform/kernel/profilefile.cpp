@@ -258,6 +258,7 @@ static int lockTarget(const std::string& target, bool* created) {
         int fd = open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         *created = fd < 0 && errno == ENOENT;
         if (*created) fd = open(target.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC, 0666);
+        if (*created && fd >= 0) dosNoteChanged(target);
         if (fd < 0 && errno == EEXIST) continue;
         if (fd < 0) return -1;
         struct stat held, now;
@@ -296,7 +297,7 @@ bool profileUpdate(const std::string& host, bool (*edit)(Profile&, void*), void*
     ok = ok && edit(profile, context);
     std::string after = ok ? profileSerialize(profile) : before;
     if (ok && after != before) ok = replaceFile(target, after);
-    if (created && (!ok || after.empty())) unlink(target.c_str());  // nothing was written after all
+    if (created && (!ok || after.empty()) && unlink(target.c_str()) == 0) dosNoteChanged(target);  // nothing was written after all
     close(fd);
     return ok;
 }

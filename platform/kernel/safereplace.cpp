@@ -205,6 +205,8 @@ bool replacementCommit(Replacement& r) {
         return false;
     }
     forgetPartial(r.slot);
+    dosNoteChanged(r.temporary);
+    dosNoteChanged(r.target);
     return true;
 }
 

@@ -9,6 +9,7 @@ set(W16_MODULE_SOURCES
   files.cpp
   globalmem.cpp
   module.cpp
+  nameindex.cpp
   openfile.cpp
   profile.cpp
   profilefile.cpp

@@ -41,7 +41,8 @@ bool dosMakeWindowsDirectory(void) {
     for (size_t slash = 1; slash != std::string::npos;) {
         slash = dir.find('/', slash + 1);
         std::string prefix = dir.substr(0, slash);
-        if (mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) return false;
+        if (mkdir(prefix.c_str(), 0700) == 0) dosNoteChanged(prefix);
+        else if (errno != EEXIST) return false;
     }
     struct stat st;
     return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);

@@ -1,17 +1,23 @@
 // kvrconv's speed: pictures per second converted in this process (a sample
-// picture again and again), and whole runs of the program over copies of the
-// sample set with one worker and with more. The files live in
-// $KVRCONV_BENCH_DIR, /tmp unless set.
+// picture again and again) beside libpng encoding the same picture at its
+// defaults, whole runs of the program over copies of the sample set with one
+// worker and with more, and the time per picture in small and big folders
+// (which should be the same). The files live in $KVRCONV_BENCH_DIR, /tmp
+// unless set.
 #include <benchmark/benchmark.h>
+#include <png.h>
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 
 #include "kvrconv.h"
+#include "viewer.h"
 
 namespace fs = std::filesystem;
 
@@ -89,11 +95,92 @@ BENCHMARK_CAPTURE(convertInProcess, Png256Screen5Mode8, "SUNSET.SC5", OutputForm
 BENCHMARK_CAPTURE(convertInProcess, Png256Screen8Mode8, "COLORS.SC8", OutputFormat::Png, 8, 256, 212);
 BENCHMARK_CAPTURE(convertInProcess, Png256Screen12Mode8, "RAINBOW.SCC", OutputFormat::Png, 8, 256, 212);
 BENCHMARK_CAPTURE(convertInProcess, Png256Screen12Mode4, "RAINBOW.SCC", OutputFormat::Png, 4, 256, 212);
+BENCHMARK_CAPTURE(convertInProcess, Png256Screen7Mode8, "RINGS.SC7", OutputFormat::Png, 8, 256, 212);
+BENCHMARK_CAPTURE(convertInProcess, Png512Screen5Mode8, "SUNSET.SC5", OutputFormat::Png, 8, 512, 424);
+BENCHMARK_CAPTURE(convertInProcess, Png512Screen7Mode8, "RINGS.SC7", OutputFormat::Png, 8, 512, 424);
+BENCHMARK_CAPTURE(convertInProcess, Png512Screen8Mode8, "COLORS.SC8", OutputFormat::Png, 8, 512, 424);
 
-// One run of the program over every copy; false when it did not succeed.
-bool runProgram(int jobs) {
-    std::vector<std::string> args = {KVRCONV_PATH, "-q", "-j", std::to_string(jobs), "-d", folder().root + "/out"};
-    args.insert(args.end(), folder().copies.begin(), folder().copies.end());
+void appendBytes(png_structp png, png_bytep data, png_size_t length) {
+    auto* out = (std::vector<uint8_t>*)png_get_io_ptr(png);
+    out->insert(out->end(), data, data + length);
+}
+
+void flushNothing(png_structp) {}
+
+// The shown DIB as libpng writes it with every choice left to it, into memory.
+bool encodeShownWithDefaults(std::vector<uint8_t>& out) {
+    const BITMAPINFOHEADER& h = vs.bmiShown.bmiHeader;
+    const BYTE* bits = (const BYTE*)GlobalLock(vs.hDibBits);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        GlobalUnlock(vs.hDibBits);
+        return false;
+    }
+    out.clear();
+    png_set_write_fn(png, &out, appendBytes, flushNothing);
+    png_set_IHDR(png, info, (png_uint_32)h.biWidth, (png_uint_32)h.biHeight, h.biBitCount, PNG_COLOR_TYPE_PALETTE,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_color palette[256];
+    for (int i = 0; i < (1 << h.biBitCount); ++i)
+        palette[i] = {vs.bmiShown.bmiColors[i].rgbRed, vs.bmiShown.bmiColors[i].rgbGreen,
+                      vs.bmiShown.bmiColors[i].rgbBlue};
+    png_set_PLTE(png, info, palette, 1 << h.biBitCount);
+    png_write_info(png, info);
+    size_t rowBytes = (size_t)h.biWidth * h.biBitCount / 8;
+    for (LONG row = h.biHeight - 1; row >= 0; --row) png_write_row(png, bits + (size_t)row * rowBytes);
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    GlobalUnlock(vs.hDibBits);
+    return true;
+}
+
+// The yardstick for the PNG rows above: encoding alone, with libpng's
+// defaults, of the picture kvrconv converts (no reading, decoding or file).
+void encodeWithDefaults(benchmark::State& state, const char* sample, int mode, unsigned width, unsigned height) {
+    Options options;
+    options.format = OutputFormat::Png;
+    options.mode = mode;
+    options.width = width;
+    options.height = height;
+    options.outputDir = folder().root + "/out";
+    options.quiet = true;
+    if (!startConverter(options) || !convertPicture(options, folder().root + "/" + sample)) {
+        state.SkipWithError("the picture was not converted");
+        stopConverter();
+        return;
+    }
+    std::vector<uint8_t> png;
+    for (auto _ : state)
+        if (!encodeShownWithDefaults(png)) state.SkipWithError("libpng failed");
+    state.counters["bytes"] = (double)png.size();
+    removeStagingFolders();
+    stopConverter();
+    state.SetItemsProcessed(state.iterations());
+}
+
+BENCHMARK_CAPTURE(encodeWithDefaults, Png256Screen5Mode8, "SUNSET.SC5", 8, 256, 212);
+BENCHMARK_CAPTURE(encodeWithDefaults, Png256Screen7Mode8, "RINGS.SC7", 8, 256, 212);
+BENCHMARK_CAPTURE(encodeWithDefaults, Png256Screen8Mode8, "COLORS.SC8", 8, 256, 212);
+BENCHMARK_CAPTURE(encodeWithDefaults, Png512Screen5Mode8, "SUNSET.SC5", 8, 512, 424);
+BENCHMARK_CAPTURE(encodeWithDefaults, Png512Screen7Mode8, "RINGS.SC7", 8, 512, 424);
+BENCHMARK_CAPTURE(encodeWithDefaults, Png512Screen8Mode8, "COLORS.SC8", 8, 512, 424);
+
+// The CPU time of the program runs so far: a run's wall time also holds its
+// waits for the disk, which move with other traffic.
+double childCpuSeconds = 0;
+
+double seconds(const struct timeval& t) {
+    return (double)t.tv_sec + (double)t.tv_usec / 1e6;
+}
+
+// One run of the program with `options` and then `pictures`, in `directory`
+// when one is given; false when it did not succeed.
+bool runKvrconv(std::vector<std::string> args, const std::vector<std::string>& pictures,
+                const std::string& directory = "") {
+    args.insert(args.begin(), KVRCONV_PATH);
+    args.insert(args.end(), pictures.begin(), pictures.end());
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -102,12 +189,20 @@ bool runProgram(int jobs) {
         int null = open("/dev/null", O_WRONLY);
         dup2(null, STDOUT_FILENO);
         dup2(null, STDERR_FILENO);
+        if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(126);
         execv(KVRCONV_PATH, argv.data());
         _exit(127);
     }
     int status = 0;
-    waitpid(pid, &status, 0);
+    struct rusage usage = {};
+    wait4(pid, &status, 0, &usage);
+    childCpuSeconds += seconds(usage.ru_utime) + seconds(usage.ru_stime);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// One run of the program over every copy.
+bool runProgram(int jobs) {
+    return runKvrconv({"-q", "-j", std::to_string(jobs), "-d", folder().root + "/out"}, folder().copies);
 }
 
 void programRun(benchmark::State& state) {
@@ -119,6 +214,71 @@ void programRun(benchmark::State& state) {
         }
     state.SetItemsProcessed(state.iterations() * (int64_t)folder().copies.size());
 }
+
+// A folder of `count` SCREEN 5 pictures without palette files (so that each
+// picture's companion palette is looked for and not found), and its output
+// folder.
+struct BigFolder {
+    std::string root;
+    std::vector<std::string> names;
+    explicit BigFolder(int count) {
+        root = folder().root + "/big" + std::to_string(count);
+        fs::create_directories(root + "/in");
+        for (int i = 0; i < count; ++i) {
+            names.push_back("P" + std::to_string(i) + ".SC5");
+            copyFile(std::string(KELVARO_SAMPLES_DIR) + "/SUNSET.SC5", root + "/in/" + names.back());
+        }
+    }
+    std::string out() const { return root + "/out"; }
+};
+
+BigFolder& bigFolder(int count) {
+    static std::map<int, BigFolder> made;
+    auto at = made.find(count);
+    if (at == made.end()) at = made.emplace(count, BigFolder(count)).first;
+    return at->second;
+}
+
+// One kvrconv run in the pictures' folder, named as the user would type them.
+bool runInFolder(const BigFolder& big) {
+    return runKvrconv({"-q", "-d", big.out()}, big.names, big.root + "/in");
+}
+
+// Every picture of the folder into an empty output folder (range 1 = 0), or
+// over the outputs of the run before (range 1 = 1). Per picture, the time
+// should not grow with the folder.
+void folderRun(benchmark::State& state) {
+    BigFolder& big = bigFolder((int)state.range(0));
+    bool replacing = state.range(1) != 0;
+    fs::remove_all(big.out());
+    fs::create_directories(big.out());
+    if (replacing && !runInFolder(big)) state.SkipWithError("kvrconv failed");
+    double cpuBefore = childCpuSeconds;
+    for (auto _ : state) {
+        if (!replacing) {
+            state.PauseTiming();
+            fs::remove_all(big.out());
+            fs::create_directories(big.out());
+            state.ResumeTiming();
+        }
+        if (!runInFolder(big)) {
+            state.SkipWithError("kvrconv failed");
+            break;
+        }
+    }
+    int64_t pictures = state.iterations() * (int64_t)big.names.size();
+    state.SetItemsProcessed(pictures);
+    state.counters["per_picture"] =
+        benchmark::Counter((double)pictures, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["cpu_per_picture"] = (childCpuSeconds - cpuBefore) / (double)pictures;
+}
+
+BENCHMARK(folderRun)
+    ->ArgsProduct({{200, 3200}, {0, 1}})
+    ->ArgNames({"pictures", "replacing"})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 int usableCores() {
     cpu_set_t set;

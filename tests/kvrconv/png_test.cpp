@@ -94,6 +94,45 @@ TEST_P(KvrconvPng, SamePixelsAndColoursAsTheBmp) {
     EXPECT_EQ(differing, 0u) << "rows differ";
 }
 
+void appendBytes(png_structp png, png_bytep data, png_size_t length) {
+    auto* out = (std::vector<uint8_t>*)png_get_io_ptr(png);
+    out->insert(out->end(), data, data + length);
+}
+
+void flushNothing(png_structp) {}
+
+// The same picture as libpng writes it with every choice left to it.
+std::vector<uint8_t> encodeWithDefaults(const DecodedPng& picture) {
+    std::vector<uint8_t> out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return {};
+    }
+    png_set_write_fn(png, &out, appendBytes, flushNothing);
+    png_set_IHDR(png, info, picture.width, picture.height, picture.depth, picture.colourType, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_PLTE(png, info, picture.palette.data(), (int)picture.palette.size());
+    png_write_info(png, info);
+    for (const auto& row : picture.rows) png_write_row(png, row.data());
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+TEST_P(KvrconvPng, NoLargerThanTheEncodersDefaults) {
+    const PngCase& c = GetParam();
+    copySample(c.sample, work + "/" + c.sample);
+    ASSERT_EQ(kvrconv(work, {"--mode", c.mode, "--size", c.size, "--format", "png", c.sample}).status, 0);
+    std::string path = work + "/" + std::string(c.sample).substr(0, std::string(c.sample).find('.')) + ".PNG";
+    DecodedPng png;
+    ASSERT_TRUE(decodePng(path, png));
+    std::vector<uint8_t> defaults = encodeWithDefaults(png);
+    ASSERT_FALSE(defaults.empty());
+    EXPECT_LE(readFile(path).size(), defaults.size());
+}
+
 INSTANTIATE_TEST_SUITE_P(Samples, KvrconvPng,
                          testing::Values(PngCase{"SUNSET.SC5", "4", "512x424"}, PngCase{"SUNSET.SC5", "8", "256x212"},
                                          PngCase{"RINGS.SC7", "8", "512x424"}, PngCase{"COLORS.SC8", "4", "256x212"},

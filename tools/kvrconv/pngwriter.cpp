@@ -2,6 +2,7 @@
 // 4-bit row packs its pixels as PNG does, the left one in the high bits), its
 // colour table as the PNG palette.
 #include <png.h>
+#include <zlib.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -39,6 +40,17 @@ static void writePngData(png_structp png, png_bytep data, png_size_t length) {
 
 static void flushPngData(png_structp) {}
 
+
+// As good encoders do for palette pictures: no filter (a palette index is no
+// quantity that predicts its neighbour) and zlib's default level and strategy,
+// whose longer matches take the flat areas and repeated rows of MSX pictures
+// in far fewer bytes than the fastest level, at a small cost per picture.
+static void setCompression(png_structp png) {
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_level(png, 6);
+    png_set_compression_strategy(png, Z_DEFAULT_STRATEGY);
+}
+
 // Nothing here has a destructor: libpng leaves by longjmp on an error.
 static bool encodePng(HFILE file, const BITMAPINFO& info, const BYTE* bits) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, onPngError, onPngWarning);
@@ -61,9 +73,7 @@ static bool encodePng(HFILE file, const BITMAPINFO& info, const BYTE* bits) {
     for (int i = 0; i < colours; ++i)
         palette[i] = {info.bmiColors[i].rgbRed, info.bmiColors[i].rgbGreen, info.bmiColors[i].rgbBlue};
     png_set_PLTE(png, pngInfo, palette, colours);
-    // Palette pictures gain nothing from filters; run lengths suit their flat areas.
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_set_compression_level(png, 1);
+    setCompression(png);
     png_write_info(png, pngInfo);
     size_t rowBytes = (size_t)h.biWidth * (size_t)depth / 8;
     for (LONG row = h.biHeight - 1; row >= 0; --row) png_write_row(png, bits + (size_t)row * rowBytes);

@@ -108,6 +108,10 @@ void W16ReloadDrives(void);
 // the host's current directory: "/home/u/a.sc5" gives "C:\home\u\a.sc5".
 // 0 on success, -1 when no drive holds it or it does not fit `size` bytes.
 INT W16HostPathToDos(const char* utf8, LPSTR buffer, INT size);
+// A program that creates, renames or deletes a host file itself (not through
+// the functions here) says so with the file's host path, so that looking up
+// names in that folder needs no new reading of it.
+void W16HostPathChanged(const char* utf8);
 
 // Directory listing for the DlgDir functions: calls `visit` for every entry of
 // a DOS directory (null or "" for the current one) with its CP932 name and

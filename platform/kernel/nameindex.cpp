@@ -1,0 +1,184 @@
+// Folded-name indexes of the last few host folders looked into, and the
+// notes that keep them true across the platform's own changes.
+//
+// A folder's times move with every entry made, renamed or removed in it, so
+// an index read at one time holds while the time stays. Two changes within one
+// tick of the file system's clock can share a time, and a note cannot tell
+// the platform's own change from another process's made just before it: an
+// index whose time was that recent is read once more when the folder has been
+// quiet for a while.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <unordered_map>
+#include <vector>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "kernel/dospath.h"
+#include "kernel/nameindex.h"
+#include "w16/kernel.h"
+
+namespace {
+struct Stamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    struct timespec modified = {}, changed = {};
+};
+
+struct FolderIndex {
+    std::string directory;
+    Stamp stamp;
+    bool recheck = false;  // the stamp was within a tick of now when taken
+    std::unordered_map<std::string, std::vector<std::string>> names;  // folded name -> names, sorted
+};
+}  // namespace
+
+static const size_t kFolders = 8;                // the most recently used are kept
+static const long long kSettledNs = 20'000'000;  // longer than any file system clock's tick
+
+static std::vector<FolderIndex>& folders() {
+    static std::vector<FolderIndex> list;  // the most recently used first
+    return list;
+}
+
+static std::string folded(const std::string& name) {
+    std::string s = name;
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = (char)(c - 32);
+    return s;
+}
+
+static bool readStamp(const std::string& directory, Stamp& stamp) {
+    struct stat st;
+    if (stat(directory.c_str(), &st) != 0) return false;
+    stamp = {st.st_dev, st.st_ino, st.st_mtim, st.st_ctim};
+    return true;
+}
+
+static bool sameTime(const struct timespec& a, const struct timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+static bool sameStamp(const Stamp& a, const Stamp& b) {
+    return a.device == b.device && a.inode == b.inode && sameTime(a.modified, b.modified) &&
+           sameTime(a.changed, b.changed);
+}
+
+static long long nanoseconds(const struct timespec& t) {
+    return (long long)t.tv_sec * 1'000'000'000 + t.tv_nsec;
+}
+
+// A change made from now on gets a later time than the stamp's.
+static bool settled(const Stamp& stamp) {
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    long long latest = std::max(nanoseconds(stamp.modified), nanoseconds(stamp.changed));
+    return nanoseconds(now) - latest >= kSettledNs;
+}
+
+static bool trusted(const FolderIndex& index, const Stamp& now) {
+    return sameStamp(index.stamp, now) && !(index.recheck && settled(now));
+}
+
+static void addName(FolderIndex& index, const std::string& name) {
+    std::vector<std::string>& variants = index.names[folded(name)];
+    auto at = std::lower_bound(variants.begin(), variants.end(), name);
+    if (at == variants.end() || *at != name) variants.insert(at, name);
+}
+
+static void removeName(FolderIndex& index, const std::string& name) {
+    auto entry = index.names.find(folded(name));
+    if (entry == index.names.end()) return;
+    std::vector<std::string>& variants = entry->second;
+    variants.erase(std::remove(variants.begin(), variants.end(), name), variants.end());
+    if (variants.empty()) index.names.erase(entry);
+}
+
+// The stamp is taken first: a change made during the reading moves it, and
+// the next look reads the folder again.
+static bool readFolder(FolderIndex& index, const Stamp& stamp) {
+    DIR* dir = opendir(index.directory.c_str());
+    if (!dir) return false;
+    index.names.clear();
+    while (struct dirent* entry = readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name != "." && name != "..") addName(index, name);
+    }
+    closedir(dir);
+    index.stamp = stamp;
+    index.recheck = !settled(stamp);
+    return true;
+}
+
+// The index of `directory` moved to the front, or null.
+static FolderIndex* cached(const std::string& directory) {
+    std::vector<FolderIndex>& list = folders();
+    auto at = std::find_if(list.begin(), list.end(), [&](const FolderIndex& f) { return f.directory == directory; });
+    if (at == list.end()) return nullptr;
+    std::rotate(list.begin(), at, at + 1);
+    return &list.front();
+}
+
+static FolderIndex& fresh(const std::string& directory) {
+    std::vector<FolderIndex>& list = folders();
+    if (list.size() == kFolders) list.pop_back();
+    list.insert(list.begin(), FolderIndex{});
+    list.front().directory = directory;
+    return list.front();
+}
+
+bool nameIndexFind(const std::string& directory, const std::string& name, std::string& found) {
+    Stamp now;
+    if (!readStamp(directory, now)) return false;
+    FolderIndex* index = cached(directory);
+    if (!index) index = &fresh(directory);
+    if (!trusted(*index, now) && !readFolder(*index, now)) {
+        folders().erase(folders().begin());
+        return false;
+    }
+    auto entry = index->names.find(folded(name));
+    if (entry == index->names.end()) return false;
+    found = entry->second.front();
+    return true;
+}
+
+static std::string parentOf(const std::string& host, std::string& name) {
+    size_t slash = host.rfind('/');
+    name = host.substr(slash + 1);
+    return slash == 0 ? "/" : host.substr(0, slash);
+}
+
+// The name is looked at afresh, so one note serves a create, a delete and
+// either end of a rename.
+void dosNoteChanged(const std::string& host) {
+    if (host.empty() || host[0] != '/') return;
+    std::string name, directory = parentOf(host, name);
+    FolderIndex* index = cached(directory);
+    if (!index || name.empty()) return;
+    struct stat st;
+    if (lstat(host.c_str(), &st) == 0) addName(*index, name);
+    else removeName(*index, name);
+    Stamp now;
+    if (!readStamp(directory, now) || now.device != index->stamp.device || now.inode != index->stamp.inode) {
+        folders().erase(folders().begin());
+        return;
+    }
+    index->stamp = now;
+    index->recheck = true;
+}
+
+void W16HostPathChanged(const char* utf8) {
+    if (!utf8 || !*utf8) return;
+    std::string host = utf8;
+    if (host[0] != '/') {
+        char* cwd = getcwd(nullptr, 0);
+        if (!cwd) return;
+        host = (strcmp(cwd, "/") == 0 ? "" : std::string(cwd)) + "/" + host;
+        free(cwd);
+    }
+    dosNoteChanged(host);
+}

@@ -1,0 +1,131 @@
+// The case-insensitive lookup's per-folder index: right after changes by the
+// platform and by other processes, and reading a folder once, not per lookup.
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include <dirent.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "testdir.h"
+#include "w16/kernel.h"
+
+// Every folder this process opens for reading, counted by path: the test
+// program's own opendir comes before the C library's.
+static std::map<std::string, int> folderReads;
+
+extern "C" DIR* opendir(const char* name) {
+    static auto real = (DIR * (*)(const char*)) dlsym(RTLD_NEXT, "opendir");
+    ++folderReads[name];
+    return real(name);
+}
+
+// D: is a temporary folder, the current directory its root.
+class NameIndex : public testing::Test {
+protected:
+    NameIndex() : drives_("D=" + d_.path(), 4) {}
+    // OF_PARSE's path: the names as found, or as written when none is.
+    static std::string parse(const std::string& name) {
+        OFSTRUCT of;
+        EXPECT_EQ(OpenFile(name.c_str(), &of, OF_PARSE), 0) << name;
+        return of.szPathName;
+    }
+    int reads() const { return folderReads[d_.path()]; }
+    // Another process's change, with the folder's time surely moved even
+    // where the file system's clock is coarse.
+    void changedByOthers() {
+        struct timespec times[2] = {{0, UTIME_OMIT}, {1000000 + ++touches_, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, d_.path().c_str(), times, 0), 0);
+    }
+    TempDir d_;
+    DriveMap drives_;
+    int touches_ = 0;
+};
+
+TEST_F(NameIndex, ReadsAFolderOnceForManyLookups) {
+    for (int i = 0; i < 50; ++i) d_.write("P" + std::to_string(i) + ".SC5", "");
+    int before = reads();
+    for (int round = 0; round < 4; ++round)
+        for (int i = 0; i < 50; ++i) {
+            std::string n = std::to_string(i);
+            EXPECT_EQ(parse("p" + n + ".sc5"), "D:\\P" + n + ".SC5");
+            EXPECT_EQ(parse("p" + n + ".pl5"), "D:\\p" + n + ".pl5");
+        }
+    // Once, and once more at most if the folder's last change was so recent
+    // that its time could be shared with a change made after the reading.
+    EXPECT_LE(reads() - before, 2);
+}
+
+TEST_F(NameIndex, FollowsThePlatformsOwnChangesWithoutReading) {
+    EXPECT_EQ(parse("a.pl5"), "D:\\a.pl5");
+    int before = reads();
+    HFILE file = _lcreat("A.PL5", 0);
+    ASSERT_NE(file, HFILE_ERROR);
+    EXPECT_EQ(_lclose(file), 0);
+    EXPECT_EQ(parse("a.pl5"), "D:\\A.PL5");
+    EXPECT_EQ(dosRename("A.PL5", "B.PL5"), 0);
+    EXPECT_EQ(parse("a.pl5"), "D:\\a.pl5");
+    EXPECT_EQ(parse("b.pl5"), "D:\\B.PL5");
+    OFSTRUCT of;
+    EXPECT_EQ(OpenFile("b.pl5", &of, OF_DELETE), 1);
+    EXPECT_EQ(parse("b.pl5"), "D:\\b.pl5");
+    // A program's own host file change, said with its host path.
+    d_.write("C.PL5", "");
+    W16HostPathChanged(d_.host("C.PL5").c_str());
+    EXPECT_EQ(parse("c.pl5"), "D:\\C.PL5");
+    EXPECT_LE(reads() - before, 2) << "the notes keep the index; a folder quiet for a while is read again";
+}
+
+TEST_F(NameIndex, SeesChangesByOtherProcesses) {
+    struct Step {
+        const char* command;  // run by a shell in the folder
+        const char* c;        // what "c.pl5" and "d.pl5" are found as
+        const char* d;
+    };
+    static const Step steps[] = {
+        {"true", "D:\\c.pl5", "D:\\d.pl5"},
+        {"touch C.PL5", "D:\\C.PL5", "D:\\d.pl5"},
+        {"mv C.PL5 D.Pl5", "D:\\c.pl5", "D:\\D.Pl5"},
+        {"rm D.Pl5", "D:\\c.pl5", "D:\\d.pl5"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.command);
+        ASSERT_EQ(system(("cd '" + d_.path() + "' && " + step.command).c_str()), 0);
+        changedByOthers();
+        EXPECT_EQ(parse("c.pl5"), step.c);
+        EXPECT_EQ(parse("d.pl5"), step.d);
+    }
+}
+
+// Of several case variants the first in byte order is found, whoever made or
+// removed them.
+TEST_F(NameIndex, CaseVariantsTakeTheFirstInByteOrder) {
+    for (const char* name : {"pic.SC5", "Pic.Sc5", "PIC.sc5"}) d_.write(name, "");
+    EXPECT_EQ(parse("pic.sc5"), "D:\\PIC.sc5");
+    OFSTRUCT of;
+    EXPECT_EQ(OpenFile("PIC.sc5", &of, OF_DELETE), 1);
+    EXPECT_EQ(parse("pic.sc5"), "D:\\Pic.Sc5");
+    d_.write("PIC.SC5", "");
+    changedByOthers();
+    EXPECT_EQ(parse("pic.sc5"), "D:\\PIC.SC5");
+    EXPECT_EQ(parse("pic.SC5"), "D:\\pic.SC5") << "as written when it exists";
+}
+
+// More folders than the index keeps: the ones dropped are read again.
+TEST_F(NameIndex, ManyFoldersStayRight) {
+    for (int i = 0; i < 12; ++i) {
+        d_.mkdir("d" + std::to_string(i));
+        d_.write("d" + std::to_string(i) + "/X" + std::to_string(i) + ".SC5", "");
+    }
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 12; ++i) {
+            std::string n = std::to_string(i);
+            EXPECT_EQ(parse("d" + n + "\\x" + n + ".sc5"), "D:\\d" + n + "\\X" + n + ".SC5");
+        }
+}

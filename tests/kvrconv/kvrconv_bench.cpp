@@ -155,7 +155,6 @@ void encodeWithDefaults(benchmark::State& state, const char* sample, int mode, u
     for (auto _ : state)
         if (!encodeShownWithDefaults(png)) state.SkipWithError("libpng failed");
     state.counters["bytes"] = (double)png.size();
-    removeStagingFolders();
     stopConverter();
     state.SetItemsProcessed(state.iterations());
 }

@@ -1,6 +1,9 @@
 # Sources of picture loading and BMP export, sorted.
 set(KELVARO_FOLDER_SOURCES
   bmpexport.cpp
+  graphsaurus.cpp
+  interlace.cpp
   loader.cpp
+  patternmodes.cpp
   strings.cpp
 )

@@ -91,10 +91,8 @@ BENCHMARK_CAPTURE(convertInProcess, Png256Screen8Mode8, "COLORS.SC8", OutputForm
 BENCHMARK_CAPTURE(convertInProcess, Png256Screen12Mode8, "RAINBOW.SCC", OutputFormat::Png, 8, 256, 212);
 BENCHMARK_CAPTURE(convertInProcess, Png256Screen12Mode4, "RAINBOW.SCC", OutputFormat::Png, 4, 256, 212);
 
-// One run of the program over every copy; false when it did not succeed.
-bool runProgram(int jobs) {
-    std::vector<std::string> args = {KVRCONV_PATH, "-q", "-j", std::to_string(jobs), "-d", folder().root + "/out"};
-    args.insert(args.end(), folder().copies.begin(), folder().copies.end());
+// One run of the program with `args`; false when it did not succeed.
+bool runArgs(std::vector<std::string> args) {
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -111,6 +109,13 @@ bool runProgram(int jobs) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// One run of the program over every copy.
+bool runProgram(int jobs) {
+    std::vector<std::string> args = {KVRCONV_PATH, "-q", "-j", std::to_string(jobs), "-d", folder().root + "/out"};
+    args.insert(args.end(), folder().copies.begin(), folder().copies.end());
+    return runArgs(args);
+}
+
 void programRun(benchmark::State& state) {
     int jobs = (int)state.range(0);
     for (auto _ : state)
@@ -120,6 +125,29 @@ void programRun(benchmark::State& state) {
         }
     state.SetItemsProcessed(state.iterations() * (int64_t)folder().copies.size());
 }
+
+// 200 SCREEN 5 BSAVE pictures with one worker: the picture kinds' recognition
+// must add under 5 % to this run.
+void screen5Run(benchmark::State& state) {
+    static std::vector<std::string> pictures;
+    if (pictures.empty()) {
+        fs::create_directories(folder().root + "/screen5");
+        for (int copy = 0; copy < 200; ++copy) {
+            std::string name = folder().root + "/screen5/P" + std::to_string(copy) + ".SC5";
+            copyFile(folder().root + "/SUNSET.SC5", name);
+            pictures.push_back(name);
+        }
+    }
+    std::vector<std::string> args = {KVRCONV_PATH, "-q", "-j", "1", "-d", folder().root + "/out"};
+    args.insert(args.end(), pictures.begin(), pictures.end());
+    for (auto _ : state)
+        if (!runArgs(args)) {
+            state.SkipWithError("kvrconv failed");
+            break;
+        }
+    state.SetItemsProcessed(state.iterations() * 200);
+}
+BENCHMARK(screen5Run)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int usableCores() {
     cpu_set_t set;

@@ -132,7 +132,7 @@ static INT readHeader(HWND hwnd, HFILE file, PictureRead* read) {
     INT result = 0;
     if (got == HFILE_READ_ERROR) {
         result = -1;
-    } else if (isPackedGraphSaurus(vram, got, fileLength(file))) {
+    } else if (isPackedGraphSaurus(vram, got, read->length)) {
         read->packed = TRUE;
     } else if (headerAccepted(vram, got)) {
         read->accepted = TRUE;
@@ -147,7 +147,7 @@ static INT readHeader(HWND hwnd, HFILE file, PictureRead* read) {
 // whole file length, so everything after the header arrives, up to the end
 // of the VramImage.
 static INT readBody(HFILE file, PictureRead* read) {
-    UINT count = clampedCount(fileLength(file), VRAM_SIZE);
+    UINT count = clampedCount(read->length, VRAM_SIZE);
     BYTE* vram = (BYTE*)GlobalLock(vs.hVram);
     UINT got = _lread(file, vram, count);
     GlobalUnlock(vs.hVram);
@@ -158,7 +158,7 @@ static INT readBody(HFILE file, PictureRead* read) {
 // The run-length data behind the 0xFD header, unpacked from VRAM address 0
 // (the header bytes the first read left there go).
 static INT readPackedBody(HFILE file, PictureRead* read) {
-    UINT size = clampedCount(fileLength(file) - HEADER_SIZE, 0xFFFF);
+    UINT size = clampedCount(read->length - HEADER_SIZE, 0xFFFF);
     HGLOBAL packed = GlobalAlloc(GMEM_MOVEABLE, size ? size : 1);
     if (!packed) {
         return -1;

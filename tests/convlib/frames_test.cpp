@@ -121,6 +121,7 @@ TEST(KvrlibScreen10, TwoHundredFiftySixColoursDiffuseEveryPixel)
         ASSERT_NE(palette, HPALETTE());
         DeleteObject(palette);
         EXPECT_EQ(bmi->bmiHeader.biBitCount, 8);
+        const RGBQUAD* colours = reinterpret_cast<const RGBQUAD*>(bmiBytes.data() + sizeof(BITMAPINFOHEADER));
         const auto out = convertAll(vram.data(), kPalette, 256, 212, mode, 8);
         int red = 0, green = 0, blue = 0;
         for (int r = 0; r < 212; ++r)
@@ -133,7 +134,7 @@ TEST(KvrlibScreen10, TwoHundredFiftySixColoursDiffuseEveryPixel)
                 red = std::clamp(red - lr * 255 / 7, 0, 1020);
                 green = std::clamp(green - lg * 255 / 7, 0, 1020);
                 blue = std::clamp(blue - lb * 255 / 3, 0, 1020);
-                const RGBQUAD shown = bmi->bmiColors[out.bits[(size_t)r * 256 + (size_t)x]];
+                const RGBQUAD shown = colours[out.bits[(size_t)r * 256 + (size_t)x]];
                 ASSERT_EQ(shown.rgbRed, lr * 255 / 7) << r << "," << x;
                 ASSERT_EQ(shown.rgbGreen, lg * 255 / 7) << r << "," << x;
                 ASSERT_EQ(shown.rgbBlue, lb * 255 / 3) << r << "," << x;

@@ -226,7 +226,7 @@ TEST_F(PaletteDialogOnPaletteDisplay, ScreenTenEditConvertsAgain) {
         [] { w16auto::key(VK_RETURN); },
         [&] {
             const BYTE* bits = (const BYTE*)GlobalLock(vs.hDibBits);
-            shown = vs.bmiShown.bmiColors[bits[0]];
+            shown = reinterpret_cast<const RGBQUAD*>(vs.bmiShownBytes + sizeof(BITMAPINFOHEADER))[bits[0]];
             GlobalUnlock(vs.hDibBits);
         },
     });

@@ -150,6 +150,16 @@ TEST_F(ViewerKinds, PackedStreamsCutShortOrTooLongKeepWhatDecoded) {
     }
     writeFile(path("LONG.SR8"), packedFile(endless));
     EXPECT_EQ(start("LONG.SR8").vram, Bytes(kVramSize, 0xAA));
+
+    // Short runs and plain bytes up to the last byte of the image.
+    Bytes mixed, expected;
+    while (expected.size() < kVramSize + 8) {
+        mixed.insert(mixed.end(), {0x05, 0xAA, 0x31, 0x32, 0x33});
+        expected.insert(expected.end(), {0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0x31, 0x32, 0x33});
+    }
+    expected.resize(kVramSize);
+    writeFile(path("MIXED.SR8"), packedFile(mixed));
+    EXPECT_EQ(start("MIXED.SR8").vram, expected);
 }
 
 // Only an exact length word makes a compressed file: anything else is for

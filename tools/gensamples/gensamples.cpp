@@ -289,6 +289,10 @@ static void writePictureCorpus(const std::string& samples, const std::string& di
         writeBytes(dir + "/fuzz_picture/" + pictures[i], input);
     }
     writeBytes(dir + "/fuzz_picture/NOTBSAVE", {11, 0, 'H', 'e', 'l', 'l', 'o'});
+    // A compressed Graph Saurus SCREEN 7 file: a long run, a short one, a plain
+    // byte, a low value and two more plain bytes.
+    writeBytes(dir + "/fuzz_picture/PACKED.SC7",
+               {4, 0, 0xFD, 0, 0, 10, 0, 0, 0, 0x00, 0x00, 0x11, 0x05, 0x22, 0x33, 0x01, 0x05, 0x44, 0x55});
     writeBytes(dir + "/fuzz_picture/DECLINED", {12, 0x08, 0xFE, 0x00, 0x80, 0xFF, 0xFF, 0, 0, 1, 2, 3});
 }
 

@@ -1,5 +1,6 @@
 // Picture loading: an MSX BSAVE picture into the VramImage, the screen mode
-// from the file's extension, and the 16 colours of a SCREEN 5, 6 or 7 picture.
+// from the file's extension, and the 16 colours of a SCREEN 5, 6 or 7 picture;
+// the other kinds (picture/kinds.h) join in where their files differ.
 #include <cstring>
 
 #include "kvrlib.h"

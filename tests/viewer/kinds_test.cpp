@@ -42,6 +42,7 @@ struct Seen {
     Bytes vram;
     Bytes bits;
     std::vector<WORD> palette;
+    std::vector<RGBQUAD> colours;  // the shown bitmap's colour table
     BOOL paletteEditable = 0;
 };
 
@@ -56,6 +57,9 @@ protected:
                                    seen.bits = dibBitsNow();
                                    seen.palette = std::vector<WORD>(vs.palette, vs.palette + 16);
                                    seen.paletteEditable = paletteEditable();
+                                   const RGBQUAD* table = reinterpret_cast<const RGBQUAD*>(
+                                       vs.bmiShownBytes + sizeof(BITMAPINFOHEADER));
+                                   seen.colours.assign(table, table + 256);
                                },
                                closeMain()}),
                   0);
@@ -292,6 +296,27 @@ INSTANTIATE_TEST_SUITE_P(
                       PairCase{"Sr5LowerCase", "p.sr5", "p.sr5", "p.s15", 5, 128, 0x8000},
                       PairCase{"PagePair", "P.S51", "P.S50", "P.S51", 5, 128, 0x8000}),
     caseName);
+
+// A SCREEN 8 pair in 256 colours: DIB pixel i of frame line L shows colour
+// byte i / 2 of line L / 2 of its field, whatever index the palette gives it.
+TEST_F(ViewerKinds, Screen8PairShowsEachFieldsColours) {
+    const Bytes first = fieldBody(256, 0xD400, 0), second = fieldBody(256, 0xD400, 77);
+    writeFile(path("P.SC8"), bsave(first));
+    writeFile(path("P.S18"), bsave(second));
+    writeSettings(settingsFor(512, 424, 8));
+    Seen seen = start("P.SC8");
+    EXPECT_EQ(seen.screenMode, 8 | KVRLIB_LINES_424);
+    ASSERT_EQ(seen.bits.size(), 512u * 424);
+    for (int line = 0; line < 424; line += 7) {
+        for (int i = 0; i < 512; i += 5) {
+            BYTE v = (line % 2 ? second : first)[(size_t)(line / 2) * 256 + (size_t)(i / 2)];
+            RGBQUAD c = seen.colours[seen.bits[(size_t)(423 - line) * 512 + (size_t)i]];
+            ASSERT_EQ(c.rgbGreen, (v >> 5) * 255 / 7) << line << "," << i;
+            ASSERT_EQ(c.rgbRed, ((v >> 2) & 7) * 255 / 7) << line << "," << i;
+            ASSERT_EQ(c.rgbBlue, (v & 3) * 255 / 3) << line << "," << i;
+        }
+    }
+}
 
 // A second field of another length, or without a BSAVE header, is no pair.
 TEST_F(ViewerKinds, MismatchedSecondFieldLeavesOnePicture) {

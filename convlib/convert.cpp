@@ -23,6 +23,8 @@ int msxColumns(INT screenMode)
     switch (screenMode) {
     case 5:
     case 8:
+    case KVRLIB_SCREEN10:
+    case KVRLIB_SCREEN11:
     case 12:
         return 256;
     case 6:
@@ -269,6 +271,13 @@ void fetchRgbLine(const BYTE* vram, int y, RgbLine& line)
 
 #endif
 
+const RgbLine& yjkPaletteLine(const RowJob& job)
+{
+    static RgbLine line;
+    fetchYjkPaletteLine(job.vram, job.palette, job.line, line);
+    return line;
+}
+
 const RgbLine& cachedLine(LineCache& cache, const BYTE* vram, int y)
 {
     const BYTE* bytes = vram + y * 256;
@@ -282,8 +291,34 @@ const RgbLine& cachedLine(LineCache& cache, const BYTE* vram, int y)
 
 int sourceLine(DWORD row, UINT height)
 {
-    assert(height >= 2 && row < height);
-    return (int)((height - 1u - row) * 211u / (height - 1u));
+    return sourceLine(row, height, msxLines);
+}
+
+int sourceLine(DWORD row, UINT height, int lines)
+{
+    assert(height >= 2 && row < height && lines >= 2);
+    return (int)((height - 1u - row) * (DWORD)(lines - 1) / (height - 1u));
+}
+
+// The palette colours at the levels' values, the YJK colours as yjkToRgb
+// gives them.
+void fetchYjkPaletteLine(const BYTE* vram, const WORD* palette, int y, RgbLine& line)
+{
+    assert(y >= 0 && y < msxLines);
+    const BYTE* group = vram + y * 256;
+    for (int x = 0; x < 256; x += 4, group += 4) {
+        int j, k;
+        groupChroma(group, j, k);
+        for (int n = 0; n < 4; ++n) {
+            const WORD word = palette[group[n] >> 4] & paletteWordMask;
+            const Rgb c = group[n] & 8 ? Rgb{scaleLevel3(wordRed(word)), scaleLevel3(wordGreen(word)),
+                                             scaleLevel3(wordBlue(word))}
+                                       : yjkColour(group[n] >> 3, j, k);
+            line.red[x + n] = (uint8_t)c.red;
+            line.green[x + n] = (uint8_t)c.green;
+            line.blue[x + n] = (uint8_t)c.blue;
+        }
+    }
 }
 
 }  // namespace kvr
@@ -300,7 +335,17 @@ bool argumentsUsable(const BYTE* vram, BYTE* bits, const WORD* palette, UINT wid
         return false;
     if (width < 8 || width > maxWidth || width % 8 != 0 || height < 2)
         return false;
-    return !(convMode == 4 && isPaletteScreen(screenMode) && !palette);
+    if (isYjkPaletteScreen(baseScreen(screenMode)) && !palette)
+        return false;  // its palette colours are read in both modes
+    return !(convMode == 4 && isPaletteScreen(baseScreen(screenMode)) && !palette);
+}
+
+// An interlaced pair of a 256-pixel mode is 512 pixels wide, each MSX pixel
+// doubled: the map is the 512-pixel one, halved.
+DWORD columnsShown(INT screenMode)
+{
+    const DWORD columns = (DWORD)msxColumns(baseScreen(screenMode));
+    return (screenMode & KVRLIB_LINES_424) && columns == 256 ? 512 : columns;
 }
 
 // One 32-bit division per DIB column, done again only when the key changes.
@@ -310,9 +355,10 @@ void updateColumnMap(INT screenMode, UINT width)
         return;
     columnMap.screenMode = screenMode;
     columnMap.width = width;
-    const DWORD last = (DWORD)msxColumns(screenMode) - 1;
+    const DWORD last = columnsShown(screenMode) - 1;
+    const int halve = last > (DWORD)msxColumns(baseScreen(screenMode)) ? 1 : 0;
     for (UINT i = 0; i < width; ++i)
-        columnMap.entries[i] = (WORD)((DWORD)i * last / (width - 1));
+        columnMap.entries[i] = (WORD)(((DWORD)i * last / (width - 1)) >> halve);
 }
 
 Accumulators unpackState(DWORD state)
@@ -337,14 +383,33 @@ struct Call {
     INT screenMode;
 };
 
+// Where the bytes of frame line `line` start: an interlaced pair's odd lines
+// lie a page further, each field with the layout of a 212-line picture.
+struct FieldLine {
+    const BYTE* vram;
+    int line;
+};
+
+FieldLine fieldLine(const BYTE* vram, INT screenMode, int line)
+{
+    if (!(screenMode & KVRLIB_LINES_424))
+        return {vram, line};
+    const INT base = baseScreen(screenMode);
+    const DWORD page = base == 5 || base == 6 ? 0x8000 : 0x10000;
+    return {vram + (line & 1) * page, line >> 1};
+}
+
 void writeRow(const Call& call, DWORD row, bool sixteen, Accumulators& acc)
 {
     if (row >= call.height)
         return;
-    const bool fourBits = sixteen || isPaletteScreen(call.screenMode);
+    const INT base = baseScreen(call.screenMode);
+    const bool fourBits = sixteen || isPaletteScreen(base);
     const size_t rowBytes = fourBits ? call.width / 2 : call.width;
-    const RowJob job{call.vram,  call.palette, columnMap.entries,      call.bits + row * rowBytes,
-                     call.width, call.screenMode, sourceLine(row, call.height), (int)(row & 1)};
+    const FieldLine at =
+        fieldLine(call.vram, call.screenMode, sourceLine(row, call.height, frameLines(call.screenMode)));
+    const RowJob job{at.vram,    call.palette, columnMap.entries, call.bits + row * rowBytes,
+                     call.width, base,         at.line,           (int)(row & 1)};
     if (sixteen)
         writeRow16(job, acc);
     else
@@ -355,7 +420,7 @@ void setPalIndexSize(const Call& call)
 {
     palIndexHeader.header.biWidth = call.width;
     palIndexHeader.header.biHeight = call.height;
-    palIndexHeader.header.biBitCount = isPaletteScreen(call.screenMode) ? 4 : 8;
+    palIndexHeader.header.biBitCount = isPaletteScreen(baseScreen(call.screenMode)) ? 4 : 8;
 }
 
 }  // namespace

@@ -4,6 +4,19 @@
 #include "w16/gdi.h"
 #include "w16/types.h"
 
+// ScreenMode values beyond 5, 6, 7, 8 and 12, passed where the ScreenMode
+// goes so that the six exports keep their form: SCREEN 10 and 11 (YJK pixels
+// mixed with palette colours), and in the bits above the mode a frame of
+// other than 212 lines. KVRLIB_LINES_424 is an interlaced pair: even lines
+// from VRAM 0, odd lines from the next page (0x8000 on for SCREEN 5 and 6,
+// 0x10000 on for the others, which then need a VRAM image of 128 KB), the
+// 256-pixel modes shown at twice their width.
+#define KVRLIB_SCREEN10 10
+#define KVRLIB_SCREEN11 11
+#define KVRLIB_LINES_192 0x100
+#define KVRLIB_LINES_424 0x200
+#define KVRLIB_SCREEN_MASK 0xFF
+
 extern "C" {
 
 // The text "1.00"; the same pointer on every call.

@@ -7,6 +7,7 @@
 
 #include "dithertables.h"
 #include "fixedcolors.h"
+#include "kvrlib.h"
 #include "w16/gdi.h"
 #include "w16/types.h"
 
@@ -67,9 +68,32 @@ inline bool isPaletteScreen(INT screenMode)
 {
     return screenMode == 5 || screenMode == 6 || screenMode == 7;
 }
+// SCREEN 10 and 11: YJK pixels and palette colours in one picture.
+inline bool isYjkPaletteScreen(INT screenMode)
+{
+    return screenMode == KVRLIB_SCREEN10 || screenMode == KVRLIB_SCREEN11;
+}
+// The ScreenMode argument without its line-count bits.
+inline INT baseScreen(INT screenMode) { return (INT)(screenMode & KVRLIB_SCREEN_MASK); }
+// The MSX lines the frame shows: 212, or 192 or 424 as the argument's bits say.
+inline int frameLines(INT screenMode)
+{
+    if (screenMode & KVRLIB_LINES_424)
+        return 424;
+    return screenMode & KVRLIB_LINES_192 ? 192 : msxLines;
+}
 inline bool isKnownScreen(INT screenMode)
 {
-    return isPaletteScreen(screenMode) || screenMode == 8 || screenMode == 12;
+    const INT lines = (INT)(screenMode & ~KVRLIB_SCREEN_MASK);
+    if (lines != 0 && lines != KVRLIB_LINES_192 && lines != KVRLIB_LINES_424)
+        return false;
+    const INT base = baseScreen(screenMode);
+    return isPaletteScreen(base) || base == 8 || base == 12 || isYjkPaletteScreen(base);
+}
+// The modes shown through the 256-entry palette of SCREEN 8 colours.
+inline bool isScreen8Palette(INT screenMode)
+{
+    return screenMode == 8 || screenMode == 12 || isYjkPaletteScreen(screenMode);
 }
 
 // ---- Pixel fetch (convert.cpp) -------------------------------------------------
@@ -113,6 +137,11 @@ const RgbLine& cachedLine(LineCache& cache, const BYTE* vram, int y);
 
 // The MSX line DIB row `row` shows: row 0 (the bottom) shows line 211, the top row line 0.
 int sourceLine(DWORD row, UINT height);
+// The same for a frame of `lines` lines (192, 212 or 424).
+int sourceLine(DWORD row, UINT height, int lines);
+// The colours of line y of a SCREEN 10 or 11 picture: a byte with bit 3 set
+// shows palette colour (byte >> 4), the others the YJK colour of Y = byte >> 3.
+void fetchYjkPaletteLine(const BYTE* vram, const WORD* palette, int y, RgbLine& line);
 
 // Four consecutive column map entries from one load: the rows read the map in
 // runs of a multiple of 8 entries, and a load per entry would cost more than
@@ -157,6 +186,10 @@ inline bool showsEveryColumnOnce(const RowJob& job)
 {
     return job.width == (UINT)msxColumns(job.screenMode);
 }
+
+// The colours of a SCREEN 10 or 11 row's line, decoded for each row: they
+// depend on the palette as well as the bytes, so no cache keeps them.
+const RgbLine& yjkPaletteLine(const RowJob& job);
 
 void writeRow256(const RowJob& job, Accumulators& acc);
 void writeRow16(const RowJob& job, Accumulators& acc);

@@ -142,9 +142,10 @@ HPALETTE KVRLIBMAKEPALETTE(HDC, const WORD* palette, INT convMode, INT screenMod
     }
     if (convMode != 8 || !logPalette)
         return 0;
-    if (isPaletteScreen(screenMode))
+    const INT base = baseScreen(screenMode);
+    if (isPaletteScreen(base))
         return palette ? makeSixteenPalette(palette, logPalette, bmi, width, height) : HPALETTE();
-    if (screenMode == 8 || screenMode == 12)
+    if (isScreen8Palette(base))
         return makeScreen8Palette(logPalette, bmi, width, height);
     return 0;
 }
@@ -152,7 +153,7 @@ HPALETTE KVRLIBMAKEPALETTE(HDC, const WORD* palette, INT convMode, INT screenMod
 HPALETTE KVRLIBUPDATEPALETTE(HDC hdc, HPALETTE hPalette, const WORD* palette, INT convMode,
                              INT screenMode, LOGPALETTE* logPalette, BITMAPINFO* bmi)
 {
-    if (convMode != 8 || !isPaletteScreen(screenMode) || !palette || !logPalette || !bmi)
+    if (convMode != 8 || !isPaletteScreen(baseScreen(screenMode)) || !palette || !logPalette || !bmi)
         return hPalette;
     writeWordColours(palette, logPalette, bmi);
     SetPaletteEntries(hPalette, 0, 16, logPalette->palPalEntry);

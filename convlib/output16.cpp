@@ -112,11 +112,12 @@ constexpr int swatchRows = 8;
 static_assert(sizeof(DibTemplate) + swatchRows * 4 == swatchBytes, "header, colours, 8 rows");
 
 // The bytes of the swatch's row i (row 0 at the bottom), or -1 when the
-// ScreenMode has no pattern.
+// ScreenMode has no pattern. SCREEN 10 and 11 colours show as SCREEN 5's
+// cells: their pixels go through the diffusion, which has no cell of its own.
 int swatchByte(WORD word, INT screenMode, int i)
 {
     const int q = i % 2;
-    if (screenMode == 5)
+    if (screenMode == 5 || isYjkPaletteScreen(screenMode))
         return screen5Dither[word][q];
     if (screenMode == 6 || screenMode == 7)
         return screen67Dither[word][1 - q] << 4 | screen67Dither[word][q];
@@ -167,6 +168,10 @@ void writeRow16(const RowJob& job, Accumulators& acc)
         diffuseRow16(cachedLine(sixteenColourLines(), job.vram, job.line), job.columns,
                      job.width, job.row, acc);
         break;
+    case KVRLIB_SCREEN10:
+    case KVRLIB_SCREEN11:
+        diffuseRow16(yjkPaletteLine(job), job.columns, job.width, job.row, acc);
+        break;
     default:
         break;
     }
@@ -186,6 +191,6 @@ HBRUSH KVRLIBMAKEBRUSH(HDC, INT colourIndex, const WORD* palette, LOGPALETTE*, H
         return CreateSolidBrush(RGB(scaleLevel3(wordRed(word)), scaleLevel3(wordGreen(word)),
                                     scaleLevel3(wordBlue(word))));
     if (convMode == 4)
-        return makePatternBrush(word, screenMode, swatchBlock);
+        return makePatternBrush(word, baseScreen(screenMode), swatchBlock);
     return 0;
 }

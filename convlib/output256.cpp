@@ -105,6 +105,10 @@ void writeRow256(const RowJob& job, Accumulators& acc)
     case 12:
         diffuseRow256(cachedLine(lines, job.vram, job.line), job.columns, job.width, job.row, acc);
         break;
+    case KVRLIB_SCREEN10:
+    case KVRLIB_SCREEN11:
+        diffuseRow256(yjkPaletteLine(job), job.columns, job.width, job.row, acc);
+        break;
     default:
         break;
     }

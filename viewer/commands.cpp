@@ -64,7 +64,8 @@ static void paletteCommand(HWND hwnd) {
     if (!paletteEditable() || runPaletteDialog(vs.hInstance, hwnd) == 0) {
         return;
     }
-    if (vs.convMode == 4) {
+    // SCREEN 10 and 11 colours are in the pixels of every mode's bitmap.
+    if (vs.convMode == 4 || baseScreenMode(vs.screenMode) == 10 || baseScreenMode(vs.screenMode) == 11) {
         runConversion(hwnd, vs.pictureName);
         return;
     }

@@ -145,8 +145,10 @@ static void enableCommand(HMENU menu, UINT command, BOOL enabled) {
     EnableMenuItem(menu, command, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
 }
 
+// SCREEN 10 and 11 pictures have 16 palette colours among their YJK pixels.
 BOOL paletteEditable(void) {
-    return vs.pictureLoaded && (vs.screenMode == 5 || vs.screenMode == 6 || vs.screenMode == 7);
+    INT mode = baseScreenMode(vs.screenMode);
+    return vs.pictureLoaded && ((mode >= 5 && mode <= 7) || mode == 10 || mode == 11);
 }
 
 static void onInitMenuPopup(HWND hwnd) {

@@ -122,6 +122,8 @@ LPSTR findLastChar(LPCSTR string, char ch);
 LPSTR findFirstChar(LPCSTR string, char ch);
 INT compareNoCase(LPCSTR a, LPCSTR b);
 extern const WORD defaultPalette[16];
+// The ScreenMode without the line-count bits the loader may add to it.
+INT baseScreenMode(INT screenMode);
 // The loader's "file not found" message, owned by hwnd; a long name is cut at
 // a character boundary.
 void showNotFoundMessage(HWND hwnd, LPCSTR name);

@@ -40,7 +40,8 @@ kvr::RgbLine constantLine(kvr::Rgb colour)
 
 size_t dibBytes(UINT width, UINT height, INT screenMode, INT convMode)
 {
-    const bool fourBits = convMode == 4 || screenMode == 5 || screenMode == 6 || screenMode == 7;
+    const INT base = (INT)(screenMode & KVRLIB_SCREEN_MASK);
+    const bool fourBits = convMode == 4 || base == 5 || base == 6 || base == 7;
     return (size_t)width * height / (fourBits ? 2 : 1);
 }
 

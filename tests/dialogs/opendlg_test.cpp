@@ -317,6 +317,45 @@ TEST_F(OpenDialog, TrailByteBackslashNameIsKeptWhole) {
     });
 }
 
+// Each kind beyond the BSAVE dump opens from the dialog as from the command
+// line, without the BSAVE question.
+TEST_F(OpenDialog, EveryPictureKindOpens) {
+    const std::vector<uint8_t> body(0x3800, 0x21);
+    std::vector<uint8_t> bsaveFile = {0xFE, 0, 0, 0xFF, 0x37, 0, 0};
+    bsaveFile.insert(bsaveFile.end(), body.begin(), body.end());
+    const std::vector<uint8_t> packed = {0xFD, 0, 0, 3, 0, 0, 0, 0x00, 0x00, 0x44};
+    struct Kind {
+        const char* name;
+        std::vector<uint8_t> file;
+        INT screenMode;
+    };
+    const Kind kinds[] = {{"P.S12", bsaveFile, 12},
+                          {"P.SRS", packed, 12},
+                          {"P.SC2", bsaveFile, 5 | 0x100},
+                          {"P.SCB", bsaveFile, 11},
+                          {"Q.SC5", bsaveFile, 5 | 0x200}};
+    for (const Kind& k : kinds) writeFile(work + "/" + k.name, k.file);
+    writeFile(work + "/Q.S15", bsaveFile);
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.name);
+        INT mode = 0;
+        runAndClose("", {
+            [&] { openIt(); },
+            [&] {
+                retype(k.name);
+                w16auto::key(VK_RETURN);
+            },
+            [&] {
+                EXPECT_FALSE(dialog());
+                EXPECT_TRUE(vs.pictureLoaded);
+                mode = vs.screenMode;
+            },
+        });
+        EXPECT_EQ(mode, k.screenMode);
+        EXPECT_TRUE(w16auto::messageBoxes().empty());
+    }
+}
+
 // Moving to drive A: (removable) and opening a file there returns it; the
 // program then goes back home, and HomeDirectory stays as it was.
 TEST_F(OpenDialog, RemovableDriveLeavesHomeAsItWas) {

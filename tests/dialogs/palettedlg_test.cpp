@@ -4,6 +4,7 @@
 
 #include "dialogs/kelvadlg.h"
 #include "harness.h"
+#include "mainwnd.h"
 #include "viewer.h"
 
 using namespace dlgtest;
@@ -220,6 +221,54 @@ TEST_F(PaletteDialog, EditedColoursReachTheNextBmp) {
     EXPECT_EQ(file[54 + 4], 255);
     EXPECT_EQ(file[54 + 5], 0);
     EXPECT_EQ(file[54 + 6], 255);
+}
+
+// On a palette display, where a 256-colour edit is otherwise only a change
+// of the shown palette.
+class PaletteDialogOnPaletteDisplay : public PaletteDialog {
+protected:
+    void SetUp() override {
+        setenv("W16_DISPLAY_BITS", "8", 1);
+        PaletteDialog::SetUp();
+        if (W16DisplayBits() != 8) GTEST_SKIP() << "the display depth is chosen once per process";
+    }
+    void TearDown() override {
+        PaletteDialog::TearDown();
+        unsetenv("W16_DISPLAY_BITS");
+    }
+};
+
+// A SCREEN 10 picture's palette colours are in its pixels: in 256-colour
+// mode too the edit converts the picture again, and its pixels show the
+// new colour. Every pixel here is palette colour 1.
+TEST_F(PaletteDialogOnPaletteDisplay, ScreenTenEditConvertsAgain) {
+    writeSettings("ModeOfConversion=8\nWidthOfDIB=256\nHeightOfDIB=212\n");
+    picture = work + "/PIC.SCA";
+    std::vector<uint8_t> file = {0xFE, 0, 0, 0x9F, 0xFA, 0, 0};
+    file.resize(7 + 0xFAA0, 0x18);
+    for (int i = 0; i < 16; i++) {
+        file[7 + 0xFA80 + 2 * i] = (uint8_t)(((kPalette[i] >> 3) & 7) << 4 | (kPalette[i] & 7));
+        file[7 + 0xFA80 + 2 * i + 1] = (uint8_t)(kPalette[i] >> 6);
+    }
+    writeFile(picture, file);
+    RGBQUAD shown = {};
+    runAndClose(picture, {
+        [] {
+            EXPECT_TRUE(paletteEditable());
+            openPaletteDialog();
+        },
+        [] { clickControl(paletteDialog(), IDC_SWATCH0 + 1); },  // blue 7
+        [] { scrollBar(paletteDialog(), IDC_RED, SB_BOTTOM); },
+        [] { w16auto::key(VK_RETURN); },
+        [&] {
+            const BYTE* bits = (const BYTE*)GlobalLock(vs.hDibBits);
+            shown = reinterpret_cast<const RGBQUAD*>(vs.bmiShownBytes + sizeof(BITMAPINFOHEADER))[bits[0]];
+            GlobalUnlock(vs.hDibBits);
+        },
+    });
+    EXPECT_EQ(shown.rgbRed, 255);
+    EXPECT_EQ(shown.rgbGreen, 0);
+    EXPECT_EQ(shown.rgbBlue, 255);
 }
 
 }  // namespace

@@ -13,8 +13,10 @@
 static const int kWaitMs = 120000;
 static const int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 // Every name the viewer reads as a picture of its own type.
-static const char* const kPictureExtensions[] = {".sc5", ".sr5", ".sc6", ".sr6", ".sc7", ".sr7",
-                                                 ".sc8", ".sr8", ".pic", ".scc", ".srs"};
+static const char* const kPictureExtensions[] = {
+    ".sc1", ".sc2", ".grp", ".sc3", ".sc4", ".sc5", ".sr5", ".s15", ".s50", ".s51", ".sc6", ".sr6",
+    ".s16", ".s60", ".s61", ".sc7", ".sr7", ".s17", ".s70", ".s71", ".sc8", ".sr8", ".pic", ".s18",
+    ".s80", ".s81", ".sca", ".s10", ".sra", ".s1a", ".scb", ".s11", ".s1b", ".scc", ".srs", ".s12", ".yjk", ".s1c"};
 
 static std::string textOf(const std::string& path) {
     std::vector<uint8_t> bytes = readWholeFile(path);

@@ -47,7 +47,8 @@ static void checkShownPicture(void) {
     fuzzCheck(vs.pictureLoaded, "a conversion with memory to spare shows the picture");
     fuzzCheck(header.biWidth == (LONG)vs.dibWidth && header.biHeight == (LONG)vs.dibHeight,
               "the shown header has the DIB size");
-    bool eightBit = vs.convMode == 8 && (vs.screenMode == 8 || vs.screenMode == 12);
+    INT base = baseScreenMode(vs.screenMode);
+    bool eightBit = vs.convMode == 8 && (base == 8 || base == 10 || base == 11 || base == 12);
     fuzzCheck(header.biBitCount == (eightBit ? 8 : 4), "the bit count follows the modes");
     BITMAP bitmap = {};
     GetObject(vs.hBitmap, sizeof bitmap, &bitmap);
@@ -107,9 +108,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         vs.dibWidth = dib[0];
         vs.dibHeight = dib[1];
         if (loadPicture(vs.hwndMain, vs.pictureName, &vs.pictureOf) == 0) {
-            fuzzCheck(vs.screenMode == 5 || vs.screenMode == 6 || vs.screenMode == 7 || vs.screenMode == 8 ||
-                          vs.screenMode == 12,
+            INT base = baseScreenMode(vs.screenMode), lines = (INT)(vs.screenMode - base);
+            fuzzCheck((base >= 5 && base <= 8) || base == 10 || base == 11 || base == 12,
                       "a loaded picture has a screen mode");
+            fuzzCheck(lines == 0 || lines == 0x100 || lines == 0x200, "and a frame of 212, 192 or 424 lines");
             for (INT mode : {4, 8}) {
                 vs.convMode = mode;
                 fuzzCheck(runConversion(vs.hwndMain, vs.pictureName) == 0, "the conversion runs");

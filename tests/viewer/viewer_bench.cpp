@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "kvrlib.h"
+#include "picture/kinds.h"
 #include "viewer.h"
 #include "w16/automation.h"
 #include "w16/session.h"
@@ -168,6 +170,46 @@ void conversionRun(benchmark::State& state) {
     });
 }
 BENCHMARK(conversionRun)->Arg(0)->Arg(1)->ArgName("picture")->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A compressed Graph Saurus stream of a 54 KB SCREEN 7/8/12 bitmap: plain
+// bytes only (the copy), runs only (the fill), what a YJK picture gives (a
+// value below 0x10 in one byte of sixteen), or the costliest mix, a lone value
+// below 0x10 (two bytes in) after each plain byte. Target: 0.1 ms.
+std::vector<BYTE> packedStream(int kind) {
+    std::vector<BYTE> data;
+    for (size_t out = 0; out < 0xD400;) {
+        if (kind == 0) {
+            data.push_back((BYTE)(0x10 + out % 0xF0));
+            out++;
+        } else if (kind == 1) {
+            data.insert(data.end(), {0x00, 0x00, (BYTE)out});
+            out += 256;
+        } else if (kind == 2) {
+            BYTE value = (BYTE)((out * 2654435761u) >> 13);
+            if (value < 0x10) {
+                data.push_back(0x01);
+            }
+            data.push_back(value);
+            out++;
+        } else {
+            data.insert(data.end(), {(BYTE)(0x10 + out % 0xF0), 0x01, (BYTE)(out & 0x0F)});
+            out += 2;
+        }
+    }
+    data.resize(std::min(data.size(), (size_t)54 * 1024));  // a file holds 64 KB at the most
+    return data;
+}
+
+void unpackGraphSaurusFile(benchmark::State& state) {
+    std::vector<BYTE> data = packedStream((int)state.range(0));
+    std::vector<BYTE> vram(0xFFFE);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(unpackGraphSaurus(data.data(), (DWORD)data.size(), vram.data(), 0xFFFE));
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * 0xD400);
+}
+BENCHMARK(unpackGraphSaurusFile)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->ArgName("stream")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -13,6 +13,8 @@
 
 static const double kPi = 3.14159265358979323846;
 
+static void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+
 static void drawTitle(MsxPicture& pic, const char* text, int y, int scale, int colour,
                       int shadow) {
     int x = (pic.width() - pixelTextWidth(text, scale * (pic.width() / 256))) / 2;
@@ -20,6 +22,10 @@ static void drawTitle(MsxPicture& pic, const char* text, int y, int scale, int c
     drawPixelText(text, x + 1, y + 1, sx, [&](int px, int py) { pic.setPixel(px, py, shadow); });
     drawPixelText(text, x, y, sx, [&](int px, int py) { pic.setPixel(px, py, colour); });
 }
+
+// Each picture is also written as a compressed Graph Saurus file under a name
+// of its own, so that a whole folder converts without two pictures sharing
+// an output name.
 
 // ---- SCREEN 5: a sunset over water, its palette in a .PL5 file --------------------
 static const MsxColour kSunsetPalette[16] = {
@@ -59,7 +65,9 @@ static void drawSunset(const std::string& dir) {
     drawTitle(pic, "KELVARO", 14, 3, 15, 0);
     drawTitle(pic, "SCREEN 5", 202, 1, 15, 0);
     pic.save(dir + "/SUNSET.SC5");
+    pic.savePacked(dir + "/DUSK.SR5");
     savePaletteFile(dir + "/SUNSET.PL5", kSunsetPalette);
+    savePaletteFile(dir + "/DUSK.PL5", kSunsetPalette);
 }
 
 // ---- SCREEN 7: rainbow rings, the palette inside the dump ---------------------------
@@ -85,6 +93,7 @@ static void drawRings(const std::string& dir) {
     drawTitle(pic, "SCREEN 7", 94, 3, 15, 0);
     pic.setPaletteTable(palette);
     pic.save(dir + "/RINGS.SC7");
+    pic.savePacked(dir + "/HALOS.SR7");
 }
 
 // ---- SCREEN 6: four-colour waves, the palette inside the dump -----------------------
@@ -102,6 +111,7 @@ static void drawStripes(const std::string& dir) {
     drawTitle(pic, "SCREEN 6", 20, 3, 3, 0);
     pic.setPaletteTable(palette);
     pic.save(dir + "/STRIPES.SC6");
+    pic.savePacked(dir + "/WAVES.SR6");
 }
 
 // ---- SCREEN 8: a chart of all 256 colours under a title -----------------------------
@@ -117,6 +127,7 @@ static void drawColourChart(const std::string& dir) {
         }
     drawTitle(pic, "256 COLORS", 3, 2, 255, 0x49);
     pic.save(dir + "/COLORS.SC8");
+    pic.savePacked(dir + "/CHART.SR8");
 }
 
 // ---- SCREEN 12: a rainbow that fades to black, in YJK colours ------------------------
@@ -158,6 +169,83 @@ static void drawRainbow(const std::string& dir) {
             pic.setYjkGroup(x0, y, group);
         }
     pic.save(dir + "/RAINBOW.SCC");
+    pic.savePacked(dir + "/SPECTRUM.SRS");
+}
+
+// ---- SCREEN 10: a YJK rainbow with a title in palette colours -------------------------
+static void drawMixed(const std::string& dir) {
+    MsxPicture pic(10);
+    MsxColour palette[16] = {{0, 0, 0}, {7, 7, 7}, {0, 0, 0}, {7, 0, 0}, {7, 7, 0}};
+    for (int y = 0; y < 212; ++y)
+        for (int x0 = 0; x0 < 256; x0 += 4) {
+            int group[4][3];
+            for (int k = 0; k < 4; ++k) {
+                Rgb5 c = hueColour((x0 + k) / 256.0 + y / 424.0, 0.35 + 0.65 * (1.0 - y / 212.0));
+                for (int n = 0; n < 3; ++n) group[k][n] = c.rgb[n];
+            }
+            pic.setYjkGroup(x0, y, group);
+        }
+    for (int x = 0; x < 256; ++x) {  // a band of palette colours across the middle
+        pic.setPalettePixel(x, 150 + (x / 32) % 2, 3 + (x / 16) % 2);
+    }
+    const char* title = "SCREEN 10";
+    int x = (256 - pixelTextWidth(title, 3)) / 2;
+    drawPixelText(title, x + 2, 84, 3, [&](int px, int py) { pic.setPalettePixel(px, py, 2); });
+    drawPixelText(title, x, 82, 3, [&](int px, int py) { pic.setPalettePixel(px, py, 1); });
+    pic.setPaletteTable(palette);
+    pic.save(dir + "/MIXED.SCA");
+    pic.savePacked(dir + "/BLEND.SRA");
+}
+
+// ---- An interlaced pair: 424 lines of SCREEN 7, even lines in .SC7, odd in .S17 ----------
+static void drawFields(const std::string& dir) {
+    MsxPicture even(7), odd(7);
+    MsxColour palette[16] = {{0, 0, 1}};
+    for (int i = 1; i < 16; ++i) palette[i] = {i / 2, (i * 3) % 8, 7 - i / 2};
+    palette[15] = {7, 7, 7};
+    for (int line = 0; line < 424; ++line)
+        for (int x = 0; x < 512; ++x) {
+            // Square pixels at 512 x 424: rings fine enough to need both fields.
+            double d = std::hypot(x - 256.0, line - 212.0);
+            int c = 1 + (int)(d / 3.0) % 14;
+            (line % 2 ? odd : even).setPixel(x, line / 2, c);
+        }
+    for (MsxPicture* field : {&even, &odd}) {
+        drawTitle(*field, "INTERLACE", 98, 3, 15, 0);
+        field->setPaletteTable(palette);
+    }
+    even.save(dir + "/FIELDS.SC7");
+    odd.save(dir + "/FIELDS.S17");
+}
+
+// ---- SCREEN 2: tiles, two colours in every row of eight pixels ------------------------
+static void writeTiles(const std::string& dir) {
+    std::vector<uint8_t> vram(0x3800, 0);
+    const char* title = "SCREEN 2";
+    int tx = (256 - pixelTextWidth(title, 3)) / 2;
+    std::vector<bool> letters(256 * 192, false);
+    drawPixelText(title, tx, 84, 3, [&](int px, int py) {
+        if (px >= 0 && py >= 0 && px < 256 && py < 192) letters[py * 256 + px] = true;
+    });
+    for (int y = 0; y < 192; ++y)
+        for (int cx = 0; cx < 32; ++cx) {
+            int name = ((y >> 3) & 7) * 32 + cx;
+            vram[0x1800 + (y >> 3) * 32 + cx] = (uint8_t)name;
+            size_t at = (size_t)(y >> 6) * 0x800 + (size_t)name * 8 + (size_t)(y & 7);
+            bool title = y >= 80 && y < 108;
+            int fore = title ? 15 : 2 + (cx + y / 8) % 13, back = title ? 1 : 1 + (y / 16) % 2 * 3;
+            uint8_t bits = 0;
+            for (int b = 0; b < 8; ++b) {
+                int x = cx * 8 + b;
+                bool on = title ? letters[y * 256 + x] : ((x / 4 + y / 4) % 2 == 0);
+                bits = (uint8_t)(bits | (on ? 0x80 >> b : 0));
+            }
+            vram[at] = bits;
+            vram[0x2000 + at] = (uint8_t)(fore << 4 | back);
+        }
+    std::vector<uint8_t> file = {0xFE, 0, 0, 0xFF, 0x37, 0, 0};
+    file.insert(file.end(), vram.begin(), vram.end());
+    writeBytes(dir + "/TILES.SC2", file);
 }
 
 // ---- The fuzz targets' starting corpus: small inputs of every kind ----------------
@@ -201,6 +289,10 @@ static void writePictureCorpus(const std::string& samples, const std::string& di
         writeBytes(dir + "/fuzz_picture/" + pictures[i], input);
     }
     writeBytes(dir + "/fuzz_picture/NOTBSAVE", {11, 0, 'H', 'e', 'l', 'l', 'o'});
+    // A compressed Graph Saurus SCREEN 7 file: a long run, a short one, a plain
+    // byte, a low value and two more plain bytes.
+    writeBytes(dir + "/fuzz_picture/PACKED.SC7",
+               {4, 0, 0xFD, 0, 0, 10, 0, 0, 0, 0x00, 0x00, 0x11, 0x05, 0x22, 0x33, 0x01, 0x05, 0x44, 0x55});
     writeBytes(dir + "/fuzz_picture/DECLINED", {12, 0x08, 0xFE, 0x00, 0x80, 0xFF, 0xFF, 0, 0, 1, 2, 3});
 }
 
@@ -279,5 +371,8 @@ int main(int argc, char** argv) {
     drawStripes(dir);
     drawColourChart(dir);
     drawRainbow(dir);
+    drawMixed(dir);
+    drawFields(dir);
+    writeTiles(dir);
     return 0;
 }

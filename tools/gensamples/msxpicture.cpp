@@ -7,7 +7,7 @@
 static const int kVramSize = 0xFFFE;
 
 MsxPicture::MsxPicture(int screenMode) : mode_(screenMode), vram_(kVramSize, 0) {
-    bool wide = mode_ == 7 || mode_ == 8 || mode_ == 12;
+    bool wide = mode_ == 7 || mode_ == 8 || mode_ == 10 || mode_ == 12;
     used_ = wide ? 212 * 256 : 212 * 128;
 }
 
@@ -50,9 +50,16 @@ void MsxPicture::setYjkGroup(int x, int y, const int rgb[4][3]) {
     int base = y * 256 + (x & ~3);
     for (int k = 0; k < 4; ++k) {
         int lum = std::clamp(rgb[k][2] / 2 + rgb[k][0] / 4 + rgb[k][1] / 8, 0, 31);
+        if (mode_ == 10) lum &= ~1;  // bit 3 clear: a YJK pixel, not a palette one
         int low = k == 0 ? (kk & 7) : k == 1 ? (kk >> 3) : k == 2 ? (j & 7) : (j >> 3);
         vram_[base + k] = (uint8_t)((lum << 3) | low);
     }
+}
+
+void MsxPicture::setPalettePixel(int x, int y, int index) {
+    if (x < 0 || y < 0 || x >= 256 || y >= height()) return;
+    uint8_t& b = vram_[y * 256 + x];
+    b = (uint8_t)(((index & 15) << 4) | 8 | (b & 7));
 }
 
 static void encodeEntry(const MsxColour& c, uint8_t* out) {
@@ -61,7 +68,7 @@ static void encodeEntry(const MsxColour& c, uint8_t* out) {
 }
 
 void MsxPicture::setPaletteTable(const MsxColour palette[16]) {
-    int base = mode_ == 7 ? 0xFA80 : 0x7680;
+    int base = mode_ == 7 || mode_ == 10 ? 0xFA80 : 0x7680;
     for (int i = 0; i < 16; ++i) encodeEntry(palette[i], &vram_[base + 2 * i]);
     used_ = std::max(used_, base + 32);
 }
@@ -77,6 +84,35 @@ bool MsxPicture::save(const std::string& path) const {
     int end = used_ - 1;
     std::vector<uint8_t> file = {0xFE, 0, 0, (uint8_t)(end & 0xFF), (uint8_t)(end >> 8), 0, 0};
     file.insert(file.end(), vram_.begin(), vram_.begin() + used_);
+    return writeAll(path, file);
+}
+
+// Runs of 16 to 256 as 0 n v, runs of 3 to 15 as n v, a value below 0x10
+// (which cannot stand for itself) as 1 v, anything else as itself.
+static std::vector<uint8_t> packRuns(const uint8_t* raw, size_t size) {
+    std::vector<uint8_t> out;
+    for (size_t i = 0; i < size;) {
+        size_t run = 1;
+        while (i + run < size && raw[i + run] == raw[i] && run < 256) ++run;
+        if (run >= 16) {
+            out.insert(out.end(), {0, (uint8_t)(run & 0xFF), raw[i]});
+        } else if (run >= 3) {
+            out.insert(out.end(), {(uint8_t)run, raw[i]});
+        } else {
+            run = 1;
+            if (raw[i] < 0x10) out.push_back(1);
+            out.push_back(raw[i]);
+        }
+        i += run;
+    }
+    return out;
+}
+
+bool MsxPicture::savePacked(const std::string& path) const {
+    std::vector<uint8_t> data = packRuns(vram_.data(), (size_t)used_);
+    if (data.size() > 0xFFFF) return false;
+    std::vector<uint8_t> file = {0xFD, 0, 0, (uint8_t)(data.size() & 0xFF), (uint8_t)(data.size() >> 8), 0, 0};
+    file.insert(file.end(), data.begin(), data.end());
     return writeAll(path, file);
 }
 

@@ -56,7 +56,7 @@ static void drawSwatchBackground(HDC dc, const RECT* rc, BOOL focus) {
 }
 
 static void drawSwatch(HDC dc, HWND button, BOOL focus, BOOL selected, INT index) {
-    if (vs.screenMode == 6 && index >= SCREEN6_COLOURS) {
+    if (baseScreenMode(vs.screenMode) == 6 && index >= SCREEN6_COLOURS) {
         return;
     }
     TEXTMETRIC tm;
@@ -107,7 +107,7 @@ static BOOL initDialog(HWND dialog) {
     }
     setLevelBars(dialog, vs.paletteEdit[0], FALSE);
     for (INT i = SCREEN6_COLOURS; i < SWATCH_COUNT; i++) {
-        EnableWindow(GetDlgItem(dialog, IDC_SWATCH0 + i), vs.screenMode != 6);
+        EnableWindow(GetDlgItem(dialog, IDC_SWATCH0 + i), baseScreenMode(vs.screenMode) != 6);
     }
     return TRUE;
 }

@@ -2,6 +2,9 @@
 set(KELVARO_FOLDER_SOURCES
   bmpexport.cpp
   companions.cpp
+  graphsaurus.cpp
+  interlace.cpp
   loader.cpp
+  patternmodes.cpp
   strings.cpp
 )

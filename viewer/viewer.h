@@ -138,6 +138,7 @@ INT pictureCompanions(LPCSTR name, CHAR companions[MAX_COMPANIONS][COMPANION_NAM
 // The palette file's extension of a picture type of findPictureType (".pl5"),
 // null when the type has none.
 LPCSTR paletteExtensionOf(INT type);
+INT pictureTypeScreenMode(INT type);
 
 // ---- BMP export (picture/bmpexport.cpp) ----------------------------------------------
 INT writeBmpFile(LPCSTR name, OFSTRUCT* fileRecord);

@@ -380,6 +380,17 @@ TEST_F(Kvrconv, CompanionsAreNeverOutputs) {
             EXPECT_EQ(readFile(work + "/SUNSET.PL5"), palette);
         }
     EXPECT_EQ(kvrconv(work, {"-o", "SUNSET.PL8", "COLORS.SC8"}).status, 0) << "SCREEN 8 reads no palette file";
+    // The other field of an interlaced pair, and the SCREEN 7 palette a SCREEN 10 picture may take.
+    const std::pair<const char*, const char*> others[] = {
+        {"FIELDS.S17", "FIELDS.SC7"}, {"fields.sc7", "FIELDS.S17"}, {"P.S51", "P.S50"},
+        {"MIXED.PL7", "MIXED.SCA"},   {"MIXED.pla", "MIXED.SCA"},
+    };
+    for (const auto& [output, picture] : others) {
+        SCOPED_TRACE(output);
+        RunResult run = kvrconv(work, {"-o", output, picture});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("would replace a file the picture"), std::string::npos) << run.err;
+    }
 }
 
 struct SettingsCase {

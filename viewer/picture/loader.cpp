@@ -215,6 +215,10 @@ LPCSTR paletteExtensionOf(INT type) {
     return type < 0 || type >= PICTURE_TYPE_COUNT ? nullptr : pictureTypes[type].paletteExtension;
 }
 
+INT pictureTypeScreenMode(INT type) {
+    return type < 0 || type >= PICTURE_TYPE_COUNT ? -1 : pictureTypes[type].screenMode;
+}
+
 void readPaletteFile(LPCSTR path) {
     HFILE file = _lopen(path, OF_READ);
     if (file == HFILE_ERROR) {

@@ -4,37 +4,38 @@
 #include <string>
 
 #include "gdi/gdi_private.h"
+#include "text/prefix.h"
 #include "w16/text/cp932.h"
 
 namespace {
 
-// The text as shown: '&' removed before the character it marks ("&&" shows
-// one '&'), tabs expanded to 8-character stops when asked.
+// The text as shown: '&' prefixes taken out (unless DT_NOPREFIX), tabs
+// expanded to 8-character stops when asked.
 struct Shown {
     std::string text;
     std::vector<int> marks;  // byte offsets of marked characters
 };
 
+void expandTab(std::string& text) {
+    do text += ' ';
+    while (text.size() % 8 != 0);
+}
+
+size_t nextChar(std::string_view text, size_t i, UINT format, Cp932PrefixedChar* c) {
+    if (!(format & DT_NOPREFIX)) return cp932PrefixedCharAt(text, i, c);
+    *c = Cp932PrefixedChar{i, cp932CharBytes(text.data(), text.size(), i), false};
+    return i + c->bytes;
+}
+
 Shown prepare(const char* text, int length, UINT format) {
     Shown shown;
-    for (int i = 0; i < length;) {
-        int bytes;
-        textCharAt(text, length, i, &bytes);
-        char c = text[i];
-        if (!(format & DT_NOPREFIX) && c == '&' && bytes == 1) {
-            i++;
-            if (i < length && text[i] != '&') shown.marks.push_back((int)shown.text.size());
-            if (i < length && text[i] == '&') shown.text += text[i++];
-            continue;
-        }
-        if ((format & DT_EXPANDTABS) && c == '\t') {
-            do shown.text += ' ';
-            while (shown.text.size() % 8 != 0);
-            i++;
-            continue;
-        }
-        shown.text.append(text + i, (size_t)bytes);
-        i += bytes;
+    std::string_view source(text, (size_t)length);
+    Cp932PrefixedChar c;
+    for (size_t i = 0; i < source.size();) {
+        i = nextChar(source, i, format, &c);
+        if (c.marked) shown.marks.push_back((int)shown.text.size());
+        if ((format & DT_EXPANDTABS) && text[c.at] == '\t') expandTab(shown.text);
+        else shown.text.append(text + c.at, c.bytes);
     }
     return shown;
 }
@@ -51,8 +52,7 @@ void wrap(const std::string& s, int start, int end, int width, std::vector<Line>
     while (start < end) {
         int pos = start, lastBreak = -1;
         while (pos < end) {
-            int bytes;
-            textCharAt(s.data(), end, pos, &bytes);
+            int bytes = (int)cp932CharBytes(s.data(), (size_t)end, (size_t)pos);
             if ((pos + bytes - start) * 8 > width && pos > start) break;
             if (bytes == 2 && pos > start) lastBreak = pos;
             pos += bytes;
@@ -97,8 +97,7 @@ void underlineMarks(DcObject* dc, const Target& t, const Shown& shown, const Lin
     solidFill(dc, dc->state.textColor, R2_COPYPEN, &ink);
     for (int m : shown.marks) {
         if (m < line.start || m >= line.start + line.length) continue;
-        int bytes;
-        textCharAt(shown.text.data() + line.start, line.length, m - line.start, &bytes);
+        int bytes = (int)cp932CharBytes(shown.text.data() + line.start, (size_t)line.length, (size_t)(m - line.start));
         int cx = x + 8 * (m - line.start);
         fillSpan(t, y + kFontHeight - 1, cx, cx + 8 * bytes, ink);
     }

@@ -62,17 +62,6 @@ void drawMissing(const Target& t, int x, int y, int cellWidth, const Fill& fill)
 
 }  // namespace
 
-int textCharAt(const char* text, int length, int offset, int* bytes) {
-    uint8_t lead = (uint8_t)text[offset];
-    if (cp932IsLeadByte(lead) && offset + 1 < length && cp932IsTrailByte((uint8_t)text[offset + 1])) {
-        *bytes = 2;
-        return lead << 8 | (uint8_t)text[offset + 1];
-    }
-    *bytes = 1;
-    return lead;
-}
-
-// Every byte is 8 pixels wide: a double-byte character takes a 16-pixel cell.
 int textWidth(const char*, int length) { return length * 8; }
 
 void drawGlyph(const Target& t, int x, int y, unsigned code, int cellWidth, const Fill& fill) {

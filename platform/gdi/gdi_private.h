@@ -291,8 +291,7 @@ struct NearestPels {
 // ---- Text ---------------------------------------------------------------------------------------
 constexpr int kFontHeight = 16;
 constexpr int kFontAscent = 14;
-// One CP932 character: its code, byte count and cell width (8 or 16).
-int textCharAt(const char* text, int length, int offset, int* bytes);
+// Every byte is 8 pixels wide: a double-byte character takes a 16-pixel cell.
 int textWidth(const char* text, int length);
 // Draws one character cell with its top left at logical (x, y), glyph pixels only.
 void drawGlyph(const Target& target, int x, int y, unsigned code, int cellWidth, const Fill& fill);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "gdi/gdi_private.h"
+#include "w16/text/cp932.h"
 
 static int runWidth(const char* text, int length, const INT* dx) {
     if (!dx) return textWidth(text, length);
@@ -31,8 +32,9 @@ int drawTextRun(DcObject* dc, const Target& t, int x, int y, const char* text, i
     solidFill(dc, dc->state.textColor, R2_COPYPEN, &ink);
     int cx = x;
     for (int i = 0; i < length;) {
-        int bytes;
-        unsigned code = (unsigned)textCharAt(text, length, i, &bytes);
+        size_t n;
+        unsigned code = cp932CodeAt(text + i, (size_t)(length - i), &n);
+        int bytes = (int)n;
         int advance = dx ? dx[i] + (bytes == 2 ? dx[i + 1] : 0) : 8 * bytes;
         drawGlyph(t, cx, y, code, 8 * bytes, ink);
         cx += advance;

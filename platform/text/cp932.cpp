@@ -37,13 +37,9 @@ uint16_t unicodeToCp932(uint32_t cp) {
 }
 
 uint16_t cp932CodeAt(const char* s, size_t length, size_t* bytes) {
-    uint8_t b = (uint8_t)s[0];
-    if (cp932IsLeadByte(b) && length >= 2 && cp932IsTrailByte((uint8_t)s[1])) {
-        *bytes = 2;
-        return (uint16_t)(b << 8 | (uint8_t)s[1]);
-    }
-    *bytes = 1;
-    return b;
+    *bytes = cp932CharBytes(s, length, 0);
+    if (*bytes == 2) return (uint16_t)((uint8_t)s[0] << 8 | (uint8_t)s[1]);
+    return (uint8_t)s[0];
 }
 
 void utf8Append(std::string& out, uint32_t cp) {

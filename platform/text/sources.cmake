@@ -10,5 +10,6 @@ set(W16_MODULE_SOURCES
   ${W16_GENERATED_DIR}/cp932_decode.cpp
   ${W16_GENERATED_DIR}/w16/text/cp932_encode.h
   cp932.cpp
+  prefix.cpp
   userarea.cpp
 )

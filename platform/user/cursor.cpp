@@ -123,7 +123,7 @@ static void renderOver(const W16PictureTemplate* picture, COLORREF background, u
     W16Surface* s = surfaceCreate(32, 32);
     RECT all{0, 0, 32, 32};
     HDC dc = gdiCreateSurfaceDC(s, POINT{0, 0}, all, 0);
-    userFill(dc, all, background);
+    paintFillColour(dc, all, background);
     gdiDrawPicture(dc, 0, 0, picture->rows, false);
     gdiReleaseSurfaceDC(dc);
     surfaceReadRgb(s, all, out, 32);

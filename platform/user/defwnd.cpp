@@ -4,6 +4,7 @@
 #include "host/host.h"
 #include "user/user_internal.h"
 #include "w16/kernel.h"
+#include "w16/text/cp932.h"
 
 #define CTLCOLOR_SCROLLBAR_TYPE 5
 
@@ -30,7 +31,7 @@ static LRESULT getText(UserWindow* w, WPARAM size, LPSTR buffer) {
     if (!buffer || size == 0) return 0;
     size_t n = 0, limit = (size_t)size - 1;
     while (n < w->text.size()) {
-        size_t len = IsDBCSLeadByte((BYTE)w->text[n]) && n + 1 < w->text.size() ? 2 : 1;
+        size_t len = cp932CharBytes(w->text.data(), w->text.size(), n);
         if (n + len > limit) break;
         n += len;
     }

@@ -1,7 +1,11 @@
 // The Windows 3.1 look: fills, frames, 3-D boxes, arrows and '&'-prefixed
 // text in the System font, shared by the menus, the scroll bars and the controls.
+#include "user/look.h"
+
+#include <algorithm>
+
+#include "text/prefix.h"
 #include "user/user_internal.h"
-#include "w16/kernel.h"
 #include "w16/text/cp932.h"
 
 UserMeasureDC::UserMeasureDC() : dc(CreateCompatibleDC(HDC())) {}
@@ -18,116 +22,153 @@ void userDeleteLookObjects(void) {
     userDeleteSysBrushes();
 }
 
-void userFill(HDC dc, const RECT& r, COLORREF colour) {
-    if (r.right <= r.left || r.bottom <= r.top) return;
+static bool isEmpty(const RECT& r) {
+    return r.right <= r.left || r.bottom <= r.top;
+}
+
+void paintFill(HDC dc, const RECT& r, int sysColour) {
+    if (!isEmpty(r)) FillRect(dc, &r, W16SysColorBrush((INT)sysColour));
+}
+
+void paintFillColour(HDC dc, const RECT& r, COLORREF colour) {
+    if (isEmpty(r)) return;
     HBRUSH brush = CreateSolidBrush(colour);
     FillRect(dc, &r, brush);
     DeleteObject(brush);
 }
 
-void userFillSys(HDC dc, const RECT& r, int colourIndex) {
-    if (r.right <= r.left || r.bottom <= r.top) return;
-    FillRect(dc, &r, W16SysColorBrush((INT)colourIndex));
+void paintFrame(HDC dc, const RECT& r, COLORREF colour) {
+    HBRUSH brush = CreateSolidBrush(colour);
+    FrameRect(dc, &r, brush);
+    DeleteObject(brush);
 }
 
-static void fillSysRect(HDC dc, int l, int t, int r, int b, int colourIndex) {
-    userFillSys(dc, RECT{(INT)l, (INT)t, (INT)r, (INT)b}, colourIndex);
+static void hline(HDC dc, int x0, int x1, int y, int sysColour) {
+    paintFill(dc, RECT{(INT)x0, (INT)y, (INT)x1, (INT)(y + 1)}, sysColour);
 }
 
-void userFrame(HDC dc, const RECT& r, COLORREF colour) {
-    userFill(dc, RECT{r.left, r.top, r.right, (INT)(r.top + 1)}, colour);
-    userFill(dc, RECT{r.left, (INT)(r.bottom - 1), r.right, r.bottom}, colour);
-    userFill(dc, RECT{r.left, r.top, (INT)(r.left + 1), r.bottom}, colour);
-    userFill(dc, RECT{(INT)(r.right - 1), r.top, r.right, r.bottom}, colour);
+static void vline(HDC dc, int x, int y0, int y1, int sysColour) {
+    paintFill(dc, RECT{(INT)x, (INT)y0, (INT)(x + 1), (INT)y1}, sysColour);
 }
 
-// Raised: white above and left, grey shadow below and right; sunken: the
-// shadow above and left only, as a pressed button of Windows 3.1.
-void userDraw3dBox(HDC dc, const RECT& r, bool sunken, int depth) {
-    userFillSys(dc, r, COLOR_BTNFACE);
-    if (sunken) {
-        fillSysRect(dc, r.left, r.top, r.right, r.top + 1, COLOR_BTNSHADOW);
-        fillSysRect(dc, r.left, r.top, r.left + 1, r.bottom, COLOR_BTNSHADOW);
-        return;
-    }
+// Pressed: the shadow above and left only, as Windows 3.1 draws it.
+static void sunkenEdges(HDC dc, const RECT& r) {
+    hline(dc, r.left, r.right, r.top, COLOR_BTNSHADOW);
+    vline(dc, r.left, r.top, r.bottom, COLOR_BTNSHADOW);
+}
+
+void paint3dBox(HDC dc, const RECT& r, bool sunken, int depth) {
+    paintFill(dc, r, COLOR_BTNFACE);
+    if (sunken) return sunkenEdges(dc, r);
     for (int i = 0; i < depth; i++) {
-        fillSysRect(dc, r.left + i, r.top + i, r.right - 1 - i, r.top + i + 1, COLOR_BTNHIGHLIGHT);
-        fillSysRect(dc, r.left + i, r.top + i, r.left + i + 1, r.bottom - 1 - i, COLOR_BTNHIGHLIGHT);
-        fillSysRect(dc, r.left + i, r.bottom - 1 - i, r.right - i, r.bottom - i, COLOR_BTNSHADOW);
-        fillSysRect(dc, r.right - 1 - i, r.top + i, r.right - i, r.bottom - i, COLOR_BTNSHADOW);
+        hline(dc, r.left + i, r.right - 1 - i, r.top + i, COLOR_BTNHIGHLIGHT);
+        vline(dc, r.left + i, r.top + i, r.bottom - 1 - i, COLOR_BTNHIGHLIGHT);
+        hline(dc, r.left + i, r.right - i, r.bottom - 1 - i, COLOR_BTNSHADOW);
+        vline(dc, r.right - 1 - i, r.top + i, r.bottom - i, COLOR_BTNSHADOW);
     }
 }
 
-int userTextWidth(HDC dc, const std::string& text) {
-    if (text.empty()) return 0;
-    return LOWORD(GetTextExtent(dc, text.c_str(), (INT)text.size()));
+// The black outline with its corner pixels left out, so the button looks rounded.
+static void roundedOutline(HDC dc, const RECT& r) {
+    hline(dc, r.left + 1, r.right - 1, r.top, COLOR_WINDOWFRAME);
+    hline(dc, r.left + 1, r.right - 1, r.bottom - 1, COLOR_WINDOWFRAME);
+    vline(dc, r.left, r.top + 1, r.bottom - 1, COLOR_WINDOWFRAME);
+    vline(dc, r.right - 1, r.top + 1, r.bottom - 1, COLOR_WINDOWFRAME);
 }
 
-// Splits "&File" into the shown text and the byte index of the underlined
-// character ("&&" is a plain '&').
-static std::string stripPrefix(const std::string& text, int* underline) {
-    std::string out;
-    *underline = -1;
-    for (size_t i = 0; i < text.size(); i++) {
-        char c = text[i];
-        if (IsDBCSLeadByte((BYTE)c) && i + 1 < text.size()) {
-            out += c;
-            out += text[++i];
-            continue;
-        }
-        if (c == '&' && i + 1 < text.size()) {
-            c = text[++i];
-            if (c != '&' && *underline < 0) *underline = (int)out.size();
-        }
-        out += c;
+RECT paintPushButton(HDC dc, const RECT& r, bool pushed, bool isDefault) {
+    if (r.right - r.left < 4 || r.bottom - r.top < 4) {
+        paintFill(dc, r, COLOR_BTNFACE);
+        return r;
     }
-    return out;
-}
-
-static int charBytes(const std::string& s, size_t i) {
-    return IsDBCSLeadByte((BYTE)s[i]) && i + 1 < s.size() ? 2 : 1;
-}
-
-int userDrawPrefixedText(HDC dc, int x, int y, const std::string& text, COLORREF colour) {
-    int underline;
-    std::string shown = stripPrefix(text, &underline);
-    int oldMode = SetBkMode(dc, TRANSPARENT);
-    COLORREF oldColour = SetTextColor(dc, colour);
-    if (!shown.empty()) TextOut(dc, (INT)x, (INT)y, shown.c_str(), (INT)shown.size());
-    SetTextColor(dc, oldColour);
-    SetBkMode(dc, oldMode);
-    if (underline >= 0) {
-        TEXTMETRIC tm{};
-        GetTextMetrics(dc, &tm);
-        int ux = x + userTextWidth(dc, shown.substr(0, (size_t)underline));
-        int uw = userTextWidth(dc, shown.substr((size_t)underline, (size_t)charBytes(shown, (size_t)underline)));
-        int uy = y + (tm.tmAscent > 0 ? tm.tmAscent : 14) + 1;
-        userFill(dc, RECT{(INT)ux, (INT)uy, (INT)(ux + uw), (INT)(uy + 1)}, colour);
+    roundedOutline(dc, r);
+    RECT in{(INT)(r.left + 1), (INT)(r.top + 1), (INT)(r.right - 1), (INT)(r.bottom - 1)};
+    if (isDefault) {
+        paintFrame(dc, in, GetSysColor(COLOR_WINDOWFRAME));
+        InflateRect(&in, -1, -1);
     }
-    return userTextWidth(dc, shown);
+    paintFill(dc, in, COLOR_BTNFACE);
+    if (pushed) {
+        sunkenEdges(dc, in);
+        return RECT{(INT)(in.left + 2), (INT)(in.top + 2), (INT)(in.right + 1), (INT)(in.bottom + 1)};
+    }
+    // One pixel of highlight, two of shadow, as Windows 3.1 draws its buttons.
+    hline(dc, in.left, in.right - 1, in.top, COLOR_BTNHIGHLIGHT);
+    vline(dc, in.left, in.top, in.bottom - 1, COLOR_BTNHIGHLIGHT);
+    for (int k = 0; k < 2; k++) {
+        hline(dc, in.left + k, in.right, in.bottom - 1 - k, COLOR_BTNSHADOW);
+        vline(dc, in.right - 1 - k, in.top + k, in.bottom, COLOR_BTNSHADOW);
+    }
+    return RECT{(INT)(in.left + 1), (INT)(in.top + 1), (INT)(in.right - 2), (INT)(in.bottom - 2)};
 }
 
-int userPrefixedTextWidth(HDC dc, const std::string& text) {
-    int underline;
-    return userTextWidth(dc, stripPrefix(text, &underline));
-}
-
-// A solid triangle of 4 rows (7 pixels at its base) centred in `box`.
-void userDrawArrow(HDC dc, const RECT& box, int direction, COLORREF colour) {
-    const int rows = 4;
-    int cx = (box.left + box.right) / 2, cy = (box.top + box.bottom) / 2;
-    for (int i = 0; i < rows; i++) {
-        int half = i;
-        int along = i - rows / 2;
+// Rows of 1, 3, 5 and 7 pixels: the point two rows from (cx, cy) in the
+// arrow's direction, the base one row back from it.
+static void arrowAt(HDC dc, int cx, int cy, PaintArrow direction, COLORREF colour) {
+    HBRUSH brush = CreateSolidBrush(colour);
+    for (int half = 0; half < 4; half++) {
+        int along = 2 - half;
         RECT r;
         switch (direction) {
-        case 0: r = RECT{(INT)(cx - half), (INT)(cy + along), (INT)(cx + half + 1), (INT)(cy + along + 1)}; break;
-        case 1: r = RECT{(INT)(cx - half), (INT)(cy - along), (INT)(cx + half + 1), (INT)(cy - along + 1)}; break;
-        case 2: r = RECT{(INT)(cx + along), (INT)(cy - half), (INT)(cx + along + 1), (INT)(cy + half + 1)}; break;
-        default: r = RECT{(INT)(cx - along), (INT)(cy - half), (INT)(cx - along + 1), (INT)(cy + half + 1)}; break;
+        case ARROW_UP: r = RECT{(INT)(cx - half), (INT)(cy - along), (INT)(cx + half + 1), (INT)(cy - along + 1)}; break;
+        case ARROW_DOWN: r = RECT{(INT)(cx - half), (INT)(cy + along), (INT)(cx + half + 1), (INT)(cy + along + 1)}; break;
+        case ARROW_LEFT: r = RECT{(INT)(cx - along), (INT)(cy - half), (INT)(cx - along + 1), (INT)(cy + half + 1)}; break;
+        case ARROW_RIGHT: r = RECT{(INT)(cx + along), (INT)(cy - half), (INT)(cx + along + 1), (INT)(cy + half + 1)}; break;
         }
-        userFill(dc, r, colour);
+        FillRect(dc, &r, brush);
     }
+    DeleteObject(brush);
+}
+
+void paintArrow(HDC dc, const RECT& box, PaintArrow direction, COLORREF colour) {
+    arrowAt(dc, (box.left + box.right) / 2, (box.top + box.bottom) / 2, direction, colour);
+}
+
+// The arrow stands on a short bar, as on Windows 3.1's combo box buttons.
+void paintDownArrow(HDC dc, const RECT& box, COLORREF colour) {
+    int cx = (box.left + box.right) / 2, top = (box.top + box.bottom) / 2 - 3;
+    arrowAt(dc, cx, top + 1, ARROW_DOWN, colour);
+    paintFillColour(dc, RECT{(INT)(cx - 3), (INT)(top + 5), (INT)(cx + 4), (INT)(top + 6)}, colour);
+}
+
+// ---- Text ---------------------------------------------------------------------------------
+
+int textWidth(HDC dc, const char* text, size_t length) {
+    if (length == 0) return 0;
+    return LOWORD(GetTextExtent(dc, text, (INT)length));
+}
+
+std::string textWithoutPrefix(const std::string& text, int* underline) {
+    Cp932Prefixed stripped = cp932StripPrefixes(text);
+    if (underline) *underline = cp932MnemonicMark(stripped);
+    return std::move(stripped.shown);
+}
+
+void paintText(HDC dc, int x, int y, const std::string& shown, int underline) {
+    TextOut(dc, (INT)x, (INT)y, shown.data(), (INT)shown.size());
+    if (underline < 0 || (size_t)underline >= shown.size()) return;
+    TEXTMETRIC tm{};
+    GetTextMetrics(dc, &tm);
+    int left = x + textWidth(dc, shown.data(), (size_t)underline);
+    size_t n = cp932CharBytes(shown.data(), shown.size(), (size_t)underline);
+    int right = left + textWidth(dc, shown.data() + underline, n);
+    int baseline = y + std::min<int>(tm.tmAscent + 1, tm.tmHeight - 1);
+    paintFillColour(dc, RECT{(INT)left, (INT)baseline, (INT)right, (INT)(baseline + 1)}, GetTextColor(dc));
+}
+
+int paintPrefixedText(HDC dc, int x, int y, const std::string& text, COLORREF colour) {
+    int underline;
+    std::string shown = textWithoutPrefix(text, &underline);
+    int oldMode = SetBkMode(dc, TRANSPARENT);
+    COLORREF oldColour = SetTextColor(dc, colour);
+    paintText(dc, x, y, shown, underline);
+    SetTextColor(dc, oldColour);
+    SetBkMode(dc, oldMode);
+    return textWidth(dc, shown);
+}
+
+int prefixedTextWidth(HDC dc, const std::string& text) {
+    return textWidth(dc, textWithoutPrefix(text, nullptr));
 }
 
 // ---- Menu texts ---------------------------------------------------------------------------------
@@ -140,7 +181,7 @@ static bool isRightMark(char c) {
 
 void userSplitMenuText(const std::string& text, std::string* label, std::string* hint, bool* right) {
     size_t mark = std::string::npos;
-    for (size_t i = 0; i < text.size() && mark == std::string::npos; i += (size_t)charBytes(text, i))
+    for (size_t i = 0; i < text.size() && mark == std::string::npos; i += cp932CharBytes(text.data(), text.size(), i))
         if (text[i] == '\t' || isRightMark(text[i])) mark = i;
     *label = mark == std::string::npos ? text : text.substr(0, mark);
     *hint = mark == std::string::npos ? std::string() : text.substr(mark + 1);
@@ -153,13 +194,9 @@ void userSplitMenuText(const std::string& text, std::string* label, std::string*
 }
 
 BYTE userMenuMnemonic(const std::string& text) {
-    int underline;
     std::string label, hint;
     userSplitMenuText(text, &label, &hint);
-    std::string shown = stripPrefix(label, &underline);
-    if (underline < 0 || charBytes(shown, (size_t)underline) != 1) return 0;
-    BYTE c = (BYTE)shown[(size_t)underline];
-    return c >= 'a' && c <= 'z' ? (BYTE)(c - 'a' + 'A') : c;
+    return cp932Mnemonic(label);
 }
 
 std::string userUtf8(const std::string& cp932) {

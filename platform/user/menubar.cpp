@@ -9,7 +9,7 @@ static const int kItemPadding = 8;  // each side of an item's text
 static int itemWidth(HDC dc, const UserMenuItem& item) {
     std::string label, hint;
     userSplitMenuText(item.text, &label, &hint);
-    return userPrefixedTextWidth(dc, label) + 2 * kItemPadding;
+    return prefixedTextWidth(dc, label) + 2 * kItemPadding;
 }
 
 // Item rectangles are relative to the bar's top left. An item that does not
@@ -42,18 +42,18 @@ static void drawItem(HDC dc, const UserMenuItem& item, const RECT& bar, bool hil
     RECT r = item.rect;
     OffsetRect(&r, bar.left, bar.top);
     r.bottom = std::min(r.bottom, (INT)(bar.bottom - 1));
-    if (hilite) userFillSys(dc, r, COLOR_HIGHLIGHT);
+    if (hilite) paintFill(dc, r, COLOR_HIGHLIGHT);
     std::string label, hint;
     userSplitMenuText(item.text, &label, &hint);
-    userDrawPrefixedText(dc, r.left + kItemPadding, r.top, label, textColour(item, hilite));
+    paintPrefixedText(dc, r.left + kItemPadding, r.top, label, textColour(item, hilite));
 }
 
 void userDrawMenuBar(UserWindow* w, HDC dc, const RECT& bar, int hilite) {
     UserMenu* m = userMenu(w->menu);
     if (!m) return;
     RECT body{bar.left, bar.top, bar.right, (INT)(bar.bottom - 1)};
-    userFillSys(dc, body, COLOR_MENU);
-    userFillSys(dc, RECT{bar.left, (INT)(bar.bottom - 1), bar.right, bar.bottom}, COLOR_WINDOWFRAME);
+    paintFill(dc, body, COLOR_MENU);
+    paintFill(dc, RECT{bar.left, (INT)(bar.bottom - 1), bar.right, bar.bottom}, COLOR_WINDOWFRAME);
     for (size_t i = 0; i < m->items.size(); i++) drawItem(dc, m->items[i], bar, (int)i == hilite);
 }
 

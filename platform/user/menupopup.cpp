@@ -23,8 +23,8 @@ static void measure(HDC dc, const UserMenu* m, int* label, int* hint) {
         if (item.flags & MF_SEPARATOR) continue;
         std::string l, h;
         userSplitMenuText(item.text, &l, &h);
-        *label = std::max(*label, userPrefixedTextWidth(dc, l));
-        *hint = std::max(*hint, userTextWidth(dc, h));
+        *label = std::max(*label, prefixedTextWidth(dc, l));
+        *hint = std::max(*hint, textWidth(dc, h));
     }
 }
 
@@ -52,8 +52,8 @@ static COLORREF itemColour(const UserMenuItem& item, bool hilite) {
 // A check mark of Windows 3.1: a short stroke down and a long one up.
 static void drawCheck(HDC dc, const RECT& r, COLORREF colour) {
     int x = r.left + 3, y = (r.top + r.bottom) / 2;
-    for (int i = 0; i < 3; i++) userFill(dc, RECT{(INT)(x + i), (INT)(y - 1 + i), (INT)(x + i + 1), (INT)(y + 2 + i)}, colour);
-    for (int i = 0; i < 6; i++) userFill(dc, RECT{(INT)(x + 3 + i), (INT)(y + 1 - i), (INT)(x + 4 + i), (INT)(y + 4 - i)}, colour);
+    for (int i = 0; i < 3; i++) paintFillColour(dc, RECT{(INT)(x + i), (INT)(y - 1 + i), (INT)(x + i + 1), (INT)(y + 2 + i)}, colour);
+    for (int i = 0; i < 6; i++) paintFillColour(dc, RECT{(INT)(x + 3 + i), (INT)(y + 1 - i), (INT)(x + 4 + i), (INT)(y + 4 - i)}, colour);
 }
 
 // Hints start where the widest label ends, a gap after it.
@@ -65,32 +65,32 @@ static int hintColumn(HDC dc, const UserMenu* m) {
 
 static void drawHint(HDC dc, const RECT& r, const std::string& hint, bool right, int column, COLORREF colour) {
     int y = r.top + (kItemHeight - 16) / 2;
-    int x = right ? r.right - kRightMargin - userTextWidth(dc, hint) : r.left + column;
-    userDrawPrefixedText(dc, x, y, hint, colour);
+    int x = right ? r.right - kRightMargin - textWidth(dc, hint) : r.left + column;
+    paintPrefixedText(dc, x, y, hint, colour);
 }
 
 static void drawItem(HDC dc, const UserMenuItem& item, bool hilite, int column) {
     const RECT& r = item.rect;
     if (item.flags & MF_SEPARATOR) {
         int y = (r.top + r.bottom) / 2;
-        userFillSys(dc, RECT{r.left, (INT)y, r.right, (INT)(y + 1)}, COLOR_MENUTEXT);
+        paintFill(dc, RECT{r.left, (INT)y, r.right, (INT)(y + 1)}, COLOR_MENUTEXT);
         return;
     }
-    userFillSys(dc, r, hilite ? COLOR_HIGHLIGHT : COLOR_MENU);
+    paintFill(dc, r, hilite ? COLOR_HIGHLIGHT : COLOR_MENU);
     COLORREF colour = itemColour(item, hilite);
     std::string label, hint;
     bool right = false;
     userSplitMenuText(item.text, &label, &hint, &right);
-    userDrawPrefixedText(dc, r.left + kLeftMargin, r.top + (kItemHeight - 16) / 2, label, colour);
+    paintPrefixedText(dc, r.left + kLeftMargin, r.top + (kItemHeight - 16) / 2, label, colour);
     if (!hint.empty()) drawHint(dc, r, hint, right, column, colour);
     if (item.flags & MF_CHECKED) drawCheck(dc, RECT{r.left, r.top, (INT)(r.left + kLeftMargin), r.bottom}, colour);
     if (item.flags & MF_POPUP)
-        userDrawArrow(dc, RECT{(INT)(r.right - kRightMargin), r.top, r.right, r.bottom}, 3, colour);
+        paintArrow(dc, RECT{(INT)(r.right - kRightMargin), r.top, r.right, r.bottom}, ARROW_RIGHT, colour);
 }
 
 void userDrawPopup(HDC dc, HMENU menu, int hilite, const RECT& client) {
-    userFillSys(dc, client, COLOR_MENU);
-    userFrame(dc, client, GetSysColor(COLOR_WINDOWFRAME));
+    paintFill(dc, client, COLOR_MENU);
+    paintFrame(dc, client, GetSysColor(COLOR_WINDOWFRAME));
     UserMenu* m = userMenu(menu);
     if (!m) return;
     int column = hintColumn(dc, m);

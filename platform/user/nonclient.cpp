@@ -83,9 +83,9 @@ void userPaintNonClient(UserWindow* w) {
     UserNcLayout l = userNcLayout(w, width, height);
     HDC dc = userGetDC(w, true, nullptr, false);
     if (!dc) return;
-    if (hasBorder(w)) userFrame(dc, RECT{0, 0, (INT)width, (INT)height}, GetSysColor(COLOR_WINDOWFRAME));
+    if (hasBorder(w)) paintFrame(dc, RECT{0, 0, (INT)width, (INT)height}, GetSysColor(COLOR_WINDOWFRAME));
     if (!IsRectEmpty(&l.menuBar)) userDrawMenuBar(w, dc, l.menuBar, userMenuBarHilite(w));
     userDrawWindowScrollBars(w, dc, l);
-    if (!IsRectEmpty(&l.corner)) userFillSys(dc, l.corner, COLOR_BTNFACE);
+    if (!IsRectEmpty(&l.corner)) paintFill(dc, l.corner, COLOR_BTNFACE);
     userReleaseDC(w, dc);
 }

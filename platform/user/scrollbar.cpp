@@ -63,39 +63,39 @@ int userScrollPosFromThumb(const UserScrollGeometry& g, int min, int max, int th
 
 // ---- Drawing ---------------------------------------------------------------------------------
 
-static void drawArrowBox(HDC dc, const RECT& box, int direction, bool pressed, bool enabled) {
+static void drawArrowBox(HDC dc, const RECT& box, PaintArrow direction, bool pressed, bool enabled) {
     RECT inner = box;
     InflateRect(&inner, -1, -1);
-    userDraw3dBox(dc, inner, pressed, 2);
+    paint3dBox(dc, inner, pressed, 2);
     RECT glyph = inner;
     if (pressed) OffsetRect(&glyph, 1, 1);
-    userDrawArrow(dc, glyph, direction, GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
-    userFrame(dc, box, GetSysColor(COLOR_WINDOWFRAME));
+    paintArrow(dc, glyph, direction, GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+    paintFrame(dc, box, GetSysColor(COLOR_WINDOWFRAME));
 }
 
 static void drawTrack(HDC dc, const UserScrollGeometry& g, UserScrollPart pressed) {
     RECT track = span(g.bar, g.vertical, g.trackStart, g.trackStart + g.trackLength);
-    userFillSys(dc, track, COLOR_SCROLLBAR);
+    paintFill(dc, track, COLOR_SCROLLBAR);
     if (!g.thumbShown || (pressed != SBP_PAGE1 && pressed != SBP_PAGE2)) return;
     int t = g.vertical ? g.thumb.top : g.thumb.left;
     RECT page = pressed == SBP_PAGE1 ? span(g.bar, g.vertical, g.trackStart, t)
                                      : span(g.bar, g.vertical, t + g.thumbSize, g.trackStart + g.trackLength);
-    userFill(dc, page, RGB(0, 0, 0));
+    paintFillColour(dc, page, RGB(0, 0, 0));
 }
 
 void userDrawScrollBar(HDC dc, const UserScrollGeometry& g, UserScrollPart pressed, bool enabled) {
     if (IsRectEmpty(&g.bar)) return;
     drawTrack(dc, g, pressed);
     bool on = enabled && g.thumbShown;
-    drawArrowBox(dc, g.arrow1, g.vertical ? 0 : 2, pressed == SBP_ARROW1, on);
-    drawArrowBox(dc, g.arrow2, g.vertical ? 1 : 3, pressed == SBP_ARROW2, on);
+    drawArrowBox(dc, g.arrow1, g.vertical ? ARROW_UP : ARROW_LEFT, pressed == SBP_ARROW1, on);
+    drawArrowBox(dc, g.arrow2, g.vertical ? ARROW_DOWN : ARROW_RIGHT, pressed == SBP_ARROW2, on);
     if (g.thumbShown) {
         RECT inner = g.thumb;
         InflateRect(&inner, -1, -1);
-        userDraw3dBox(dc, inner, false, 2);
-        userFrame(dc, g.thumb, GetSysColor(COLOR_WINDOWFRAME));
+        paint3dBox(dc, inner, false, 2);
+        paintFrame(dc, g.thumb, GetSysColor(COLOR_WINDOWFRAME));
     }
-    userFrame(dc, g.bar, GetSysColor(COLOR_WINDOWFRAME));
+    paintFrame(dc, g.bar, GetSysColor(COLOR_WINDOWFRAME));
 }
 
 void userDrawWindowScrollBars(UserWindow* w, HDC dc, const UserNcLayout& l) {
@@ -119,7 +119,7 @@ static void redrawBar(UserWindow* w) {
     HDC dc = userGetDC(w, true, nullptr, false);
     if (!dc) return;
     userDrawWindowScrollBars(w, dc, l);
-    if (!IsRectEmpty(&l.corner)) userFillSys(dc, l.corner, COLOR_BTNFACE);
+    if (!IsRectEmpty(&l.corner)) paintFill(dc, l.corner, COLOR_BTNFACE);
     userReleaseDC(w, dc);
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "user/look.h"
 #include "w16/gdi.h"
 #include "w16/user.h"
 
@@ -425,19 +426,7 @@ void userResetClipboard(void);
 bool userRenderBitmap(HBITMAP bitmap, HPALETTE palette, std::vector<uint8_t>* png,
                       std::vector<uint8_t>* bmp);
 
-// ---- Look ----------------------------------------------------------------------------------
-void userFill(HDC dc, const RECT& r, COLORREF colour);
-void userFillSys(HDC dc, const RECT& r, int colourIndex);
-void userFrame(HDC dc, const RECT& r, COLORREF colour);
-// A raised (or sunken) 3-D box in Windows 3.1 style: face, white highlight
-// top-left, grey shadow bottom-right, one or two pixels deep.
-void userDraw3dBox(HDC dc, const RECT& r, bool sunken, int depth);
-// Text in the System font with '&' prefixes: the character after '&' is
-// underlined. Returns the width drawn.
-int userDrawPrefixedText(HDC dc, int x, int y, const std::string& text, COLORREF colour);
-int userTextWidth(HDC dc, const std::string& textWithoutPrefix);
-void userDrawArrow(HDC dc, const RECT& box, int direction, COLORREF colour);  // 0 up 1 down 2 left 3 right
-int userPrefixedTextWidth(HDC dc, const std::string& textWithPrefix);
+// ---- Look (the drawing itself is in look.h) ---------------------------------------------------
 void userCreateSysBrushes(void);
 void userDeleteSysBrushes(void);
 // The system-colour brushes live for the whole session, so the live-object

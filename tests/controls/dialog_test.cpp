@@ -253,6 +253,53 @@ TEST_F(Dialogs, Mnemonics) {
     });
 }
 
+// The trail byte of メ (0x81) has a lead byte's value: "&メ&X" shows as "メX"
+// with X underlined, and Alt+X is the control's mnemonic.
+TEST_F(Dialogs, MnemonicAfterADoubleByteCharacter) {
+    struct Case {
+        const char* what;
+        int id;
+        int focus;
+        std::vector<Note> notes;
+    };
+    const Case kCases[] = {{"label", ID_FIRSTLABEL, ID_FIRST, {}},
+                           {"button", ID_APPLY, ID_APPLY, {command(ID_APPLY, BN_CLICKED)}}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        init = [&](HWND d) { SetDlgItemText(d, c.id, SJ("&メ&X")); };
+        run(kTabOrder, {
+            [&] {
+                SetFocus(item(ID_SECOND));
+                clearNotes();
+                w16auto::key('X', kAlt);
+            },
+            [&] {
+                EXPECT_EQ(GetFocus(), item(c.focus));
+                expectNotes(c.notes, {ID_APPLY});
+                w16auto::key(VK_ESCAPE);
+            },
+        });
+    }
+}
+
+// A label's ink on its underline row: the 8 pixels under X, none under メ.
+TEST_F(Dialogs, UnderlineOfAMnemonicAfterADoubleByteCharacter) {
+    init = [](HWND d) { SetDlgItemText(d, ID_FIRSTLABEL, SJ("&メ&X")); };
+    run(kTabOrder, {[&] {
+        RECT label, box;
+        GetWindowRect(item(ID_FIRSTLABEL), &label);
+        GetWindowRect(dialog, &box);
+        int width, height;
+        std::vector<uint32_t> px = w16auto::windowPixels(dialog, &width, &height);
+        int left = label.left - box.left, row = label.top - box.top + 15;
+        std::vector<int> inked;
+        for (int x = left; x < left + 32; x++)
+            if (px[(size_t)(row * width + x)] == 0) inked.push_back(x - left);
+        EXPECT_EQ((std::vector<int>{16, 17, 18, 19, 20, 21, 22, 23}), inked);
+        w16auto::key(VK_ESCAPE);
+    }});
+}
+
 TEST_F(Dialogs, EndDialogDuringInitialisation) {
     init = [](HWND d) { EndDialog(d, 42); };
     EXPECT_EQ(run(kTabOrder, {}), 42);

@@ -2,7 +2,8 @@
 // a 2048 x 1280 bitmap to a window surface, and SetDIBits of a 2048 x 1280
 // 8-bit DIB. Each reports "x_memcpy", its time over memcpy of the bytes it
 // reads; SetDIBits also "x_memcpy_out", over memcpy of the bytes it writes
-// (four per pixel on the true-colour display).
+// (four per pixel on the true-colour display). DrawText of menu and dialog
+// texts, for the cost of the text layer.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "gdi/surface.h"
+#include "w16/sjis.h"
 #include "w16/windows.h"
 
 namespace {
@@ -98,6 +100,24 @@ void BM_SetDIBits8(benchmark::State& state) {
     surfaceDestroy(window);
 }
 BENCHMARK(BM_SetDIBits8)->Unit(benchmark::kMillisecond);
+
+// Labels with mnemonics, Japanese and a wrapped paragraph, as dialogs draw them.
+void BM_DrawText(benchmark::State& state) {
+    W16Surface* window = surfaceCreate(320, 200);
+    HDC dc = gdiCreateSurfaceDC(window, POINT{0, 0}, RECT{0, 0, 320, 200}, 1);
+    const char* labels[] = {SJ("開く(&O)...\tCtrl+O"), SJ("名前を付けて保存(&A)..."), "&File", "A&&B &Save",
+                            SJ("変換モード(&M)")};
+    const char* paragraph = SJ("ファイル PIC.SC5 は MSX の画像ではありません。別のファイルを選んでください。");
+    for (auto _ : state) {
+        RECT r{0, 0, 320, 16};
+        for (const char* label : labels) DrawText(dc, label, -1, &r, DT_SINGLELINE | DT_EXPANDTABS);
+        RECT box{0, 20, 200, 200};
+        DrawText(dc, paragraph, -1, &box, DT_WORDBREAK);
+    }
+    gdiReleaseSurfaceDC(dc);
+    surfaceDestroy(window);
+}
+BENCHMARK(BM_DrawText);
 
 }  // namespace
 

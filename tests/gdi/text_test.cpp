@@ -90,6 +90,8 @@ TEST_F(GdiText, DrawTextMeasuresLines) {
         {"&File", DT_SINGLELINE, 32, 16},
         {"A&&B", DT_SINGLELINE, 24, 16},
         {"&File", DT_SINGLELINE | DT_NOPREFIX, 40, 16},
+        {"a&", DT_SINGLELINE, 16, 16},  // a '&' with nothing to mark shows
+        {SJ("&メ&X"), DT_SINGLELINE, 24, 16},
     };
     for (const Case& k : kCases) {
         SCOPED_TRACE(k.text);

@@ -261,3 +261,30 @@ TEST_F(UserMenus, TrackPopupMenuPostsTheChosenCommand) {
     EXPECT_EQ(std::vector<WPARAM>{502}, commands());
     DestroyMenu(popup);
 }
+
+// The trail byte of メ (0x81) has a lead byte's value: "&メ&X" shows as "メX",
+// 24 pixels, and X is the mnemonic, underlined and typed.
+TEST_F(UserMenus, MnemonicAfterADoubleByteCharacter) {
+    HMENU popup = CreatePopupMenu();
+    AppendMenu(popup, MF_STRING, 601, SJ("&メ&X"));
+    int width = 0;
+    std::vector<int> underlined;
+    w16auto::setScript({[&] {
+        HWND shown = HWND();
+        for (HWND h : w16auto::topLevelWindows())
+            if (h != main) shown = h;
+        ASSERT_TRUE(shown);
+        int height;
+        std::vector<uint32_t> px = w16auto::windowPixels(shown, &width, &height);
+        const int left = 1 + 16, row = 2 + 15;  // the label's left and its underline row
+        for (int x = left; x < left + 32; x++)
+            if (px[(size_t)(row * width + x)] != px[(size_t)(row * width + width - 4)]) underlined.push_back(x - left);
+        w16auto::key('X');
+    }});
+    EXPECT_TRUE(TrackPopupMenu(popup, 0, 50, 50, 0, main, nullptr));
+    pump();
+    EXPECT_EQ(1 + 16 + 24 + 16 + 1, width);
+    EXPECT_EQ((std::vector<int>{16, 17, 18, 19, 20, 21, 22, 23}), underlined);
+    EXPECT_EQ(std::vector<WPARAM>{601}, commands());
+    DestroyMenu(popup);
+}

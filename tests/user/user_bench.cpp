@@ -1,9 +1,14 @@
 // What a program's pump costs between two pieces of its own work: an empty
 // look at the queue, a client DC taken and given back, and the whole step
 // of a conversion run (two blocks locked, a DC, the pump, a caption now and
-// then), on the headless host.
+// then), on the headless host; and the repaint of a menu bar and of
+// controls with mnemonics, for the cost of the text and the look.
 #include <benchmark/benchmark.h>
 
+#include <iterator>
+#include <vector>
+
+#include "w16/sjis.h"
 #include "w16/session.h"
 #include "w16/windows.h"
 
@@ -77,6 +82,28 @@ void conversionStep(benchmark::State& state) {
     GlobalFree(bits);
 }
 BENCHMARK(conversionStep);
+
+void textPaint(benchmark::State& state) {
+    Session session;
+    HMENU bar = CreateMenu();
+    const char* items[] = {SJ("ファイル(&F)"), SJ("編集(&E)"), SJ("表示(&V)"), SJ("変換(&C)"), "&Help"};
+    for (UINT i = 0; i < std::size(items); i++) AppendMenu(bar, MF_STRING, 100 + i, items[i]);
+    SetMenu(session.window, bar);
+    const char* texts[] = {SJ("幅(&W):"), SJ("高さ(&H):"), "&OK", SJ("キャンセル(&C)"), SJ("自動(&A)"), "&Retry"};
+    const char* classes[] = {"STATIC", "STATIC", "BUTTON", "BUTTON", "BUTTON", "BUTTON"};
+    DWORD styles[] = {SS_LEFT, SS_LEFT, BS_DEFPUSHBUTTON, BS_PUSHBUTTON, BS_AUTOCHECKBOX, BS_PUSHBUTTON};
+    std::vector<HWND> controls;
+    for (int i = 0; i < 6; i++)
+        controls.push_back(CreateWindow(classes[i], texts[i], WS_CHILD | WS_VISIBLE | styles[i], 10, 10 + 30 * i, 160,
+                                        24, session.window, HMENU((WORD)(200 + i)), HINSTANCE(), nullptr));
+    session.drain();
+    for (auto _ : state) {
+        DrawMenuBar(session.window);
+        for (HWND c : controls) InvalidateRect(c, nullptr, TRUE);
+        session.drain();
+    }
+}
+BENCHMARK(textPaint);
 
 }  // namespace
 

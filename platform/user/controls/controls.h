@@ -1,6 +1,6 @@
 // What the standard controls and the dialog manager share: the class
 // procedures, per-window state, the platform's private control messages and
-// the text and drawing helpers of the Windows 3.1 look.
+// their text helpers; the Windows 3.1 look itself comes from user/look.h.
 #pragma once
 
 #include <memory>
@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "user/look.h"
 #include "w16/dialog.h"
 #include "w16/gdi.h"
 #include "w16/kernel.h"
@@ -113,10 +114,7 @@ DWORD controlStyle(HWND hwnd);
 // The window's text as CP932 bytes.
 std::string controlText(HWND hwnd);
 
-// ---- Text (code page 932) ---------------------------------------------------------------------
-// Length of the character at s[i] within `length` bytes: 2 for a lead byte
-// with a trail byte after it, else 1.
-size_t textCharLength(const char* s, size_t length, size_t i);
+// ---- Text (code page 932; characters step as cp932CharBytes says) ---------------------------
 size_t textPrevChar(const std::string& s, size_t pos);
 size_t textNextChar(const std::string& s, size_t pos);
 // The largest character boundary at or below `limit`.
@@ -129,11 +127,6 @@ bool textStartsWithNoCase(const char* text, const char* prefix);
 void textLower(std::string& s);
 void textUpper(std::string& s);
 
-// '&' prefixes: the text shown without them, the byte index in it of the
-// underlined character (-1 for none), and the mnemonic upper-cased (0 for none).
-std::string textWithoutPrefix(const std::string& text, int* underline);
-BYTE textMnemonic(const std::string& text);
-
 // A line of wrapped text: bytes [start, end) of the text as shown.
 struct TextLine {
     size_t start, end;
@@ -142,22 +135,10 @@ struct TextLine {
 // at blanks, between double-byte characters, at line breaks, and inside a
 // word only when the word alone is too wide.
 std::vector<TextLine> textWrap(HDC dc, const std::string& text, int width);
-int textWidth(HDC dc, const char* text, size_t length);
 
-// ---- Drawing (Windows 3.1 look) ---------------------------------------------------------------
-void paintFill(HDC dc, const RECT& r, int sysColour);
-void paintFrame(HDC dc, const RECT& r, COLORREF colour);
-// A push button's face: black outline with cut corners (doubled for the
-// default button), white highlight and grey shadow, or sunken when pushed.
-// Returns the face rectangle inside the bevel.
-RECT paintPushButton(HDC dc, const RECT& r, bool pushed, bool isDefault);
-// Text with its '&' mnemonic underlined, in the DC's colours; `underline`
-// from textWithoutPrefix.
-void paintText(HDC dc, int x, int y, const std::string& shown, int underline);
+// ---- Drawing (the Windows 3.1 look of look.h, and what only controls draw) -------------------
 // Wrapped text in a rectangle (DT_LEFT, DT_CENTER or DT_RIGHT per line).
 void paintWrappedText(HDC dc, const RECT& r, const std::string& text, bool prefix, int align);
-// A small arrow pointing down over a bar, centred in `box` (combo box buttons).
-void paintDownArrow(HDC dc, const RECT& box, COLORREF colour);
 // The window's border when WS_BORDER asks for one that the window system
 // did not draw around the client area; returns the client area inside it.
 RECT paintOwnBorder(HWND hwnd, HDC dc);

@@ -1,19 +1,13 @@
-// Code page 932 text helpers of the controls: character steps, comparison,
-// '&' prefixes and word wrapping.
+// Code page 932 text helpers of the controls: character steps, comparison
+// and word wrapping.
 #include <cstring>
 
 #include "user/controls/controls.h"
 #include "w16/text/cp932.h"
 
-size_t textCharLength(const char* s, size_t length, size_t i) {
-    if (i + 1 < length && cp932IsLeadByte((uint8_t)s[i]) && cp932IsTrailByte((uint8_t)s[i + 1]))
-        return 2;
-    return 1;
-}
-
 size_t textNextChar(const std::string& s, size_t pos) {
     if (pos >= s.size()) return s.size();
-    return pos + textCharLength(s.data(), s.size(), pos);
+    return pos + cp932CharBytes(s.data(), s.size(), pos);
 }
 
 // Walks from the start: a byte alone cannot tell whether it is a trail byte.
@@ -21,7 +15,7 @@ size_t textPrevChar(const std::string& s, size_t pos) {
     size_t i = 0, prev = 0;
     while (i < pos && i < s.size()) {
         prev = i;
-        i += textCharLength(s.data(), s.size(), i);
+        i += cp932CharBytes(s.data(), s.size(), i);
     }
     return prev;
 }
@@ -29,7 +23,7 @@ size_t textPrevChar(const std::string& s, size_t pos) {
 size_t textBoundaryBelow(const char* s, size_t length, size_t limit) {
     size_t i = 0;
     while (i < length) {
-        size_t next = i + textCharLength(s, length, i);
+        size_t next = i + cp932CharBytes(s, length, i);
         if (next > limit) break;
         i = next;
     }
@@ -43,7 +37,7 @@ static unsigned foldByte(unsigned char c) {
 int textCompareNoCase(const char* a, const char* b) {
     size_t la = strlen(a), lb = strlen(b), i = 0, j = 0;
     while (i < la && j < lb) {
-        size_t na = textCharLength(a, la, i), nb = textCharLength(b, lb, j);
+        size_t na = cp932CharBytes(a, la, i), nb = cp932CharBytes(b, lb, j);
         unsigned ca = na == 2 ? ((unsigned char)a[i] << 8 | (unsigned char)a[i + 1])
                               : foldByte((unsigned char)a[i]);
         unsigned cb = nb == 2 ? ((unsigned char)b[j] << 8 | (unsigned char)b[j + 1])
@@ -70,8 +64,8 @@ bool textStartsWithNoCase(const char* text, const char* prefix) {
 }
 
 static void mapLetters(std::string& s, char from, char to) {
-    for (size_t i = 0; i < s.size(); i += textCharLength(s.data(), s.size(), i)) {
-        if (textCharLength(s.data(), s.size(), i) == 1 && s[i] >= from && s[i] <= from + 25)
+    for (size_t i = 0; i < s.size(); i += cp932CharBytes(s.data(), s.size(), i)) {
+        if (cp932CharBytes(s.data(), s.size(), i) == 1 && s[i] >= from && s[i] <= from + 25)
             s[i] = (char)(s[i] - from + to);
     }
 }
@@ -82,36 +76,6 @@ void textLower(std::string& s) {
 
 void textUpper(std::string& s) {
     mapLetters(s, 'a', 'A');
-}
-
-std::string textWithoutPrefix(const std::string& text, int* underline) {
-    std::string shown;
-    int mark = -1;
-    for (size_t i = 0; i < text.size();) {
-        size_t n = textCharLength(text.data(), text.size(), i);
-        if (n == 1 && text[i] == '&' && i + 1 < text.size()) {
-            if (text[i + 1] != '&' && mark < 0) mark = (int)shown.size();
-            i++;  // "&&" shows one '&'; "&x" underlines x
-            n = textCharLength(text.data(), text.size(), i);
-        }
-        shown.append(text, i, n);
-        i += n;
-    }
-    if (underline) *underline = mark;
-    return shown;
-}
-
-BYTE textMnemonic(const std::string& text) {
-    int underline;
-    std::string shown = textWithoutPrefix(text, &underline);
-    if (underline < 0) return 0;
-    if (textCharLength(shown.data(), shown.size(), (size_t)underline) != 1) return 0;
-    return (BYTE)foldByte((unsigned char)shown[(size_t)underline]);
-}
-
-int textWidth(HDC dc, const char* text, size_t length) {
-    if (length == 0) return 0;
-    return LOWORD(GetTextExtent(dc, text, (INT)length));
 }
 
 // ---- Wrapping -----------------------------------------------------------------------
@@ -129,10 +93,10 @@ static Unit nextUnit(const std::string& s, size_t i) {
         if (s[i] == '\r' && end < s.size() && s[end] == '\n') end++;
         return {UNIT_BREAK, i, end};
     }
-    if (textCharLength(s.data(), s.size(), i) == 2) return {UNIT_WIDE, i, i + 2};
+    if (cp932CharBytes(s.data(), s.size(), i) == 2) return {UNIT_WIDE, i, i + 2};
     bool blank = s[i] == ' ' || s[i] == '\t';
     size_t end = i;
-    while (end < s.size() && textCharLength(s.data(), s.size(), end) == 1 && s[end] != '\r' &&
+    while (end < s.size() && cp932CharBytes(s.data(), s.size(), end) == 1 && s[end] != '\r' &&
            s[end] != '\n' && (s[end] == ' ' || s[end] == '\t') == blank)
         end++;
     return {blank ? UNIT_BLANK : UNIT_WORD, i, end};
@@ -142,7 +106,7 @@ static Unit nextUnit(const std::string& s, size_t i) {
 static size_t fitChars(HDC dc, const std::string& s, size_t start, size_t end, int width) {
     size_t i = start;
     while (i < end) {
-        size_t next = i + textCharLength(s.data(), s.size(), i);
+        size_t next = i + cp932CharBytes(s.data(), s.size(), i);
         if (i > start && textWidth(dc, s.data() + start, next - start) > width) break;
         i = next;
     }

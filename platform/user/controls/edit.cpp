@@ -83,7 +83,7 @@ static size_t positionAt(HWND hwnd, const EditState& st, int x) {
     size_t at = st.text.size();
     int left = 0;
     for (size_t i = 0; i < st.text.size();) {
-        size_t n = textCharLength(st.text.data(), st.text.size(), i);
+        size_t n = cp932CharBytes(st.text.data(), st.text.size(), i);
         int right = left + textWidth(dc, st.text.data() + i, n);
         if (right > target) {
             at = (target - left) <= (right - target) ? i : i + n;
@@ -183,7 +183,7 @@ static std::string cleanInsert(const char* s, size_t length) {
     for (size_t i = 0; i < length && s[i];) {
         unsigned char c = (unsigned char)s[i];
         if (c == '\r' || c == '\n') break;
-        size_t n = textCharLength(s, length, i);
+        size_t n = cp932CharBytes(s, length, i);
         if (n == 1 && (c < 0x20 || c == 0x7F || cp932IsLeadByte(c))) {
             i++;
             continue;
@@ -209,7 +209,7 @@ static size_t fitWidth(HWND hwnd, const std::string& kept, const std::string& in
     if (!dc) return insert.size();
     size_t n = 0;
     for (int used = 0; n < insert.size();) {
-        size_t step = textCharLength(insert.data(), insert.size(), n);
+        size_t step = cp932CharBytes(insert.data(), insert.size(), n);
         used += textWidth(dc, insert.data() + n, step);
         if (used > room) break;
         n += step;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "user/dialog/dialog.h"
+#include "w16/text/cp932.h"
 
 #define DLGDIR_BUFFER 128  // what a Win16 program's DlgDirSelect buffer holds
 
@@ -14,15 +15,15 @@ static bool isSeparator(char c) {
 // drive's colon; trail bytes of double-byte characters never count.
 static size_t pathLength(const std::string& s) {
     size_t end = 0;
-    for (size_t i = 0; i < s.size(); i += textCharLength(s.data(), s.size(), i)) {
-        if (textCharLength(s.data(), s.size(), i) != 1) continue;
+    for (size_t i = 0; i < s.size(); i += cp932CharBytes(s.data(), s.size(), i)) {
+        if (cp932CharBytes(s.data(), s.size(), i) != 1) continue;
         if (isSeparator(s[i]) || (i == 1 && s[i] == ':')) end = i + 1;
     }
     return end;
 }
 
 static bool hasWildcard(const std::string& s) {
-    for (size_t i = 0; i < s.size(); i += textCharLength(s.data(), s.size(), i))
+    for (size_t i = 0; i < s.size(); i += cp932CharBytes(s.data(), s.size(), i))
         if (s[i] == '*' || s[i] == '?') return true;
     return false;
 }
@@ -127,7 +128,7 @@ static bool selectedText(HWND dialog, INT id, bool combo, std::string* text) {
 }
 
 static bool hasDot(const std::string& s) {
-    for (size_t i = 0; i < s.size(); i += textCharLength(s.data(), s.size(), i))
+    for (size_t i = 0; i < s.size(); i += cp932CharBytes(s.data(), s.size(), i))
         if (s[i] == '.') return true;
     return false;
 }

@@ -1,5 +1,6 @@
 // IsDialogMessage: the keyboard interface of dialogs (Tab, arrows within a
 // group, Enter, Esc and mnemonics); every other message is dispatched.
+#include "text/prefix.h"
 #include "user/dialog/dialog.h"
 #include "w16/text/cp932.h"
 
@@ -90,7 +91,7 @@ static bool usable(HWND w) {
 
 static bool hasMnemonic(HWND w, BYTE key) {
     if (controlIsClass(w, "STATIC") && (controlStyle(w) & SS_NOPREFIX)) return false;
-    return textMnemonic(controlText(w)) == key;
+    return cp932Mnemonic(controlText(w)) == key;
 }
 
 // A static's (or group box's) mnemonic moves the focus to the next tab

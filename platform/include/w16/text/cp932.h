@@ -17,6 +17,13 @@ constexpr bool cp932IsTrailByte(uint8_t b) {
     return b >= 0x40 && b <= 0xFC && b != 0x7F;
 }
 
+// The one character step of the platform: the bytes of the character at
+// s[i] within `length` bytes, 2 for a lead byte with a trail byte after it
+// (a trail byte may have a lead byte's value), else 1.
+constexpr size_t cp932CharBytes(const char* s, size_t length, size_t i) {
+    return i + 1 < length && cp932IsLeadByte((uint8_t)s[i]) && cp932IsTrailByte((uint8_t)s[i + 1]) ? 2 : 1;
+}
+
 // The user-defined area (lead bytes 0xF0-0xF9, 1,880 codes): code points that
 // CP932 lacks are given codes here, first come first served, for as long as
 // the process runs, so such text survives a round trip through CP932.

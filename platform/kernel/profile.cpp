@@ -20,12 +20,12 @@ static std::string trimmed(const char* s) {
     return t.substr(start, t.find_last_not_of(" \t") - start + 1);
 }
 
-static bool loadProfile(LPCSTR fileName, Profile& profile) {
+// The profile as read, or null when the name has no host path.
+static const Profile* loadProfile(LPCSTR fileName) {
     std::string host;
     bool inWindowsDirectory;
-    if (!profileHostPath(fileName, host, &inWindowsDirectory)) return false;
-    profileLoad(host, profile);
-    return true;
+    if (!profileHostPath(fileName, host, &inWindowsDirectory)) return nullptr;
+    return &profileRead(host);
 }
 
 // The value of section/key, or null when there is none.
@@ -80,8 +80,9 @@ INT GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPS
     if (!buffer || size <= 0) return 0;
     std::string fallback = defaultValue ? defaultValue : "";
     fallback.erase(fallback.find_last_not_of(" \t") + 1);
-    Profile profile;
-    if (!loadProfile(fileName, profile)) return copyOut(fallback, buffer, size);
+    const Profile* read = loadProfile(fileName);
+    if (!read) return copyOut(fallback, buffer, size);
+    const Profile& profile = *read;
     if (!section) return copyList(namesOf(profile, -1), buffer, size);
     if (!key) {
         int header = profileFindSection(profile, trimmed(section).c_str());
@@ -104,9 +105,9 @@ static UINT leadingInteger(const std::string& text) {
 }
 
 UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName) {
-    Profile profile;
-    if (!section || !key || !loadProfile(fileName, profile)) return (UINT)defaultValue;
-    const std::string* value = findValue(profile, section, key);
+    const Profile* profile = section && key ? loadProfile(fileName) : nullptr;
+    if (!profile) return (UINT)defaultValue;
+    const std::string* value = findValue(*profile, section, key);
     return value ? leadingInteger(*value) : (UINT)defaultValue;
 }
 
@@ -174,8 +175,11 @@ static bool writable(const Change& c) {
     return !c.value || !hasBreak(c.value);
 }
 
+// Every write, even a failed one, drops the profile kept for reading: a
+// rewrite in place may leave the file's stamp as it was.
 BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName) {
-    if (!section && !key && !value) return TRUE;  // "flush the cache": nothing is cached
+    profileForget();
+    if (!section && !key && !value) return TRUE;  // "flush the cache": the next read reads the file
     if (!section) return FALSE;
     Change change{trimmed(section), trimmed(key), value, key == nullptr};
     std::string host;

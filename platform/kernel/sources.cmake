@@ -12,6 +12,7 @@ set(W16_MODULE_SOURCES
   openfile.cpp
   profile.cpp
   profilefile.cpp
+  profileread.cpp
   strings.cpp
   system.cpp
   windir.cpp

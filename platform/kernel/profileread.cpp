@@ -1,0 +1,104 @@
+// Reading profile files: the parsed file is kept and read again only when the
+// file changed, so a program asking for many keys parses it once.
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "kernel/profile.h"
+
+namespace {
+// What tells one state of a file from the next without reading it.
+struct FileStamp {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    mode_t type = 0;
+    off_t size = 0;
+    timespec modified = {};
+    bool operator==(const FileStamp& o) const {
+        return exists == o.exists && device == o.device && inode == o.inode && type == o.type && size == o.size &&
+               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
+    }
+};
+
+struct CachedProfile {
+    bool valid = false;
+    std::string host;
+    FileStamp stamp;
+    Profile profile;
+};
+}  // namespace
+
+// A file changed within this many seconds of being read may change again
+// within the same tick of a coarse file system clock, unseen by its stamp.
+static const time_t kRacySeconds = 2;
+
+static CachedProfile cache;
+
+static FileStamp stampOf(const std::string& host) {
+    FileStamp stamp;
+    struct stat st;
+    if (stat(host.c_str(), &st) != 0) return stamp;
+    stamp = {true, st.st_dev, st.st_ino, (mode_t)(st.st_mode & S_IFMT), st.st_size, st.st_mtim};
+    return stamp;
+}
+
+static bool recentlyModified(const FileStamp& stamp) {
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    return stamp.exists && stamp.modified.tv_sec + kRacySeconds >= now.tv_sec;
+}
+
+// A file over the size limit is read up to its last line end within the
+// limit: the keys there count, and no line is taken cut short.
+static void cutAtLastLine(std::string& bytes) {
+    size_t last = bytes.find_last_of("\r\n");
+    bytes.resize(last == std::string::npos ? 0 : last + 1);
+}
+
+// The start of a regular file, at most kProfileMaxBytes of it; nothing for
+// anything else.
+static void readStart(int fd, std::string& bytes) {
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return;
+    bytes.reserve(std::min((size_t)st.st_size, kProfileMaxBytes) + 1);
+    char buffer[65536];
+    while (bytes.size() <= kProfileMaxBytes) {
+        ssize_t n = read(fd, buffer, std::min(sizeof buffer, kProfileMaxBytes + 1 - bytes.size()));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        bytes.append(buffer, (size_t)n);
+    }
+    if (bytes.size() > kProfileMaxBytes) {
+        bytes.resize(kProfileMaxBytes);
+        cutAtLastLine(bytes);
+    }
+}
+
+static void load(const std::string& host, Profile& profile) {
+    std::string bytes;
+    int fd = open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+        readStart(fd, bytes);
+        close(fd);
+    }
+    profileParse(bytes, profile);
+}
+
+const Profile& profileRead(const std::string& host) {
+    FileStamp stamp = stampOf(host);
+    if (cache.valid && cache.host == host && cache.stamp == stamp && !recentlyModified(stamp)) return cache.profile;
+    load(host, cache.profile);
+    cache.valid = true;
+    cache.host = host;
+    cache.stamp = stamp;
+    return cache.profile;
+}
+
+void profileForget(void) {
+    cache = CachedProfile();
+}

@@ -2,6 +2,7 @@
 // CP932 meaning, and safe reading and rewriting.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ struct Profile {
 // Lines end in LF, CR LF or a lone CR; each line that is valid UTF-8 is UTF-8, any other
 // is read as CP932. Anything parses.
 void profileParse(const std::string& bytes, Profile& profile);
+// The same, one line at a time, for a reader that keeps less than each line.
+void profileParseLines(const std::string& bytes, void (*each)(ProfileLine&, void*), void* context);
 std::string profileSerialize(const Profile& profile);
 // A line made by the platform, from CP932 text, in the file's encoding.
 ProfileLine profileMakeLine(ProfileLine::Kind kind, const std::string& name, const std::string& value);
@@ -40,10 +43,22 @@ bool profileHostPath(const char* fileName, std::string& host, bool* inWindowsDir
 // and it is never rewritten.
 constexpr size_t kProfileMaxBytes = 64u << 20;
 
+// The sections and entries of a profile as read, for looking up: each name
+// and value is a C string in one block of text.
+struct ProfileIndex {
+    struct Line {
+        bool section;  // else an entry
+        uint32_t name, value;  // offsets in text
+    };
+    std::string text;
+    std::vector<Line> lines;
+    const char* at(uint32_t offset) const { return text.data() + offset; }
+};
+
 // The profile as read, parsed once and kept until the file's stamp (inode,
 // size, modification time) changes or profileForget is called; a missing or
 // unreadable file is an empty one. Valid until the next call.
-const Profile& profileRead(const std::string& host);
+const ProfileIndex& profileRead(const std::string& host);
 // Drops the kept profile, after the platform's own writes.
 void profileForget(void);
 // Changes a profile under an advisory lock and writes it through a unique

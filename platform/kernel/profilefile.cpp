@@ -104,17 +104,26 @@ static size_t lineEnd(const std::string& bytes, size_t start, std::string& end) 
     return at;
 }
 
-void profileParse(const std::string& bytes, Profile& profile) {
-    profile = Profile();
+void profileParseLines(const std::string& bytes, void (*each)(ProfileLine&, void*), void* context) {
     for (size_t start = 0; start < bytes.size();) {
         ProfileLine line;
         size_t end = lineEnd(bytes, start, line.end);
         line.raw = bytes.substr(start, end - start);
-        if (profile.lines.empty()) profile.crlf = line.end == "\r\n";
-        classify(line, trim(lineToCp932(withoutByteOrderMark(line.raw, profile.lines.empty()))));
+        classify(line, trim(lineToCp932(withoutByteOrderMark(line.raw, start == 0))));
         start = end + line.end.size();
-        profile.lines.push_back(std::move(line));
+        each(line, context);
     }
+}
+
+static void appendLine(ProfileLine& line, void* context) {
+    Profile& profile = *(Profile*)context;
+    if (profile.lines.empty()) profile.crlf = line.end == "\r\n";
+    profile.lines.push_back(std::move(line));
+}
+
+void profileParse(const std::string& bytes, Profile& profile) {
+    profile = Profile();
+    profileParseLines(bytes, appendLine, &profile);
 }
 
 // Every line keeps the end it was read with, so a rewrite changes nothing

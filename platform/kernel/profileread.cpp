@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <functional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -29,12 +30,14 @@ struct CachedProfile {
     bool valid = false;
     std::string host;
     FileStamp stamp;
-    Profile profile;
+    size_t hash = 0;  // of the bytes read
+    ProfileIndex index;
 };
 }  // namespace
 
 // A file changed within this many seconds of being read may change again
-// within the same tick of a coarse file system clock, unseen by its stamp.
+// within the same tick of a coarse file system clock, unseen by its stamp:
+// it is read again and parsed again only when its bytes differ.
 static const time_t kRacySeconds = 2;
 
 static CachedProfile cache;
@@ -79,24 +82,49 @@ static void readStart(int fd, std::string& bytes) {
     }
 }
 
-static void load(const std::string& host, Profile& profile) {
+static std::string readFile(const std::string& host) {
     std::string bytes;
     int fd = open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd >= 0) {
         readStart(fd, bytes);
         close(fd);
     }
-    profileParse(bytes, profile);
+    return bytes;
 }
 
-const Profile& profileRead(const std::string& host) {
+static uint32_t appendText(std::string& text, const std::string& s) {
+    uint32_t at = (uint32_t)text.size();
+    text.append(s.c_str(), s.size() + 1);
+    return at;
+}
+
+static void indexLine(ProfileLine& line, void* context) {
+    ProfileIndex& index = *(ProfileIndex*)context;
+    if (line.kind == ProfileLine::Other) return;
+    uint32_t name = appendText(index.text, line.name);
+    uint32_t value = line.kind == ProfileLine::Entry ? appendText(index.text, line.value) : name;
+    index.lines.push_back({line.kind == ProfileLine::Section, name, value});
+}
+
+static void parse(const std::string& bytes, ProfileIndex& index) {
+    index = ProfileIndex();
+    profileParseLines(bytes, indexLine, &index);
+    index.text.shrink_to_fit();
+    index.lines.shrink_to_fit();
+}
+
+const ProfileIndex& profileRead(const std::string& host) {
     FileStamp stamp = stampOf(host);
-    if (cache.valid && cache.host == host && cache.stamp == stamp && !recentlyModified(stamp)) return cache.profile;
-    load(host, cache.profile);
+    bool same = cache.valid && cache.host == host && cache.stamp == stamp;
+    if (same && !recentlyModified(stamp)) return cache.index;
+    std::string bytes = readFile(host);
+    size_t hash = std::hash<std::string>()(bytes);
+    if (!same || hash != cache.hash) parse(bytes, cache.index);
     cache.valid = true;
     cache.host = host;
     cache.stamp = stamp;
-    return cache.profile;
+    cache.hash = hash;
+    return cache.index;
 }
 
 void profileForget(void) {

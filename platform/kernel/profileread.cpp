@@ -30,14 +30,16 @@ struct CachedProfile {
     bool valid = false;
     std::string host;
     FileStamp stamp;
-    size_t hash = 0;  // of the bytes read
+    size_t hash = 0;   // of the bytes read
+    time_t readAt = 0;  // when they were read
     ProfileIndex index;
 };
 }  // namespace
 
-// A file changed within this many seconds of being read may change again
-// within the same tick of a coarse file system clock, unseen by its stamp:
-// it is read again and parsed again only when its bytes differ.
+// A file read within this many seconds of its last change may have changed
+// again within the same tick of a coarse file system clock, unseen by its
+// stamp: it is read again (and parsed again only when its bytes differ)
+// until a read comes later than that.
 static const time_t kRacySeconds = 2;
 
 static CachedProfile cache;
@@ -50,10 +52,14 @@ static FileStamp stampOf(const std::string& host) {
     return stamp;
 }
 
-static bool recentlyModified(const FileStamp& stamp) {
-    timespec now;
-    clock_gettime(CLOCK_REALTIME, &now);
-    return stamp.exists && stamp.modified.tv_sec + kRacySeconds >= now.tv_sec;
+static time_t now(void) {
+    timespec t;
+    clock_gettime(CLOCK_REALTIME, &t);
+    return t.tv_sec;
+}
+
+static bool readTooSoon(const FileStamp& stamp, time_t readAt) {
+    return stamp.exists && stamp.modified.tv_sec + kRacySeconds >= readAt;
 }
 
 // A file over the size limit is read up to its last line end within the
@@ -116,7 +122,8 @@ static void parse(const std::string& bytes, ProfileIndex& index) {
 const ProfileIndex& profileRead(const std::string& host) {
     FileStamp stamp = stampOf(host);
     bool same = cache.valid && cache.host == host && cache.stamp == stamp;
-    if (same && !recentlyModified(stamp)) return cache.index;
+    if (same && !readTooSoon(stamp, cache.readAt)) return cache.index;
+    time_t readAt = now();
     std::string bytes = readFile(host);
     size_t hash = std::hash<std::string>()(bytes);
     if (!same || hash != cache.hash) parse(bytes, cache.index);
@@ -124,6 +131,7 @@ const ProfileIndex& profileRead(const std::string& host) {
     cache.host = host;
     cache.stamp = stamp;
     cache.hash = hash;
+    cache.readAt = readAt;
     return cache.index;
 }
 

@@ -276,6 +276,16 @@ TEST_F(KernelProfile, ParsedOnceUntilTheFileChanges) {
     rewriteInPlace("[s]\nk=two\n");
     setTime(now);
     EXPECT_EQ(get("s", "k"), "two") << "a file changed just now is read again";
+    // A read soon after a change does not make the file's stamp good for later
+    // reads: a second change in the same tick shows only in the bytes.
+    const time_t changed = time(nullptr) - 1;
+    rewriteInPlace("[s]\nk=ten\n");
+    setTime(changed);
+    EXPECT_EQ(get("s", "k"), "ten");
+    rewriteInPlace("[s]\nk=six\n");
+    setTime(changed);
+    while (time(nullptr) < changed + 3) usleep(50000);
+    EXPECT_EQ(get("s", "k"), "six") << "a read too soon after the change is no proof";
 }
 
 TEST_F(KernelProfile, WritesAndEditsInPlace) {

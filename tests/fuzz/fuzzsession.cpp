@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "kvrlib.h"
 #include "viewer.h"
@@ -13,16 +14,28 @@
 
 int fuzzAnswerForcedLoad = IDYES;
 
+static void removeScratchDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(fuzzScratchDir(), ignored);
+}
+
 // In memory where the machine has a memory file system: the targets write
 // and remove files for every input, which a disk makes the slowest part.
+static std::string makeScratchDir() {
+    for (const char* parent : {"/dev/shm", "/tmp"}) {
+        std::string pattern = std::string(parent) + "/kelvaro-fuzz-XXXXXX";
+        if (mkdtemp(pattern.data())) return pattern;
+    }
+    return "/tmp";
+}
+
+// The folder goes at the end of a run (a run stopped by a finding leaves
+// it); the removal is registered once the name is made, so that it comes
+// before the name goes.
 const std::string& fuzzScratchDir() {
-    static std::string dir = [] {
-        for (const char* parent : {"/dev/shm", "/tmp"}) {
-            std::string pattern = std::string(parent) + "/kelvaro-fuzz-XXXXXX";
-            if (mkdtemp(pattern.data())) return pattern;
-        }
-        return std::string("/tmp");
-    }();
+    static const std::string dir = makeScratchDir();
+    static const bool removedAtExit = dir != "/tmp" && std::atexit(removeScratchDir) == 0;
+    (void)removedAtExit;
     return dir;
 }
 

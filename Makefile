@@ -65,7 +65,7 @@ test-asan: deps
 # and fails the run; it then becomes a regression input in tests/fuzz/regressions/.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := fuzz_picture fuzz_palette fuzz_profile fuzz_text fuzz_path fuzz_convert
+FUZZ_TARGETS := fuzz_picture fuzz_session fuzz_palette fuzz_profile fuzz_text fuzz_path fuzz_convert
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 fuzz: deps
 	@$(MAKE) --no-print-directory deps PACKAGES="$(FUZZ_PACKAGES)"

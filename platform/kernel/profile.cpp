@@ -6,6 +6,7 @@
 // reads as 0), and lines starting with ";" are comments. Values are not
 // unquoted. The first of repeated sections or keys is the one read.
 #include <cstring>
+#include <string_view>
 
 #include "kernel/dospath.h"
 #include "kernel/profile.h"
@@ -20,23 +21,44 @@ static std::string trimmed(const char* s) {
     return t.substr(start, t.find_last_not_of(" \t") - start + 1);
 }
 
-static bool loadProfile(LPCSTR fileName, Profile& profile) {
+// The profile as read, or null when the name has no host path.
+static const ProfileIndex* loadProfile(LPCSTR fileName) {
     std::string host;
     bool inWindowsDirectory;
-    if (!profileHostPath(fileName, host, &inWindowsDirectory)) return false;
-    profileLoad(host, profile);
-    return true;
+    if (!profileHostPath(fileName, host, &inWindowsDirectory)) return nullptr;
+    return &profileRead(host);
+}
+
+static const char* nameOf(const ProfileIndex& index, size_t line) {
+    return index.at(index.lines[line].name);
+}
+
+// Index of the first section with that name, or -1.
+static int findSection(const ProfileIndex& index, const char* section) {
+    for (size_t i = 0; i < index.lines.size(); ++i)
+        if (index.lines[i].section && lstrcmpi(nameOf(index, i), section) == 0) return (int)i;
+    return -1;
+}
+
+// One past the last entry of the section starting at `header`.
+static size_t sectionEnd(const ProfileIndex& index, int header) {
+    size_t i = (size_t)header + 1;
+    while (i < index.lines.size() && !index.lines[i].section) ++i;
+    return i;
 }
 
 // The value of section/key, or null when there is none.
-static const std::string* findValue(const Profile& profile, LPCSTR section, LPCSTR key) {
-    int header = profileFindSection(profile, trimmed(section).c_str());
-    int line = header < 0 ? -1 : profileFindKey(profile, header, trimmed(key).c_str());
-    return line < 0 ? nullptr : &profile.lines[(size_t)line].value;
+static const char* findValue(const ProfileIndex& index, LPCSTR section, LPCSTR key) {
+    int header = findSection(index, trimmed(section).c_str());
+    if (header < 0) return nullptr;
+    std::string name = trimmed(key);
+    for (size_t i = (size_t)header + 1, end = sectionEnd(index, header); i < end; ++i)
+        if (lstrcmpi(nameOf(index, i), name.c_str()) == 0) return index.at(index.lines[i].value);
+    return nullptr;
 }
 
 // Copies at most size - 1 bytes, whole characters only, and the zero.
-static INT copyOut(const std::string& text, LPSTR buffer, INT size) {
+static INT copyOut(std::string_view text, LPSTR buffer, INT size) {
     size_t n = 0;
     while (n < text.size() && text[n] != 0) {
         size_t step = IsDBCSLeadByte((BYTE)text[n]) && n + 1 < text.size() ? 2 : 1;
@@ -50,26 +72,27 @@ static INT copyOut(const std::string& text, LPSTR buffer, INT size) {
 
 // Names one after another, each with its zero, and a zero after the last;
 // when they do not fit, as many as fit and the result size - 2.
-static INT copyList(const std::vector<std::string>& names, LPSTR buffer, INT size) {
+static INT copyList(const std::vector<std::string_view>& names, LPSTR buffer, INT size) {
     size_t used = 0, room = (size_t)size - 1;
-    for (const std::string& name : names) {
+    for (std::string_view name : names) {
         if (used + name.size() + 1 > room) {
             buffer[used] = 0;
             return (INT)(size >= 2 ? size - 2 : 0);
         }
-        memcpy(buffer + used, name.c_str(), name.size() + 1);
+        memcpy(buffer + used, name.data(), name.size());
+        buffer[used + name.size()] = 0;
         used += name.size() + 1;
     }
     buffer[used] = 0;
     return (INT)used;
 }
 
-static std::vector<std::string> namesOf(const Profile& profile, int header) {
-    std::vector<std::string> names;
-    int end = header < 0 ? (int)profile.lines.size() : profileSectionEnd(profile, header);
-    ProfileLine::Kind kind = header < 0 ? ProfileLine::Section : ProfileLine::Entry;
-    for (int i = header + 1; i < end; ++i)
-        if (profile.lines[(size_t)i].kind == kind) names.push_back(profile.lines[(size_t)i].name);
+// The sections, or with a header the keys of that section.
+static std::vector<std::string_view> namesOf(const ProfileIndex& index, int header) {
+    std::vector<std::string_view> names;
+    size_t end = header < 0 ? index.lines.size() : sectionEnd(index, header);
+    for (size_t i = (size_t)(header + 1); i < end; ++i)
+        if (index.lines[i].section == (header < 0)) names.push_back(nameOf(index, i));
     return names;
 }
 
@@ -80,21 +103,21 @@ INT GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPS
     if (!buffer || size <= 0) return 0;
     std::string fallback = defaultValue ? defaultValue : "";
     fallback.erase(fallback.find_last_not_of(" \t") + 1);
-    Profile profile;
-    if (!loadProfile(fileName, profile)) return copyOut(fallback, buffer, size);
-    if (!section) return copyList(namesOf(profile, -1), buffer, size);
+    const ProfileIndex* index = loadProfile(fileName);
+    if (!index) return copyOut(fallback, buffer, size);
+    if (!section) return copyList(namesOf(*index, -1), buffer, size);
     if (!key) {
-        int header = profileFindSection(profile, trimmed(section).c_str());
-        if (header >= 0) return copyList(namesOf(profile, header), buffer, size);
+        int header = findSection(*index, trimmed(section).c_str());
+        if (header >= 0) return copyList(namesOf(*index, header), buffer, size);
         return copyOut(fallback, buffer, size);
     }
-    const std::string* value = findValue(profile, section, key);
-    return copyOut(value ? *value : fallback, buffer, size);
+    const char* value = findValue(*index, section, key);
+    return copyOut(value ? value : fallback, buffer, size);
 }
 
 // An optional sign and the leading decimal digits, cut to 16 bits:
 // "512pixels" is 512, "3,anything" 3, "-1" 0xFFFF, "" and "abc" 0.
-static UINT leadingInteger(const std::string& text) {
+static UINT leadingInteger(std::string_view text) {
     size_t i = 0;
     bool negative = false;
     if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
@@ -104,10 +127,10 @@ static UINT leadingInteger(const std::string& text) {
 }
 
 UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName) {
-    Profile profile;
-    if (!section || !key || !loadProfile(fileName, profile)) return (UINT)defaultValue;
-    const std::string* value = findValue(profile, section, key);
-    return value ? leadingInteger(*value) : (UINT)defaultValue;
+    const ProfileIndex* index = section && key ? loadProfile(fileName) : nullptr;
+    if (!index) return (UINT)defaultValue;
+    const char* value = findValue(*index, section, key);
+    return value ? leadingInteger(value) : (UINT)defaultValue;
 }
 
 namespace {
@@ -174,8 +197,11 @@ static bool writable(const Change& c) {
     return !c.value || !hasBreak(c.value);
 }
 
+// Every write, even a failed one, drops the profile kept for reading: a
+// rewrite in place may leave the file's stamp as it was.
 BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName) {
-    if (!section && !key && !value) return TRUE;  // "flush the cache": nothing is cached
+    profileForget();
+    if (!section && !key && !value) return TRUE;  // "flush the cache": the next read reads the file
     if (!section) return FALSE;
     Change change{trimmed(section), trimmed(key), value, key == nullptr};
     std::string host;

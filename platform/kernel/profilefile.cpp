@@ -1,6 +1,7 @@
 // Profile files on disk: parsing lines of any length in UTF-8 or CP932, and
 // rewriting under an advisory lock through a temporary file renamed over the
 // old one, so a crash or a second writer never leaves a broken or stale file.
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -16,9 +17,6 @@
 #include "kernel/safereplace.h"
 #include "w16/kernel.h"
 #include "w16/text/cp932.h"
-
-// A profile larger than this is not a settings file; it is left alone.
-static const size_t kMaxProfileBytes = 64u << 20;
 
 static bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == 0x1A;
@@ -61,9 +59,11 @@ static bool hasUtf8Sequence(const std::string& s) {
 // written by something else and is taken as it is. A line of UTF-8 text
 // with bytes of a host name that is not UTF-8 among it (written back as the
 // bytes they were) stays UTF-8, even where its bytes would also read as CP932.
+// ASCII, the bulk of any file, is the same in both.
 static std::string lineToCp932(const std::string& raw) {
     std::string out;
-    if (validUtf8(raw)) utf8ToCp932(raw, out, CP932_RESERVE);
+    if (std::all_of(raw.begin(), raw.end(), [](char c) { return (unsigned char)c < 0x80; })) out = raw;
+    else if (validUtf8(raw)) utf8ToCp932(raw, out, CP932_RESERVE);
     else if (validCp932(raw) && !hasUtf8Sequence(raw)) out = raw;
     else utf8ToCp932(raw, out, CP932_RESERVE | CP932_ESCAPE);
     return out;
@@ -94,24 +94,37 @@ static std::string withoutByteOrderMark(const std::string& raw, bool firstLine) 
     return firstLine && raw.compare(0, 3, "\xEF\xBB\xBF") == 0 ? raw.substr(3) : raw;
 }
 
+// Where the line starting at `start` ends, and its end: LF, CR LF or a lone
+// CR (as old Macintosh editors end lines). A CR that ends the file stays in
+// the line, which has no end: it may be the first half of a CR LF.
+static size_t lineEnd(const std::string& bytes, size_t start, std::string& end) {
+    size_t at = bytes.find_first_of("\r\n", start);
+    end.clear();
+    if (at == std::string::npos || (at + 1 == bytes.size() && bytes[at] == '\r')) return bytes.size();
+    end = bytes[at] == '\n' ? "\n" : bytes[at + 1] == '\n' ? "\r\n" : "\r";
+    return at;
+}
+
+void profileParseLines(const std::string& bytes, void (*each)(ProfileLine&, void*), void* context) {
+    for (size_t start = 0; start < bytes.size();) {
+        ProfileLine line;
+        size_t end = lineEnd(bytes, start, line.end);
+        line.raw = bytes.substr(start, end - start);
+        classify(line, trim(lineToCp932(withoutByteOrderMark(line.raw, start == 0))));
+        start = end + line.end.size();
+        each(line, context);
+    }
+}
+
+static void appendLine(ProfileLine& line, void* context) {
+    Profile& profile = *(Profile*)context;
+    if (profile.lines.empty()) profile.crlf = line.end == "\r\n";
+    profile.lines.push_back(std::move(line));
+}
+
 void profileParse(const std::string& bytes, Profile& profile) {
     profile = Profile();
-    for (size_t start = 0; start < bytes.size();) {
-        size_t end = bytes.find('\n', start);
-        bool terminated = end != std::string::npos;
-        if (!terminated) end = bytes.size();
-        ProfileLine line;
-        line.raw = bytes.substr(start, end - start);
-        line.end = terminated ? "\n" : "";
-        if (!line.raw.empty() && line.raw.back() == '\r') {
-            line.raw.pop_back();
-            line.end = terminated ? "\r\n" : "\r";
-            if (profile.lines.empty()) profile.crlf = terminated;
-        }
-        classify(line, trim(lineToCp932(withoutByteOrderMark(line.raw, profile.lines.empty()))));
-        profile.lines.push_back(std::move(line));
-        start = end + 1;
-    }
+    profileParseLines(bytes, appendLine, &profile);
 }
 
 // Every line keeps the end it was read with, so a rewrite changes nothing
@@ -119,10 +132,7 @@ void profileParse(const std::string& bytes, Profile& profile) {
 // end, ends as the file's first line does.
 std::string profileSerialize(const Profile& profile) {
     std::string out, fileEnd = profile.crlf ? "\r\n" : "\n";
-    for (const ProfileLine& line : profile.lines) {
-        bool ended = line.end == "\n" || line.end == "\r\n";
-        out += line.raw + (ended ? line.end : (line.end == "\r" ? "\r" : "") + fileEnd);
-    }
+    for (const ProfileLine& line : profile.lines) out += line.raw + (line.end.empty() ? fileEnd : line.end);
     return out;
 }
 
@@ -198,7 +208,7 @@ bool profileHostPath(const char* fileName, std::string& host, bool* inWindowsDir
 // The whole of a regular file; false for anything else or a file too large.
 static bool readAll(int fd, std::string& bytes) {
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (size_t)st.st_size > kMaxProfileBytes) return false;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (size_t)st.st_size > kProfileMaxBytes) return false;
     bytes.clear();
     char buffer[65536];
     for (;;) {
@@ -207,16 +217,8 @@ static bool readAll(int fd, std::string& bytes) {
         if (n < 0) return false;
         if (n == 0) return true;
         bytes.append(buffer, (size_t)n);
-        if (bytes.size() > kMaxProfileBytes) return false;
+        if (bytes.size() > kProfileMaxBytes) return false;
     }
-}
-
-void profileLoad(const std::string& host, Profile& profile) {
-    std::string bytes;
-    int fd = open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd >= 0 && !readAll(fd, bytes)) bytes.clear();
-    if (fd >= 0) close(fd);
-    profileParse(bytes, profile);
 }
 
 static bool writeAll(int fd, const std::string& bytes) {

@@ -13,6 +13,7 @@ set(W16_MODULE_SOURCES
   openfile.cpp
   profile.cpp
   profilefile.cpp
+  profileread.cpp
   safereplace.cpp
   strings.cpp
   system.cpp

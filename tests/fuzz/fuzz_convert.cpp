@@ -97,14 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<BYTE> vram(data + HEADER_BYTES, data + std::min(size, (size_t)HEADER_BYTES + VRAM_SIZE));
     vram.resize(VRAM_SIZE, 0);
     vram.shrink_to_fit();
-    static union {
-        LOGPALETTE log;
-        BYTE bytes[2 * sizeof(WORD) + 256 * sizeof(PALETTEENTRY)];
-    } logPalette;
-    static union {
-        BITMAPINFO info;
-        BYTE bytes[sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD)];
-    } bmi;
+    auto& [logPalette, bmi] = fuzzLibraryBuffers();
     std::memset(&bmi, 0, sizeof bmi);  // what the library leaves alone stays empty
     std::memset(&logPalette, 0, sizeof logPalette);
     HDC dc = GetDC(HWND());

@@ -183,6 +183,112 @@ TEST_F(KernelProfile, MixedLineEndsStayAsTheyAre) {
     EXPECT_EQ(ini(), "[t]\r\nx=1\n") << "a changed line keeps its end";
 }
 
+// A lone CR ends a line as LF and CR LF do, so the key after it is read, and
+// a rewrite keeps every line's end.
+TEST_F(KernelProfile, LoneCrEndsALine) {
+    static const struct {
+        const char *file, *rewritten;
+    } cases[] = {
+        {"[s]\ra=1\rb=2\r", "[s]\ra=1\rb=2\r\nc=3\n"},
+        {"[s]\na=1\rb=2\n", "[s]\na=1\rb=2\nc=3\n"},
+        {"[s]\r\na=1\rb=2\r\n", "[s]\r\na=1\rb=2\r\nc=3\r\n"},
+        {"[s]\ra=1\r\rb=2", "[s]\ra=1\r\rb=2\nc=3\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.file)));
+        writeIni(c.file);
+        EXPECT_EQ(get("s", "a"), "1");
+        EXPECT_EQ(get("s", "b"), "2");
+        ASSERT_TRUE(WritePrivateProfileString("s", "c", "3", "KELVARO.INI"));
+        EXPECT_EQ(ini(), c.rewritten);
+        EXPECT_EQ(get("s", "b"), "2");
+        EXPECT_EQ(get("s", "c"), "3");
+    }
+}
+
+// A file over the size limit is read up to its last whole line within the
+// limit, and is never rewritten (a rewrite would lose the rest).
+TEST_F(KernelProfile, FileOverTheLimitIsReadToTheLimit) {
+    const size_t limit = 64u << 20;
+    std::string head = "[s]\nk=v\n", filler = "; " + std::string(1021, '-') + "\n";
+    std::string file = head;
+    file.reserve(limit + 4096);
+    while (file.size() + filler.size() < limit - 100) file += filler;
+    file += ";" + std::string(limit - 52 - file.size(), '-') + "\n";
+    file += "cut=" + std::string(100, 'x') + "\n[late]\nx=1\n";  // crosses the limit at 50 bytes
+    writeIni(file);
+    EXPECT_EQ(get("s", "k"), "v");
+    EXPECT_EQ(get("s", "cut"), "none") << "a line cut short at the limit is not read";
+    EXPECT_EQ(get("late", "x"), "none");
+    EXPECT_FALSE(WritePrivateProfileString("s", "k", "w", "KELVARO.INI"));
+    EXPECT_EQ(ini().size(), file.size());
+}
+
+// The file is parsed once and read again only when its inode, size or
+// modification time changes, or when the platform wrote it; a file changed
+// within the last seconds is always read again, as a coarse clock may give
+// two changes the same time.
+TEST_F(KernelProfile, ParsedOnceUntilTheFileChanges) {
+    std::string path = windir_ + "/KELVARO.INI";
+    auto setTime = [&](time_t seconds) {
+        struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    };
+    auto rewriteInPlace = [&](const std::string& text) {
+        int fd = open(path.c_str(), O_WRONLY | O_TRUNC);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(write(fd, text.data(), text.size()), (ssize_t)text.size());
+        close(fd);
+    };
+    const time_t old = time(nullptr) - 600;
+    static const struct {
+        const char* change;
+        time_t seconds;  // the modification time after the change, from `old`
+        bool replaced;   // a new inode
+        const char* text;
+        const char* seen;
+    } cases[] = {
+        {"nothing a stamp shows", 0, false, "[s]\nk=new\n", "old"},
+        {"the time", 1, false, "[s]\nk=new\n", "new"},
+        {"the size", 0, false, "[s]\nk=newer\n", "newer"},
+        {"the inode", 0, true, "[s]\nk=new\n", "new"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        writeIni("[s]\nk=old\n");
+        setTime(old);
+        EXPECT_EQ(get("s", "k"), "old");
+        if (c.replaced) {
+            dir_.write("config/kelvaro/NEW.INI", c.text);
+            ASSERT_EQ(rename(dir_.host("config/kelvaro/NEW.INI").c_str(), path.c_str()), 0);
+        } else {
+            rewriteInPlace(c.text);
+        }
+        setTime(old + c.seconds);
+        EXPECT_EQ(get("s", "k"), c.seen);
+        EXPECT_EQ(get("s", "k"), c.seen);
+    }
+    ASSERT_TRUE(WritePrivateProfileString(nullptr, nullptr, nullptr, "KELVARO.INI"));
+    EXPECT_EQ(get("s", "k"), "new") << "a flush reads the file again";
+    const time_t now = time(nullptr);
+    rewriteInPlace("[s]\nk=one\n");
+    setTime(now);
+    EXPECT_EQ(get("s", "k"), "one");
+    rewriteInPlace("[s]\nk=two\n");
+    setTime(now);
+    EXPECT_EQ(get("s", "k"), "two") << "a file changed just now is read again";
+    // A read soon after a change does not make the file's stamp good for later
+    // reads: a second change in the same tick shows only in the bytes.
+    const time_t changed = time(nullptr) - 1;
+    rewriteInPlace("[s]\nk=ten\n");
+    setTime(changed);
+    EXPECT_EQ(get("s", "k"), "ten");
+    rewriteInPlace("[s]\nk=six\n");
+    setTime(changed);
+    while (time(nullptr) < changed + 3) usleep(50000);
+    EXPECT_EQ(get("s", "k"), "six") << "a read too soon after the change is no proof";
+}
+
 TEST_F(KernelProfile, WritesAndEditsInPlace) {
     ASSERT_FALSE(dir_.exists("config")) << "the Windows directory is made on the first write";
     ASSERT_TRUE(WritePrivateProfileString("KELVARO", "WidthOfDIB", "512", "KELVARO.INI"));

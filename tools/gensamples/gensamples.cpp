@@ -286,24 +286,29 @@ static void writePictureCorpus(const std::string& samples, const std::string& di
         }
         std::vector<uint8_t> dump = readBytes(samples + "/" + pictures[i], 4096);
         input.insert(input.end(), dump.begin(), dump.end());
-        writeBytes(dir + "/fuzz_picture/" + pictures[i], input);
+        for (const char* target : {"/fuzz_picture/", "/fuzz_session/"}) writeBytes(dir + target + pictures[i], input);
     }
-    writeBytes(dir + "/fuzz_picture/NOTBSAVE", {11, 0, 'H', 'e', 'l', 'l', 'o'});
+    for (const char* target : {"/fuzz_picture/", "/fuzz_session/"}) {
+        writeBytes(dir + target + "NOTBSAVE", {11, 0, 'H', 'e', 'l', 'l', 'o'});
+        writeBytes(dir + target + "DECLINED", {12, 0x08, 0xFE, 0x00, 0x80, 0xFF, 0xFF, 0, 0, 1, 2, 3});
+    }
     // A compressed Graph Saurus SCREEN 7 file: a long run, a short one, a plain
     // byte, a low value and two more plain bytes.
-    writeBytes(dir + "/fuzz_picture/PACKED.SC7",
-               {4, 0, 0xFD, 0, 0, 10, 0, 0, 0, 0x00, 0x00, 0x11, 0x05, 0x22, 0x33, 0x01, 0x05, 0x44, 0x55});
-    writeBytes(dir + "/fuzz_picture/DECLINED", {12, 0x08, 0xFE, 0x00, 0x80, 0xFF, 0xFF, 0, 0, 1, 2, 3});
+    for (const char* target : {"/fuzz_picture/", "/fuzz_session/"})
+        writeBytes(dir + target + "PACKED.SC7",
+                   {4, 0, 0xFD, 0, 0, 10, 0, 0, 0, 0x00, 0x00, 0x11, 0x05, 0x22, 0x33, 0x01, 0x05, 0x44, 0x55});
 }
 
 // Palettes: byte 0 the screen (0-2), bit 2 a picture that ends before its
-// palette table; then the palette file.
+// palette table, bit 3 other names, bit 4 no palette file; then the palette
+// file.
 static void writePaletteCorpus(const std::string& samples, const std::string& dir) {
     std::vector<uint8_t> palette = readBytes(samples + "/SUNSET.PL5", 32);
     palette.insert(palette.begin(), 0);
     writeBytes(dir + "/fuzz_palette/SUNSET", palette);
     writeBytes(dir + "/fuzz_palette/SHORT", {2, 0x77, 0x07, 0x11});
     writeBytes(dir + "/fuzz_palette/NOTABLE", {5, 0, 0, 0x70, 0x00, 0x07});
+    writeBytes(dir + "/fuzz_palette/NOFILE", {0x1A});
 }
 
 // Profiles: byte 0 the key, the value to write up to a zero, then the file.
@@ -341,7 +346,8 @@ static void writeConvertCorpus(const std::string& samples, const std::string& di
 }
 
 static void writeCorpus(const std::string& samples, const std::string& dir) {
-    for (const char* target : {"fuzz_picture", "fuzz_palette", "fuzz_profile", "fuzz_text", "fuzz_path", "fuzz_convert"})
+    for (const char* target : {"fuzz_picture", "fuzz_session", "fuzz_palette", "fuzz_profile", "fuzz_text", "fuzz_path",
+                               "fuzz_convert"})
         std::filesystem::create_directories(dir + "/" + target);
     writePictureCorpus(samples, dir);
     writePaletteCorpus(samples, dir);

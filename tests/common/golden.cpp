@@ -27,29 +27,40 @@ bool readPng(const std::string& path, Picture& picture) {
     return ok;
 }
 
-// The differing pixels counted, the first one named, so a failure says where to look.
-static void expectSamePixels(const Picture& shown, const Picture& expected, const std::string& path,
-                             const std::vector<bool>& compared) {
-    size_t differing = 0, first = 0;
+// The pixels that differ (all of them when the sizes do); `first` is where
+// the first one is, so a failure says where to look.
+static size_t differingPixels(const Picture& shown, const Picture& expected, const std::vector<bool>& compared,
+                              size_t& first) {
+    if (shown.width != expected.width || shown.height != expected.height) return shown.pixels.size() + 1;
+    size_t differing = 0;
     for (size_t i = 0; i < shown.pixels.size(); i++) {
         bool differs = (compared.empty() || compared[i]) && (shown.pixels[i] & 0xFFFFFF) != expected.pixels[i];
         if (differs && differing++ == 0) first = i;
     }
-    EXPECT_EQ(differing, 0u) << "pixels differ from " << path << ", the first at (" << first % shown.width
-                             << ", " << first / shown.width << ")";
+    return differing;
 }
 
-void expectMatches(const Picture& shown, const std::string& path, const Recorder& record,
+// A picture that still matches is left as it is, so recording changes only
+// the files whose compared pixels changed.
+static void record(const Picture& shown, const std::string& path, const Recorder& write,
                    const std::vector<bool>& compared) {
-    if (recording()) {
-        EXPECT_TRUE(record(path)) << path;
-        return;
-    }
+    Picture committed;
+    size_t first = 0;
+    if (readPng(path, committed) && differingPixels(shown, committed, compared, first) == 0) return;
+    EXPECT_TRUE(write(path)) << path;
+}
+
+void expectMatches(const Picture& shown, const std::string& path, const Recorder& write,
+                   const std::vector<bool>& compared) {
+    if (recording()) return record(shown, path, write, compared);
     Picture expected;
     ASSERT_TRUE(readPng(path, expected)) << path << " is missing; record it with KELVARO_RECORD_GOLDEN=1";
     ASSERT_EQ(shown.width, expected.width) << path;
     ASSERT_EQ(shown.height, expected.height) << path;
-    expectSamePixels(shown, expected, path, compared);
+    size_t first = 0;
+    EXPECT_EQ(differingPixels(shown, expected, compared, first), 0u)
+        << "pixels differ from " << path << ", the first at (" << first % shown.width << ", "
+        << first / shown.width << ")";
 }
 
 void expectWindowMatches(HWND hwnd, const std::string& path, const std::vector<bool>& compared) {

@@ -1,7 +1,7 @@
 // Committed pictures, compared pixel for pixel. Each suite keeps its PNGs in
 // its own golden/ folder; running the tests with KELVARO_RECORD_GOLDEN=1
-// writes every picture there anew instead of comparing (look at the changed
-// ones before committing them).
+// writes the pictures that differ there anew instead of comparing (look at
+// the changed ones before committing them).
 #pragma once
 
 #include <cstdint>
@@ -23,11 +23,11 @@ struct Picture {
 bool recording();
 bool readPng(const std::string& path, Picture& picture);
 
-// Compares `shown` with the PNG at `path`, or, when recording, has `record`
-// write the PNG there instead. `compared` (row by row, empty for all) leaves
-// out the pixels that are false.
+// Compares `shown` with the PNG at `path`, or, when recording, has `write`
+// put the PNG there instead (unless the one there still matches).
+// `compared` (row by row, empty for all) leaves out the pixels that are false.
 using Recorder = std::function<bool(const std::string& path)>;
-void expectMatches(const Picture& shown, const std::string& path, const Recorder& record,
+void expectMatches(const Picture& shown, const std::string& path, const Recorder& write,
                    const std::vector<bool>& compared = {});
 // The same for a window's pixels (menu bar, frame and client).
 void expectWindowMatches(HWND hwnd, const std::string& path, const std::vector<bool>& compared = {});

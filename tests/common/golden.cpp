@@ -9,12 +9,12 @@
 
 namespace golden {
 
-bool recording() {
+static bool recording() {
     const char* record = getenv("KELVARO_RECORD_GOLDEN");
     return record && *record == '1';
 }
 
-bool readPng(const std::string& path, Picture& picture) {
+static bool readPng(const std::string& path, Picture& picture) {
     png_image image = {};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&image, path.c_str())) return false;

@@ -19,10 +19,6 @@ struct Picture {
     std::vector<uint32_t> pixels;
 };
 
-// True while KELVARO_RECORD_GOLDEN=1.
-bool recording();
-bool readPng(const std::string& path, Picture& picture);
-
 // Compares `shown` with the PNG at `path`, or, when recording, has `write`
 // put the PNG there instead (unless the one there still matches).
 // `compared` (row by row, empty for all) leaves out the pixels that are false.

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <iterator>
 
-#include "snapshot.h"
+#include "golden.h"
 
 namespace ctltest {
 
@@ -152,7 +152,7 @@ std::vector<std::string> listItems(HWND list) {
 // ---- Snapshots ------------------------------------------------------------------------------
 
 void expectSnapshot(HWND hwnd, const std::string& name) {
-    snapshot::expectWindowMatches(hwnd, std::string(CONTROLS_SNAPSHOT_DIR) + "/" + name + ".png");
+    golden::expectWindowMatches(hwnd, golden::file(name));
 }
 
 }  // namespace ctltest

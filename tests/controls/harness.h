@@ -110,8 +110,8 @@ void clickCentre(HWND hwnd);
 POINT centreOf(HWND hwnd);
 std::vector<std::string> listItems(HWND list);  // LB_GETTEXT of every item
 
-// Compares a window with tests/controls/snapshots/<name>.png; re-record
-// with KELVARO_RECORD_SNAPSHOTS=1.
+// Compares a window with tests/controls/golden/<name>.png; re-record
+// with KELVARO_RECORD_GOLDEN=1.
 void expectSnapshot(HWND hwnd, const std::string& name);
 
 }  // namespace ctltest

@@ -1,5 +1,5 @@
-// The Windows 3.1 look, against the committed PNGs in snapshots/ (for
-// review: re-record with KELVARO_RECORD_SNAPSHOTS=1 and look at them).
+// The Windows 3.1 look, against the committed PNGs in golden/ (for
+// review: re-record with KELVARO_RECORD_GOLDEN=1 and look at them).
 #include "harness.h"
 
 using namespace ctltest;

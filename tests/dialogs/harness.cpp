@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "dialogs/kelvadlg.h"
-#include "snapshot.h"
+#include "golden.h"
 
 namespace dlgtest {
 
@@ -121,8 +121,7 @@ static std::vector<bool> comparedPixels(HWND hwnd, const std::vector<int>& ids) 
 }
 
 void expectSnapshot(HWND hwnd, const std::string& name, const std::vector<int>& varying) {
-    snapshot::expectWindowMatches(hwnd, std::string(KELVARO_SNAPSHOT_DIR) + "/" + name + ".png",
-                                  comparedPixels(hwnd, varying));
+    golden::expectWindowMatches(hwnd, golden::file(name), comparedPixels(hwnd, varying));
 }
 
 }  // namespace dlgtest

@@ -39,8 +39,8 @@ void menu(char popup, char item);
 // Sends a scroll code to a scroll bar control as the bar itself would.
 void scrollBar(HWND dialog, int id, int code, int thumb = 0);
 
-// A PNG of a window compared with the committed one under tests/dialogs/snapshots
-// (KELVARO_RECORD_SNAPSHOTS=1 writes it instead). The controls in `varying`
+// A PNG of a window compared with the committed one under tests/dialogs/golden
+// (KELVARO_RECORD_GOLDEN=1 writes it instead). The controls in `varying`
 // (free memory, say) are left out of the comparison.
 void expectSnapshot(HWND hwnd, const std::string& name, const std::vector<int>& varying = {});
 

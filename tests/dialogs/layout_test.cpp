@@ -1,5 +1,5 @@
 // The dialogs' layout: each as it opens against the committed PNGs in
-// snapshots/ (for review: re-record with KELVARO_RECORD_SNAPSHOTS=1 and look
+// golden/ (for review: re-record with KELVARO_RECORD_GOLDEN=1 and look
 // at them), where each stands, and the tab order.
 #include <filesystem>
 #include <functional>

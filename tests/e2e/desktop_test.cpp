@@ -7,10 +7,10 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "desktop.h"
+#include "files.h"
 
 static const int kDibWidth = 512, kDibHeight = 424;
 // Generous, for a loaded two-core machine; nothing here waits this long when all is well.
@@ -18,20 +18,12 @@ static const int kWaitMs = 30000;
 static const char kOpenTitle[] = "MSXの画像ファイルを開く";
 static const char kSaveTitle[] = "BMPファイルの保存";
 
-// How a path of this machine reads as a DOS path of the platform (C: is /).
-static std::string dosPath(const std::string& path) {
-    std::string out = "C:";
-    for (char c : path)
-        out += c == '/' ? '\\' : c;
-    return out;
-}
-
-static void writeText(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
+using fixtures::dosPath;
+using fixtures::readFile;
+using fixtures::writeText;
 
 static std::vector<std::string> textLines(const std::string& path) {
-    std::vector<uint8_t> bytes = readWholeFile(path);
+    std::vector<uint8_t> bytes = readFile(path);
     std::istringstream in(std::string(bytes.begin(), bytes.end()));
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) {
@@ -76,7 +68,7 @@ protected:
         EXPECT_TRUE(run.start({KVRCONV_EXE, "-q", "--mode", "8", "-o", bmp, picture},
                               {"W16_WINDIR=" + (work / "windir")}));
         EXPECT_EQ(run.finish(kWaitMs), 0) << "kvrconv " << picture;
-        std::vector<uint8_t> data = readWholeFile(bmp);
+        std::vector<uint8_t> data = readFile(bmp);
         Image image;
         EXPECT_TRUE(decodeBmp(data, &image)) << bmp;
         if (bytes)
@@ -181,7 +173,7 @@ protected:
         ASSERT_TRUE(windowIcon(mainWindow, &icon)) << "the window has no icon";
         for (uint32_t& p : icon.pixels)
             p = (p >> 24) ? p : 0;
-        ASSERT_TRUE(decodePngArgb(readWholeFile(ICON_PNG_32), &programIcon));
+        ASSERT_TRUE(decodePngArgb(readFile(ICON_PNG_32), &programIcon));
         EXPECT_EQ(imageDifference(icon, programIcon), "") << "the window's icon is not the program's";
         std::vector<std::string> entry = textLines(DESKTOP_DIR "/kelvaro.desktop");
         EXPECT_NE(std::find(entry.begin(), entry.end(), "StartupWMClass=" + windowClass(mainWindow)),
@@ -280,7 +272,7 @@ TEST_F(E2eSession, OpenCopySaveQuit) {
     if (HasFatalFailure())
         return;
     std::string saved = pictures + "/RINGS.BMP";
-    EXPECT_TRUE(waitUntil([&] { return readWholeFile(saved) == ringsBmp; }, kWaitMs))
+    EXPECT_TRUE(waitUntil([&] { return readFile(saved) == ringsBmp; }, kWaitMs))
         << saved << " is not what kvrconv writes for the same picture";
     EXPECT_EQ(imageDifference(pastedImage(), pasted), "") << "a later paste no longer gets the copy";
 

@@ -5,8 +5,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "xdisplay.h"
 
@@ -165,9 +163,4 @@ bool differsOnOutlineOnly(const Image& got, const Image& expected, const Rect& r
             ++outline;
         }
     return outline > 0;
-}
-
-std::vector<uint8_t> readWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }

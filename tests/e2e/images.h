@@ -32,5 +32,3 @@ std::string imageDifference(const Image& got, const Image& expected);
 // Pixels of `got` that differ from `expected` lie only on the outline of `r`,
 // and at least one does.
 bool differsOnOutlineOnly(const Image& got, const Image& expected, const Rect& r);
-
-std::vector<uint8_t> readWholeFile(const std::string& path);

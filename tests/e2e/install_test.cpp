@@ -8,6 +8,7 @@
 #include <set>
 
 #include "desktop.h"
+#include "files.h"
 #include "viewer.h"
 
 static const int kWaitMs = 120000;
@@ -19,7 +20,7 @@ static const char* const kPictureExtensions[] = {
     ".s80", ".s81", ".sca", ".s10", ".sra", ".s1a", ".scb", ".s11", ".s1b", ".scc", ".srs", ".s12", ".yjk", ".s1c"};
 
 static std::string textOf(const std::string& path) {
-    std::vector<uint8_t> bytes = readWholeFile(path);
+    std::vector<uint8_t> bytes = fixtures::readFile(path);
     return std::string(bytes.begin(), bytes.end());
 }
 
@@ -41,7 +42,7 @@ static std::vector<uint8_t> convertWith(const std::string& prefix, const std::st
                            std::string(SAMPLES_DIR) + "/SUNSET.SC5"},
                           {"LD_LIBRARY_PATH=", "W16_WINDIR=" + std::filesystem::path(out).parent_path().string()}));
     EXPECT_EQ(run.finish(kWaitMs), 0) << prefix << "/bin/kvrconv did not run";
-    return readWholeFile(out);
+    return fixtures::readFile(out);
 }
 
 // Where the loader finds `lib` for a program, from ldd's report ("" if not).
@@ -64,7 +65,7 @@ static void expectIconSizes(const std::string& prefix) {
         std::string path = prefix + "/share/icons/hicolor/" + std::to_string(size) + "x" +
                            std::to_string(size) + "/apps/kelvaro.png";
         Image icon;
-        EXPECT_TRUE(decodePngArgb(readWholeFile(path), &icon)) << path;
+        EXPECT_TRUE(decodePngArgb(fixtures::readFile(path), &icon)) << path;
         EXPECT_EQ(icon.width, size) << path;
         EXPECT_EQ(icon.height, size) << path;
     }

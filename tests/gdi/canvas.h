@@ -23,8 +23,8 @@ struct DisplayDepth {
     ~DisplayDepth() { gdiResetDisplay(24); }
 };
 
-// Compares a surface with golden/<name>.png; with W16_UPDATE_GOLDEN=1 set,
-// writes the picture instead.
+// Compares a surface with golden/<name>.png; with KELVARO_RECORD_GOLDEN=1
+// set, writes the picture instead.
 void expectGolden(const W16Surface* surface, const char* name);
 
 // A BITMAPINFO with room for 256 colours.

@@ -10,7 +10,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -47,27 +46,6 @@ static Directories& directories() {
     return d;
 }
 static const Directories& startedEarly = directories();
-
-std::vector<uint8_t> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), (std::streamsize)bytes.size());
-}
-
-bool fileExists(const std::string& path) {
-    return fs::exists(path);
-}
-
-std::vector<std::string> folderNames(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 std::vector<uint8_t> sampleBytes(const std::string& sample) {
     return readFile(std::string(KELVARO_SAMPLES_DIR) + "/" + sample);
@@ -180,12 +158,6 @@ RunResult kvrconvInterrupted(const std::string& folder, const std::vector<std::s
 }
 
 // ---- Running the viewer --------------------------------------------------------------------
-static std::string dosPath(const std::string& host) {
-    std::string dos = "C:" + host;
-    std::replace(dos.begin(), dos.end(), '/', '\\');
-    return dos;
-}
-
 static std::string bmpNameOf(const std::string& picture) {
     std::string name = fs::path(picture).filename();
     size_t dot = name.find_last_of('.');
@@ -201,7 +173,7 @@ std::vector<uint8_t> saveWithViewer(const std::string& picture, const std::strin
         [] { w16auto::closeWindow(vs.hwndMain); },
     });
     dosSetDrive(3);
-    EXPECT_EQ(dosChdir(dosPath(folder).c_str()), 0);
+    EXPECT_EQ(dosChdir(fixtures::dosPath(folder).c_str()), 0);
     HINSTANCE instance = W16CreateInstance(&kelvaroResources, "KELVARO");
     char program[] = "kelvaro";
     std::string argument = picture;

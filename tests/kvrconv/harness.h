@@ -9,14 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "files.h"
+
 namespace kvrtest {
 
 // ---- Files -------------------------------------------------------------------------
-std::vector<uint8_t> readFile(const std::string& path);
-void writeFile(const std::string& path, const std::vector<uint8_t>& bytes);
-bool fileExists(const std::string& path);
-// The names in a folder, sorted (dot files included).
-std::vector<std::string> folderNames(const std::string& folder);
+using fixtures::fileExists;
+using fixtures::folderNames;
+using fixtures::readFile;
+using fixtures::writeFile;
 // A generated sample picture (SUNSET.SC5 ...), copied under another name
 // with its palette file beside it when it has one.
 void copySample(const std::string& sample, const std::string& path);

@@ -186,7 +186,7 @@ TEST_P(ExportFails, ShowsTheMessageAndKeepsTheOldFile) {
     std::string target = work + "/OUT.BMP";
     if (c.targetExists) writeFile(target, kOldContents);
     if (c.readOnlyTarget) chmod(target.c_str(), 0444);
-    std::vector<std::string> entriesBefore = folderEntries(work);
+    std::vector<std::string> entriesBefore = folderNames(work);
     runViewer(work + "/PIC.SC5", {
         [] { w16auto::key(VK_F12); },
         [c] {
@@ -205,7 +205,7 @@ TEST_P(ExportFails, ShowsTheMessageAndKeepsTheOldFile) {
         },
         closeMain(),
     });
-    EXPECT_EQ(folderEntries(work), entriesBefore);
+    EXPECT_EQ(folderNames(work), entriesBefore);
     if (c.targetExists) {
         EXPECT_EQ(readFile(target), kOldContents);
     }

@@ -4,11 +4,9 @@
 
 #include <stdlib.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
+#include "bsave.h"
 #include "viewer.h"
 #include "w16/session.h"
 
@@ -16,68 +14,18 @@ namespace fs = std::filesystem;
 
 namespace rel {
 
-// ---- Files ------------------------------------------------------------------------------
-
-Bytes readFile(const std::string& hostPath) {
-    std::ifstream in(hostPath, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeFile(const std::string& hostPath, const Bytes& bytes) {
-    std::ofstream out(hostPath, std::ios::binary | std::ios::trunc);
-    out.write((const char*)bytes.data(), (std::streamsize)bytes.size());
-}
-
-void writeText(const std::string& hostPath, const std::string& text) {
-    writeFile(hostPath, Bytes(text.begin(), text.end()));
-}
-
-bool fileExists(const std::string& hostPath) {
-    std::error_code ignored;
-    return fs::exists(hostPath, ignored);
-}
-
-std::vector<std::string> folderEntries(const std::string& hostPath) {
-    std::vector<std::string> names;
-    std::error_code ignored;
-    for (const auto& entry : fs::directory_iterator(hostPath, ignored)) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // ---- Pictures ----------------------------------------------------------------------------
 
-static Bytes bsave(const Bytes& vram) {
-    uint16_t end = (uint16_t)(vram.size() - 1);
-    Bytes file(7 + vram.size(), 0);
-    file[0] = 0xFE;
-    file[3] = (uint8_t)end;
-    file[4] = (uint8_t)(end >> 8);
-    std::copy(vram.begin(), vram.end(), file.begin() + 7);
-    return file;
-}
-
 Bytes screen5Picture() {
-    Bytes vram(0x7680 + 32, 0);
-    for (int y = 0; y < 212; y++) {
-        for (int x = 0; x < 256; x += 2) {
-            int left = ((x / 16) + (y / 16)) & 15, right = (((x + 1) / 16) + (y / 16)) & 15;
-            vram[(size_t)(y * 128 + x / 2)] = (uint8_t)(left << 4 | right);
-        }
-    }
+    std::vector<uint16_t> palette;
     for (int i = 0; i < 16; i++) {  // red i/2, blue 7-i/2, green i%8
-        vram[0x7680 + 2 * i] = (uint8_t)((i / 2) << 4 | (7 - i / 2));
-        vram[0x7680 + 2 * i + 1] = (uint8_t)(i % 8);
+        palette.push_back((uint16_t)((i % 8) << 6 | (i / 2) << 3 | (7 - i / 2)));
     }
-    return bsave(vram);
+    return fixtures::screen5Dump(palette);
 }
 
 Bytes screen8Picture() {
-    Bytes vram(256 * 212);
-    for (int y = 0; y < 212; y++) {
-        for (int x = 0; x < 256; x++) vram[(size_t)(y * 256 + x)] = (uint8_t)(x ^ y);
-    }
-    return bsave(vram);
+    return fixtures::screen8Dump();
 }
 
 // ---- Live objects -------------------------------------------------------------------------
@@ -231,16 +179,10 @@ std::string Reliability::settingsPath() const {
     return windows + "/KELVARO.INI";
 }
 
-static std::string dosPath(const std::string& hostPath) {
-    std::string dos = "C:" + hostPath;
-    std::replace(dos.begin(), dos.end(), '/', '\\');
-    return dos;
-}
-
 int Reliability::runViewer(const std::string& commandLine, std::vector<w16auto::Step> steps) {
     w16auto::setScript(std::move(steps));
     dosSetDrive(3);
-    EXPECT_EQ(dosChdir(dosPath(work).c_str()), 0);
+    EXPECT_EQ(dosChdir(fixtures::dosPath(work).c_str()), 0);
     HINSTANCE instance = W16CreateInstance(&kelvaroResources, "KELVARO");
     char program[] = "kelvaro";
     std::string argument = commandLine;

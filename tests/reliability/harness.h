@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "files.h"
 #include "w16/automation.h"
 #include "w16/faults.h"
 #include "w16/windows.h"
@@ -19,12 +20,12 @@ constexpr unsigned kShift = HOST_MOD_SHIFT;  // the modifier bits w16auto::key t
 constexpr unsigned kCtrl = HOST_MOD_CTRL;
 constexpr unsigned kAlt = HOST_MOD_ALT;
 
-using Bytes = std::vector<uint8_t>;
-Bytes readFile(const std::string& hostPath);
-void writeFile(const std::string& hostPath, const Bytes& bytes);
-void writeText(const std::string& hostPath, const std::string& text);
-bool fileExists(const std::string& hostPath);
-std::vector<std::string> folderEntries(const std::string& hostPath);  // sorted names
+using fixtures::Bytes;
+using fixtures::fileExists;
+using fixtures::folderNames;
+using fixtures::readFile;
+using fixtures::writeFile;
+using fixtures::writeText;
 
 // A SCREEN 5 BSAVE dump that reaches its palette table (colours in bands),
 // and a SCREEN 8 one of 256 x 212 pixels.

@@ -157,7 +157,7 @@ protected:
         EXPECT_TRUE(exitCode == 0 || exitCode == 2) << exitCode;
         emptyClipboard();
         EXPECT_EQ(liveNow(), before);
-        std::vector<std::string> files = folderEntries(work);
+        std::vector<std::string> files = folderNames(work);
         files.erase(std::remove(files.begin(), files.end(), "OUT.BMP"), files.end());
         EXPECT_EQ(files, std::vector<std::string>{"PIC.SC5"});
     }

@@ -97,7 +97,7 @@ TEST_P(SettingsFile, StartsWithLimitedValuesAndWritesThemBack) {
     EXPECT_EQ(settingRead("HeightOfDIB"), started.height);
     EXPECT_EQ((INT)settingRead("ModeOfConversion"), started.mode);
     EXPECT_EQ((INT)settingRead("SearchTypeOfFile"), started.searchType);
-    EXPECT_EQ(folderEntries(windows), std::vector<std::string>{"KELVARO.INI"}) << "no temporary file is left";
+    EXPECT_EQ(folderNames(windows), std::vector<std::string>{"KELVARO.INI"}) << "no temporary file is left";
     EXPECT_EQ(liveNow(), before);
 }
 
@@ -207,7 +207,7 @@ TEST_F(SettingsPlace, ReadOnlyFileIsReadAndLeftAlone) {
     });
     Bytes after = readFile(settingsPath());
     EXPECT_EQ(std::string(after.begin(), after.end()), kAll);
-    EXPECT_EQ(folderEntries(windows), std::vector<std::string>{"KELVARO.INI"});
+    EXPECT_EQ(folderNames(windows), std::vector<std::string>{"KELVARO.INI"});
 }
 
 TEST_F(SettingsPlace, MissingFolderIsMadeAtTheEnd) {
@@ -256,7 +256,7 @@ TEST_F(SettingsPlace, DiskFullKeepsTheOldFile) {
     W16FaultsReset();
     Bytes after = readFile(settingsPath());
     EXPECT_EQ(std::string(after.begin(), after.end()), kAll);
-    EXPECT_EQ(folderEntries(windows), std::vector<std::string>{"KELVARO.INI"});
+    EXPECT_EQ(folderNames(windows), std::vector<std::string>{"KELVARO.INI"});
 }
 
 // ---- Two viewers ending at the same moment --------------------------------------------------------
@@ -331,7 +331,7 @@ TEST_F(SettingsPlace, TwoViewersEndingAtOnceLeaveAWholeFile) {
         }
         for (int fd : {ready[0], ready[1], go[0], go[1]}) close(fd);
         EXPECT_EQ(expectWholeFile(settingsPath(), {"640pixels", "1024pixels"}), 4u);
-        EXPECT_EQ(folderEntries(windows), std::vector<std::string>{"KELVARO.INI"}) << "no temporary file is left";
+        EXPECT_EQ(folderNames(windows), std::vector<std::string>{"KELVARO.INI"}) << "no temporary file is left";
     }
 }
 
@@ -372,7 +372,7 @@ TEST_F(SettingsPlace, ConcurrentWritesNeverShowABrokenFile) {
     }
     EXPECT_GT(looked, 0);
     EXPECT_EQ(expectWholeFile(settingsPath(), {"640pixels", "1024pixels"}), 4u);
-    EXPECT_EQ(folderEntries(windows), std::vector<std::string>{"KELVARO.INI"});
+    EXPECT_EQ(folderNames(windows), std::vector<std::string>{"KELVARO.INI"});
 }
 
 }  // namespace

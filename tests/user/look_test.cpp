@@ -1,55 +1,14 @@
-// The Windows 3.1 look, checked against committed pictures: a window with
-// its menu bar and both scroll bars, a menu bar wrapped onto two lines, an
-// open popup. USER_RECORD_SCREENS=1 writes the pictures anew.
-#include <png.h>
-
-#include <cstdio>
-#include <cstdlib>
-
+// The Windows 3.1 look, checked against the committed PNGs in golden/: a
+// window with its menu bar and both scroll bars, a menu bar wrapped onto two
+// lines, an open popup.
+#include "golden.h"
 #include "recorder.h"
 
 class UserLook : public UserTest {
 protected:
-    static bool recording() {
-        const char* r = getenv("USER_RECORD_SCREENS");
-        return r && *r == '1';
-    }
-    static std::string path(const char* name) {
-        return std::string(USER_TEST_DIR) + "/screens/" + name + ".png";
-    }
-    void expectPicture(HWND hwnd, const char* name);
+    static void expectPicture(HWND hwnd, const char* name) { golden::expectWindowMatches(hwnd, golden::file(name)); }
     HWND mainWindow(int width, int height);
 };
-
-static bool readPng(const std::string& file, std::vector<uint32_t>& out, int& width, int& height) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, file.c_str())) return false;
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return false;
-    width = (int)image.width;
-    height = (int)image.height;
-    out.resize((size_t)width * (size_t)height);
-    for (size_t i = 0; i < out.size(); i++)
-        out[i] = (uint32_t)rgb[3 * i] << 16 | (uint32_t)rgb[3 * i + 1] << 8 | rgb[3 * i + 2];
-    return true;
-}
-
-void UserLook::expectPicture(HWND hwnd, const char* name) {
-    if (recording()) {
-        EXPECT_TRUE(w16auto::writeWindowPng(hwnd, path(name).c_str()));
-        return;
-    }
-    int width, height, gw = 0, gh = 0;
-    std::vector<uint32_t> shown = w16auto::windowPixels(hwnd, &width, &height), golden;
-    ASSERT_TRUE(readPng(path(name), golden, gw, gh)) << path(name) << ": record it with USER_RECORD_SCREENS=1";
-    ASSERT_EQ(gw, width);
-    ASSERT_EQ(gh, height);
-    size_t differing = 0;
-    for (size_t i = 0; i < shown.size(); i++) differing += shown[i] != golden[i];
-    EXPECT_EQ(0u, differing) << name << " differs from its picture";
-}
 
 // A white client with a grey box and a line of text, so the client edges show.
 HWND UserLook::mainWindow(int width, int height) {

@@ -17,38 +17,7 @@ namespace fs = std::filesystem;
 
 namespace vt {
 
-// ---- Files ---------------------------------------------------------------------------
-
-Bytes readFile(const std::string& hostPath) {
-    std::ifstream in(hostPath, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeFile(const std::string& hostPath, const Bytes& bytes) {
-    std::ofstream out(hostPath, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), (std::streamsize)bytes.size());
-}
-
-bool fileExists(const std::string& hostPath) {
-    return fs::exists(hostPath);
-}
-
-std::string dosPath(const std::string& hostPath) {
-    std::string dos = "C:" + hostPath;
-    std::replace(dos.begin(), dos.end(), '/', '\\');
-    return dos;
-}
-
 // ---- Pictures ------------------------------------------------------------------------
-
-Bytes bsave(const Bytes& body, uint16_t start, uint16_t end, uint16_t exec) {
-    const uint8_t header[7] = {0xFE, (uint8_t)start, (uint8_t)(start >> 8), (uint8_t)end, (uint8_t)(end >> 8),
-                               (uint8_t)exec, (uint8_t)(exec >> 8)};
-    Bytes file(sizeof header + body.size());
-    std::copy(header, header + sizeof header, file.begin());
-    std::copy(body.begin(), body.end(), file.begin() + sizeof header);
-    return file;
-}
 
 Bytes patternBody(size_t size) {
     Bytes body(size);
@@ -58,42 +27,12 @@ Bytes patternBody(size_t size) {
     return body;
 }
 
-Bytes paletteEntries(const std::vector<WORD>& paletteWords) {
-    Bytes bytes;
-    for (WORD word : paletteWords) {
-        uint8_t green = (word >> 6) & 7, red = (word >> 3) & 7, blue = word & 7;
-        bytes.push_back((uint8_t)(red << 4 | blue));
-        bytes.push_back(green);
-    }
-    return bytes;
-}
-
-// The end address names the last VRAM byte the body fills.
-static void writeBsave(const std::string& hostPath, const Bytes& vram) {
-    writeFile(hostPath, bsave(vram, 0, (uint16_t)(vram.size() - 1)));
-}
-
 void writeScreen5(const std::string& hostPath, const std::vector<WORD>& palette) {
-    Bytes vram(palette.empty() ? 128 * 212 : 0x7680 + 32, 0);
-    for (int y = 0; y < 212; y++) {
-        for (int x = 0; x < 256; x += 2) {
-            int left = ((x / 16) + (y / 16)) & 15, right = (((x + 1) / 16) + (y / 16)) & 15;
-            vram[y * 128 + x / 2] = (uint8_t)(left << 4 | right);
-        }
-    }
-    if (!palette.empty()) {
-        Bytes table = paletteEntries(palette);
-        std::copy(table.begin(), table.begin() + (long)std::min<size_t>(table.size(), 32), vram.begin() + 0x7680);
-    }
-    writeBsave(hostPath, vram);
+    writeFile(hostPath, fixtures::screen5Dump(palette));
 }
 
 void writeScreen8(const std::string& hostPath) {
-    Bytes vram(256 * 212);
-    for (int y = 0; y < 212; y++) {
-        for (int x = 0; x < 256; x++) vram[y * 256 + x] = (uint8_t)(x ^ y);
-    }
-    writeBsave(hostPath, vram);
+    writeFile(hostPath, fixtures::screen8Dump());
 }
 
 // ---- The conversion spy ----------------------------------------------------------------

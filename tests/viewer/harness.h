@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "bsave.h"
+#include "files.h"
 #include "viewer.h"
 #include "w16/automation.h"
 #include "w16/session.h"
@@ -23,22 +25,17 @@ constexpr unsigned kShift = HOST_MOD_SHIFT;  // the modifier bits w16auto::key t
 constexpr unsigned kCtrl = HOST_MOD_CTRL;
 constexpr unsigned kAlt = HOST_MOD_ALT;
 
-using Bytes = std::vector<uint8_t>;
+// ---- Files and pictures (the shared fixtures) -----------------------------------------
+using fixtures::Bytes;
+using fixtures::bsave;
+using fixtures::dosPath;
+using fixtures::fileExists;
+using fixtures::paletteEntries;
+using fixtures::readFile;
+using fixtures::writeFile;
 
-// ---- Files ---------------------------------------------------------------------------
-Bytes readFile(const std::string& hostPath);
-void writeFile(const std::string& hostPath, const Bytes& bytes);
-bool fileExists(const std::string& hostPath);
-// The DOS form of a host path on drive C: ("/tmp/x" -> "C:\tmp\x").
-std::string dosPath(const std::string& hostPath);
-
-// ---- Pictures ------------------------------------------------------------------------
-// A BSAVE picture: the 7-byte header followed by `body` (VRAM from 0).
-Bytes bsave(const Bytes& body, uint16_t start = 0, uint16_t end = 0xD3FF, uint16_t exec = 0);
 // A VRAM body of `size` bytes whose byte n is (n * 7 + 3) & 0xFF.
 Bytes patternBody(size_t size);
-// MSX palette entries (two bytes each) for the given PaletteWords.
-Bytes paletteEntries(const std::vector<WORD>& paletteWords);
 // A SCREEN 5 dump: pixel (x, y) has colour ((x / 16) + (y / 16)) & 15, and
 // the palette table holds `palette` (16 PaletteWords) when it is given.
 void writeScreen5(const std::string& hostPath, const std::vector<WORD>& palette = {});

@@ -127,7 +127,51 @@ bool Xvfb::start(int width, int height, std::string* error, int depth, bool shar
     return true;
 }
 
+// Managing windows shows in the root window's _NET_SUPPORTING_WM_CHECK.
+static bool windowManagerRuns() {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d)
+        return false;
+    Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool runs = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type,
+                                   &format, &n, &after, &data) == Success && n == 1;
+    if (data)
+        XFree(data);
+    XCloseDisplay(d);
+    return runs;
+}
+
+bool Xvfb::startWindowManager(std::string* error) {
+    wmPid_ = fork();
+    if (wmPid_ == 0) {
+        int devnull = open("/dev/null", O_RDWR);
+        dup2(devnull, 1);
+        dup2(devnull, 2);
+        execlp("openbox", "openbox", "--sm-disable", (char*)nullptr);
+        _exit(127);
+    }
+    uint32_t deadline = monotonicMs() + 10000;
+    while (wmPid_ > 0 && !windowManagerRuns()) {
+        if ((int32_t)(deadline - monotonicMs()) <= 0) {
+            *error = "openbox did not start";
+            return false;
+        }
+        usleep(10000);
+    }
+    return wmPid_ > 0;
+}
+
 void Xvfb::stop() {
+    if (wmPid_ > 0) {
+        kill(wmPid_, SIGTERM);
+        if (reapWithin(wmPid_, 5000) == -1)
+            killChild(wmPid_);
+        wmPid_ = -1;
+    }
     if (pid_ <= 0)
         return;
     kill(pid_, SIGTERM);
@@ -289,20 +333,33 @@ bool decodePng(const std::vector<uint8_t>& png, std::vector<uint32_t>& pixels, i
 
 // ---- What the window manager sees -----------------------------------------------
 
-bool sendCloseRequest(unsigned long window) {
+// Sends a client message about `window`, its data filled in by `fill`: to
+// the root window when `toRoot` (a request to the window manager), else to
+// the window itself.
+static bool sendClientMessage(unsigned long window, const char* type, bool toRoot,
+                              const std::function<void(Display*, long*)>& fill) {
     Display* d = XOpenDisplay(nullptr);
     if (!d)
         return false;
     XEvent ev = {};
     ev.xclient.type = ClientMessage;
     ev.xclient.window = window;
-    ev.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    ev.xclient.message_type = XInternAtom(d, type, False);
     ev.xclient.format = 32;
-    ev.xclient.data.l[0] = (long)XInternAtom(d, "WM_DELETE_WINDOW", False);
-    ev.xclient.data.l[1] = CurrentTime;
-    XSendEvent(d, window, False, NoEventMask, &ev);
+    fill(d, ev.xclient.data.l);
+    if (toRoot)
+        XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+    else
+        XSendEvent(d, window, False, NoEventMask, &ev);
     XCloseDisplay(d);
     return true;
+}
+
+bool sendCloseRequest(unsigned long window) {
+    return sendClientMessage(window, "WM_PROTOCOLS", false, [](Display* d, long* data) {
+        data[0] = (long)XInternAtom(d, "WM_DELETE_WINDOW", False);
+        data[1] = CurrentTime;
+    });
 }
 
 static std::vector<unsigned long> readLongs(Display* d, Window w, const char* name, long count) {
@@ -335,6 +392,34 @@ static std::string readString(Display* d, Window w, const char* name) {
     return out;
 }
 
+static std::vector<std::string> readAtomNames(Display* d, Window w, const char* name) {
+    std::vector<std::string> names;
+    for (unsigned long atom : readLongs(d, w, name, 64)) {
+        char* text = XGetAtomName(d, (Atom)atom);
+        names.push_back(text ? text : "");
+        if (text)
+            XFree(text);
+    }
+    return names;
+}
+
+static void readWmName(Display* d, Window w, WindowFacts& facts) {
+    XTextProperty text{};
+    if (!XGetWMName(d, w, &text))
+        return;
+    char* encoding = text.encoding ? XGetAtomName(d, text.encoding) : nullptr;
+    facts.nameEncoding = encoding ? encoding : "";
+    if (encoding)
+        XFree(encoding);
+    char** list = nullptr;
+    int count = 0;
+    if (Xutf8TextPropertyToTextList(d, &text, &list, &count) >= 0 && count > 0)
+        facts.name = list[0];
+    if (list)
+        XFreeStringList(list);
+    XFree(text.value);
+}
+
 bool readWindowFacts(unsigned long window, WindowFacts& facts) {
     Display* d = XOpenDisplay(nullptr);
     if (!d)
@@ -342,6 +427,14 @@ bool readWindowFacts(unsigned long window, WindowFacts& facts) {
     XWindowAttributes attrs;
     bool ok = XGetWindowAttributes(d, window, &attrs) != 0;
     facts.overrideRedirect = ok && attrs.override_redirect;
+    facts.viewable = ok && attrs.map_state == IsViewable;
+    facts.width = ok ? attrs.width : 0;
+    facts.height = ok ? attrs.height : 0;
+    facts.types = readAtomNames(d, window, "_NET_WM_WINDOW_TYPE");
+    facts.states = readAtomNames(d, window, "_NET_WM_STATE");
+    facts.allowedActions = readAtomNames(d, window, "_NET_WM_ALLOWED_ACTIONS");
+    facts.motif = readLongs(d, window, "_MOTIF_WM_HINTS", 5);
+    readWmName(d, window, facts);
     Window owner = 0;
     if (XGetTransientForHint(d, window, &owner))
         facts.transientFor = owner;
@@ -357,6 +450,26 @@ bool readWindowFacts(unsigned long window, WindowFacts& facts) {
     facts.title = readString(d, window, "_NET_WM_NAME");
     XCloseDisplay(d);
     return ok;
+}
+
+bool requestMaximized(unsigned long window, bool maximized) {
+    return sendClientMessage(window, "_NET_WM_STATE", true, [&](Display* d, long* data) {
+        data[0] = maximized ? 1 : 0;
+        data[1] = (long)XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+        data[2] = (long)XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+        data[3] = 2;  // a pager or taskbar: the user's own request
+    });
+}
+
+unsigned long inputFocus() {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d)
+        return 0;
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(d, &focus, &revert);
+    XCloseDisplay(d);
+    return focus == PointerRoot ? 0 : focus;
 }
 
 bool setDesktopResources(const char* resources) {

@@ -2,6 +2,7 @@
 // windows found and read through xdotool and Xlib, screenshots, the clipboard.
 #include "desktop.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <time.h>
@@ -162,20 +163,30 @@ static bool isShown(Display* d, Window w) {
     return XGetWindowAttributes(d, w, &attrs) && attrs.map_state == IsViewable;
 }
 
+// A shown window with this title among `parent`'s children and, `depth`
+// levels down, theirs: a window manager puts each top-level window in a frame.
+static std::string findTitled(Display* d, Window parent, const std::string& title, int depth) {
+    Window root = 0, up = 0, *children = nullptr;
+    unsigned count = 0;
+    std::string found;
+    if (XQueryTree(d, parent, &root, &up, &children, &count))
+        for (unsigned i = 0; i < count && found.empty(); ++i) {
+            if (isShown(d, children[i]) && netWmName(d, children[i]) == title)
+                found = std::to_string(children[i]);
+            else if (depth > 0)
+                found = findTitled(d, children[i], title, depth - 1);
+        }
+    if (children)
+        XFree(children);
+    return found;
+}
+
 // A shown top-level window with this title, as a task bar would list it.
 static std::string windowTitled(const std::string& title) {
     Display* d = openDisplay();
     if (!d)
         return "";
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    std::string found;
-    if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count))
-        for (unsigned i = 0; i < count && found.empty(); ++i)
-            if (isShown(d, children[i]) && netWmName(d, children[i]) == title)
-                found = std::to_string(children[i]);
-    if (children)
-        XFree(children);
+    std::string found = findTitled(d, DefaultRootWindow(d), title, 2);
     XCloseDisplay(d);
     return found;
 }
@@ -212,18 +223,49 @@ std::string windowName(const std::string& window) {
     return name;
 }
 
-static int shellValue(const std::string& out, const char* key) {
-    size_t at = out.find(std::string(key) + "=");
-    return at == std::string::npos ? -1 : atoi(out.c_str() + at + strlen(key) + 1);
+// Where the window lies on the screen: xdotool's own answer counts a window
+// manager's frame in twice.
+bool windowRect(const std::string& window, Rect* r) {
+    Display* d = openDisplay();
+    if (!d)
+        return false;
+    XWindowAttributes attrs;
+    Window child = 0;
+    int x = 0, y = 0;
+    bool ok = XGetWindowAttributes(d, xid(window), &attrs) &&
+              XTranslateCoordinates(d, xid(window), DefaultRootWindow(d), 0, 0, &x, &y, &child);
+    XCloseDisplay(d);
+    *r = ok ? Rect{x, y, attrs.width, attrs.height} : Rect{};
+    return ok && r->width > 0 && r->height > 0;
 }
 
-bool windowRect(const std::string& window, Rect* r) {
-    std::string out;
-    if (runCommand({"xdotool", "getwindowgeometry", "--shell", window}, 10000, &out) != 0)
-        return false;
-    *r = Rect{shellValue(out, "X"), shellValue(out, "Y"), shellValue(out, "WIDTH"),
-              shellValue(out, "HEIGHT")};
-    return r->width > 0 && r->height > 0;
+// The border a window manager draws around the window (_NET_FRAME_EXTENTS:
+// left, right, top, bottom), none without one.
+static std::vector<long> frameExtents(const std::string& window) {
+    std::vector<long> extents(4, 0);
+    Display* d = openDisplay();
+    if (!d)
+        return extents;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, xid(window), XInternAtom(d, "_NET_FRAME_EXTENTS", False), 0, 4, False,
+                           XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+        data && format == 32 && count == 4)
+        extents.assign((long*)data, (long*)data + 4);
+    if (data)
+        XFree(data);
+    XCloseDisplay(d);
+    return extents;
+}
+
+Rect outerRect(const std::string& window) {
+    Rect r;
+    if (!windowRect(window, &r))
+        return r;
+    std::vector<long> e = frameExtents(window);
+    return Rect{r.x - (int)e[0], r.y - (int)e[2], r.width + (int)(e[0] + e[1]), r.height + (int)(e[2] + e[3])};
 }
 
 std::string focusedWindow() {

@@ -2,7 +2,6 @@
 // windows found and read through xdotool and Xlib, screenshots, the clipboard.
 #include "desktop.h"
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <time.h>
@@ -239,32 +238,34 @@ bool windowRect(const std::string& window, Rect* r) {
     return ok && r->width > 0 && r->height > 0;
 }
 
-// The border a window manager draws around the window (_NET_FRAME_EXTENTS:
-// left, right, top, bottom), none without one.
-static std::vector<long> frameExtents(const std::string& window) {
-    std::vector<long> extents(4, 0);
+// A format-32 property's first `count` values (Xlib hands them over as longs).
+static std::vector<unsigned long> readLongs(const std::string& window, const char* name, long count) {
+    std::vector<unsigned long> values;
     Display* d = openDisplay();
     if (!d)
-        return extents;
+        return values;
     Atom type = None;
     int format = 0;
-    unsigned long count = 0, after = 0;
+    unsigned long n = 0, after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(d, xid(window), XInternAtom(d, "_NET_FRAME_EXTENTS", False), 0, 4, False,
-                           XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
-        data && format == 32 && count == 4)
-        extents.assign((long*)data, (long*)data + 4);
+    if (XGetWindowProperty(d, xid(window), XInternAtom(d, name, False), 0, count, False,
+                           AnyPropertyType, &type, &format, &n, &after, &data) == Success &&
+        data && format == 32)
+        values.assign((unsigned long*)data, (unsigned long*)data + n);
     if (data)
         XFree(data);
     XCloseDisplay(d);
-    return extents;
+    return values;
 }
 
 Rect outerRect(const std::string& window) {
     Rect r;
     if (!windowRect(window, &r))
         return r;
-    std::vector<long> e = frameExtents(window);
+    // The border a window manager draws around it: left, right, top, bottom.
+    std::vector<unsigned long> e = readLongs(window, "_NET_FRAME_EXTENTS", 4);
+    if (e.size() != 4)
+        return r;
     return Rect{r.x - (int)e[0], r.y - (int)e[2], r.width + (int)(e[0] + e[1]), r.height + (int)(e[2] + e[3])};
 }
 
@@ -293,28 +294,16 @@ std::string windowClass(const std::string& window) {
 }
 
 bool windowIcon(const std::string& window, Image* icon) {
-    Display* d = openDisplay();
-    if (!d)
-        return false;
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    XGetWindowProperty(d, xid(window),
-                       XInternAtom(d, "_NET_WM_ICON", False), 0, 2 + 256 * 256, False,
-                       AnyPropertyType, &type, &format, &count, &after, &data);
-    // Xlib hands format-32 data over as longs: width, height, then the pixels.
-    const unsigned long* longs = (const unsigned long*)data;
-    bool ok = data && format == 32 && count >= 2 && longs[0] > 0 && longs[0] <= 256 &&
-              longs[1] > 0 && longs[1] <= 256 && count >= 2 + longs[0] * longs[1];
+    // Width, height, then the pixels.
+    std::vector<unsigned long> longs = readLongs(window, "_NET_WM_ICON", 2 + 256 * 256);
+    size_t count = longs.size();
+    bool ok = count >= 2 && longs[0] > 0 && longs[0] <= 256 && longs[1] > 0 && longs[1] <= 256 &&
+              count >= 2 + longs[0] * longs[1];
     if (ok) {
         icon->width = (int)longs[0];
         icon->height = (int)longs[1];
-        icon->pixels.assign(longs + 2, longs + 2 + longs[0] * longs[1]);
+        icon->pixels.assign(longs.begin() + 2, longs.begin() + 2 + longs[0] * longs[1]);
     }
-    if (data)
-        XFree(data);
-    XCloseDisplay(d);
     return ok;
 }
 

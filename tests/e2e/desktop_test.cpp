@@ -364,3 +364,20 @@ INSTANTIATE_TEST_SUITE_P(Screens, E2eDisplay, ::testing::ValuesIn(displayCases),
                          [](const ::testing::TestParamInfo<DisplayCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// ---- Without a window manager ----------------------------------------------------------
+
+// Nobody else gives the keyboard back there: after a menu opened from the
+// keyboard and closed with Esc, the main window still has it, and Alt+F4 quits.
+TEST_F(E2eDesktopTest, KeyboardOutlivesAMenuWithoutAWindowManager) {
+    startDisplay(1024, 768);
+    startKelvaro(std::string(SAMPLES_DIR) + "/SUNSET.SC5", 1);
+    findMainWindow("Kelvaro - SUNSET.SC5", 1);
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(waitForFocus(mainWindow, kWaitMs));
+    ASSERT_TRUE(xdotool({"key", "alt+f"}));
+    ASSERT_TRUE(xdotool({"sleep", "0.5", "key", "Escape", "sleep", "0.3", "key", "Escape"}));
+    EXPECT_TRUE(waitForFocus(mainWindow, 3000)) << "the keyboard went to \"" << focusedWindow() << "\"";
+    quit();
+}

@@ -842,10 +842,10 @@ static LRESULT CALLBACK plainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-// Runs the program's messages until `done` holds (at most 3 s); whether it did.
-static bool runMessagesUntil(const std::function<bool()>& done) {
+// Runs the program's messages until `done` holds (at most timeoutMs); whether it did.
+static bool runMessagesUntil(const std::function<bool()>& done, int timeoutMs = 3000) {
     for (int waited = 0; !done(); waited += 10) {
-        if (waited >= 3000)
+        if (waited >= timeoutMs)
             return false;
         MSG m;
         while (PeekMessage(&m, HWND(), 0, 0, PM_REMOVE))
@@ -861,9 +861,9 @@ static int windowWidth(HWND hwnd) {
     return r.right - r.left;
 }
 
-// A main window the user maximized with the window manager's button is
-// restored by SW_RESTORE, so the size the program gives it next holds.
-TEST_F(SdlHostUnderWm, RestoreEndsAMaximizeByTheWindowManager) {
+// A main window maximized with the window manager's button, or by the
+// program, is restored by SW_RESTORE, so the size the program gives it next holds.
+TEST_F(SdlHostUnderWm, RestoreEndsAMaximize) {
     needProgram("xdotool");
     host.reset();
     ASSERT_EQ(W16StartSession(W16_HOST_SDL), 0);
@@ -874,25 +874,33 @@ TEST_F(SdlHostUnderWm, RestoreEndsAMaximizeByTheWindowManager) {
     wc.hbrBackground = HBRUSH(COLOR_WINDOW + 1);
     wc.lpszClassName = "WMTEST";
     RegisterClass(&wc);
-    HWND hwnd = CreateWindow("WMTEST", "Fitted", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200,
-                             HWND(), HMENU(), wc.hInstance, nullptr);
-    unsigned long x = 0;
-    EXPECT_TRUE(runMessagesUntil([&] { return (x = xid("Fitted")) && factsOf("Fitted").viewable; }));
-    requestMaximized(x, true);
-    EXPECT_TRUE(runMessagesUntil([&] { return windowWidth(hwnd) > 1000; })) << "not maximized";
+    for (bool byProgram : {false, true}) {
+        SCOPED_TRACE(byProgram ? "maximized by the program" : "maximized by the window manager");
+        HWND hwnd = CreateWindow("WMTEST", "Fitted", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200,
+                                 HWND(), HMENU(), wc.hInstance, nullptr);
+        unsigned long x = 0;
+        EXPECT_TRUE(runMessagesUntil([&] { return (x = xid("Fitted")) && factsOf("Fitted").viewable; }));
+        if (byProgram)
+            ShowWindow(hwnd, SW_MAXIMIZE);
+        else
+            requestMaximized(x, true);
+        EXPECT_TRUE(runMessagesUntil([&] { return factsOf("Fitted").width > 1000; })) << "not maximized";
 
-    ShowWindow(hwnd, SW_RESTORE);
-    MoveWindow(hwnd, 100, 100, 320, 240, FALSE);
-    EXPECT_TRUE(runMessagesUntil([&] {
-        WindowFacts f = factsOf("Fitted");
-        return f.width == 320 && f.height == 240;
-    }));
-    WindowFacts facts = factsOf("Fitted");
-    EXPECT_FALSE(has(facts.states, "_NET_WM_STATE_MAXIMIZED_HORZ"));
-    EXPECT_FALSE(has(facts.states, "_NET_WM_STATE_MAXIMIZED_VERT"));
-    EXPECT_EQ(facts.width, 320);
-    EXPECT_EQ(facts.height, 240);
-    EXPECT_EQ(windowWidth(hwnd), 320);
-    DestroyWindow(hwnd);
+        ShowWindow(hwnd, SW_RESTORE);
+        MoveWindow(hwnd, 100, 100, 320, 240, FALSE);
+        EXPECT_TRUE(runMessagesUntil([&] {
+            WindowFacts f = factsOf("Fitted");
+            return f.width == 320 && f.height == 240;
+        }));
+        runMessagesUntil([] { return false; }, 300);  // what the window manager still sends
+        WindowFacts facts = factsOf("Fitted");
+        EXPECT_FALSE(has(facts.states, "_NET_WM_STATE_MAXIMIZED_HORZ"));
+        EXPECT_FALSE(has(facts.states, "_NET_WM_STATE_MAXIMIZED_VERT"));
+        EXPECT_EQ(facts.width, 320);
+        EXPECT_EQ(facts.height, 240);
+        EXPECT_EQ(windowWidth(hwnd), 320);
+        DestroyWindow(hwnd);
+        runMessagesUntil([&] { return xid("Fitted") == 0; });
+    }
     W16EndSession();
 }

@@ -127,22 +127,38 @@ bool Xvfb::start(int width, int height, std::string* error, int depth, bool shar
     return true;
 }
 
-// Managing windows shows in the root window's _NET_SUPPORTING_WM_CHECK.
+// Whether `w` sits in a frame, shown: a window manager took it in.
+static bool framedAndShown(Display* d, Window w) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    XWindowAttributes attrs;
+    bool framed = XQueryTree(d, w, &root, &parent, &children, &count) && parent != root;
+    if (children)
+        XFree(children);
+    return framed && XGetWindowAttributes(d, w, &attrs) && attrs.map_state == IsViewable;
+}
+
+// A window manager that has just claimed the screen may still drop the
+// requests of its first moments: it manages windows once a probe window,
+// asked again as need be, gets its frame.
 static bool windowManagerRuns() {
     Display* d = XOpenDisplay(nullptr);
     if (!d)
         return false;
-    Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long n = 0, after = 0;
-    unsigned char* data = nullptr;
-    bool runs = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type,
-                                   &format, &n, &after, &data) == Success && n == 1;
-    if (data)
-        XFree(data);
+    Window probe = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0);
+    bool managed = false;
+    for (int attempt = 0; attempt < 5 && !managed; ++attempt) {
+        XUnmapWindow(d, probe);
+        XMapWindow(d, probe);
+        XSync(d, False);
+        for (int waited = 0; waited < 100 && !managed; waited += 10) {
+            usleep(10000);
+            managed = framedAndShown(d, probe);
+        }
+    }
+    XDestroyWindow(d, probe);
     XCloseDisplay(d);
-    return runs;
+    return managed;
 }
 
 bool Xvfb::startWindowManager(std::string* error) {

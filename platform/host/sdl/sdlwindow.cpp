@@ -157,6 +157,8 @@ void SdlHost::setWindowState(uint32_t window, int state) {
         SDL_MaximizeWindow(w->window);
         break;
     default:
+        // The user may have maximized it a moment ago, before SDL heard of it.
+        x11EndMaximize(w->window);
         SDL_RestoreWindow(w->window);
         break;
     }

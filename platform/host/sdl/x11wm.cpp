@@ -75,3 +75,23 @@ bool x11HasInputFocus(SDL_Window* window) {
     XGetInputFocus(d, &focus, &revert);
     return focus == w;
 }
+
+void x11EndMaximize(SDL_Window* window) {
+    Display* d = nullptr;
+    Window w = 0;
+    XWindowAttributes attrs;
+    if (!x11WindowOf(window, &d, &w) || !XGetWindowAttributes(d, w, &attrs) ||
+        attrs.map_state != IsViewable)
+        return;
+    XEvent ev = {};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = w;
+    ev.xclient.message_type = XInternAtom(d, "_NET_WM_STATE", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = 0;  // remove
+    ev.xclient.data.l[1] = (long)XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+    ev.xclient.data.l[2] = (long)XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+    ev.xclient.data.l[3] = 1;  // an application's request
+    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+    XFlush(d);
+}

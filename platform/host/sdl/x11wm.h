@@ -15,3 +15,6 @@ void x11DeclareDialog(SDL_Window* window, bool modal);
 // else COMPOUND_TEXT (SDL writes the UTF-8 bytes as STRING).
 void x11SetWindowName(SDL_Window* window, const char* utf8);
 bool x11HasInputFocus(SDL_Window* window);
+// Asks the window manager to end a maximize of a shown window, whether or not
+// SDL has heard of it yet.
+void x11EndMaximize(SDL_Window* window);

@@ -1,4 +1,5 @@
-// The SDL host's windows: creation, placement, titles and icons.
+// The SDL host's windows: creation, showing, placement, state, the keyboard
+// focus, titles and icons.
 #include <algorithm>
 
 #include "host/sdl/sdlhost.h"

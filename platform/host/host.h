@@ -45,6 +45,7 @@ struct HostWindowDesc {
     const char* titleUtf8 = "";
     bool popup = false;     // menus and drop-down lists: no decoration, no task bar entry
     bool dialog = false;    // fixed size, transient for `owner`
+    bool modal = false;     // a dialog whose owner waits for it (disabled meanwhile)
     bool resizable = true;
     uint32_t owner = 0;
 };

@@ -150,6 +150,7 @@ static void createHostWindow(UserWindow* w) {
     desc.titleUtf8 = title.c_str();
     desc.popup = w->menuPopup || ((w->style & WS_POPUP) && (w->style & WS_CAPTION) != WS_CAPTION);
     desc.dialog = (w->exStyle & WS_EX_DLGMODALFRAME) || ((w->style & WS_POPUP) && owner);
+    desc.modal = desc.dialog && owner && (owner->style & WS_DISABLED);  // DialogBox disables it first
     desc.resizable = (w->style & WS_THICKFRAME) != 0;
     desc.owner = owner ? owner->host : 0;
     w->host = host->createWindow(desc);

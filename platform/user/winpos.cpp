@@ -272,7 +272,11 @@ static void setHostState(UserWindow* w, int state) {
 }
 
 static void restore(UserWindow* w) {
-    if (!(w->style & (WS_MINIMIZE | WS_MAXIMIZE))) return;
+    if (!(w->style & (WS_MINIMIZE | WS_MAXIMIZE))) {
+        // The window manager may have maximized it on its own: that ends too.
+        setHostState(w, HOST_STATE_NORMAL);
+        return;
+    }
     bool wasMax = (w->style & WS_MAXIMIZE) != 0;
     w->style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
     setHostState(w, HOST_STATE_NORMAL);

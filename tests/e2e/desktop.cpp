@@ -162,20 +162,30 @@ static bool isShown(Display* d, Window w) {
     return XGetWindowAttributes(d, w, &attrs) && attrs.map_state == IsViewable;
 }
 
+// A shown window with this title among `parent`'s children and, `depth`
+// levels down, theirs: a window manager puts each top-level window in a frame.
+static std::string findTitled(Display* d, Window parent, const std::string& title, int depth) {
+    Window root = 0, up = 0, *children = nullptr;
+    unsigned count = 0;
+    std::string found;
+    if (XQueryTree(d, parent, &root, &up, &children, &count))
+        for (unsigned i = 0; i < count && found.empty(); ++i) {
+            if (isShown(d, children[i]) && netWmName(d, children[i]) == title)
+                found = std::to_string(children[i]);
+            else if (depth > 0)
+                found = findTitled(d, children[i], title, depth - 1);
+        }
+    if (children)
+        XFree(children);
+    return found;
+}
+
 // A shown top-level window with this title, as a task bar would list it.
 static std::string windowTitled(const std::string& title) {
     Display* d = openDisplay();
     if (!d)
         return "";
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    std::string found;
-    if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count))
-        for (unsigned i = 0; i < count && found.empty(); ++i)
-            if (isShown(d, children[i]) && netWmName(d, children[i]) == title)
-                found = std::to_string(children[i]);
-    if (children)
-        XFree(children);
+    std::string found = findTitled(d, DefaultRootWindow(d), title, 2);
     XCloseDisplay(d);
     return found;
 }
@@ -212,18 +222,51 @@ std::string windowName(const std::string& window) {
     return name;
 }
 
-static int shellValue(const std::string& out, const char* key) {
-    size_t at = out.find(std::string(key) + "=");
-    return at == std::string::npos ? -1 : atoi(out.c_str() + at + strlen(key) + 1);
+// Where the window lies on the screen: xdotool's own answer counts a window
+// manager's frame in twice.
+bool windowRect(const std::string& window, Rect* r) {
+    Display* d = openDisplay();
+    if (!d)
+        return false;
+    XWindowAttributes attrs;
+    Window child = 0;
+    int x = 0, y = 0;
+    bool ok = XGetWindowAttributes(d, xid(window), &attrs) &&
+              XTranslateCoordinates(d, xid(window), DefaultRootWindow(d), 0, 0, &x, &y, &child);
+    XCloseDisplay(d);
+    *r = ok ? Rect{x, y, attrs.width, attrs.height} : Rect{};
+    return ok && r->width > 0 && r->height > 0;
 }
 
-bool windowRect(const std::string& window, Rect* r) {
-    std::string out;
-    if (runCommand({"xdotool", "getwindowgeometry", "--shell", window}, 10000, &out) != 0)
-        return false;
-    *r = Rect{shellValue(out, "X"), shellValue(out, "Y"), shellValue(out, "WIDTH"),
-              shellValue(out, "HEIGHT")};
-    return r->width > 0 && r->height > 0;
+// A format-32 property's first `count` values (Xlib hands them over as longs).
+static std::vector<unsigned long> readLongs(const std::string& window, const char* name, long count) {
+    std::vector<unsigned long> values;
+    Display* d = openDisplay();
+    if (!d)
+        return values;
+    Atom type = None;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, xid(window), XInternAtom(d, name, False), 0, count, False,
+                           AnyPropertyType, &type, &format, &n, &after, &data) == Success &&
+        data && format == 32)
+        values.assign((unsigned long*)data, (unsigned long*)data + n);
+    if (data)
+        XFree(data);
+    XCloseDisplay(d);
+    return values;
+}
+
+Rect outerRect(const std::string& window) {
+    Rect r;
+    if (!windowRect(window, &r))
+        return r;
+    // The border a window manager draws around it: left, right, top, bottom.
+    std::vector<unsigned long> e = readLongs(window, "_NET_FRAME_EXTENTS", 4);
+    if (e.size() != 4)
+        return r;
+    return Rect{r.x - (int)e[0], r.y - (int)e[2], r.width + (int)(e[0] + e[1]), r.height + (int)(e[2] + e[3])};
 }
 
 std::string focusedWindow() {
@@ -251,28 +294,16 @@ std::string windowClass(const std::string& window) {
 }
 
 bool windowIcon(const std::string& window, Image* icon) {
-    Display* d = openDisplay();
-    if (!d)
-        return false;
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    XGetWindowProperty(d, xid(window),
-                       XInternAtom(d, "_NET_WM_ICON", False), 0, 2 + 256 * 256, False,
-                       AnyPropertyType, &type, &format, &count, &after, &data);
-    // Xlib hands format-32 data over as longs: width, height, then the pixels.
-    const unsigned long* longs = (const unsigned long*)data;
-    bool ok = data && format == 32 && count >= 2 && longs[0] > 0 && longs[0] <= 256 &&
-              longs[1] > 0 && longs[1] <= 256 && count >= 2 + longs[0] * longs[1];
+    // Width, height, then the pixels.
+    std::vector<unsigned long> longs = readLongs(window, "_NET_WM_ICON", 2 + 256 * 256);
+    size_t count = longs.size();
+    bool ok = count >= 2 && longs[0] > 0 && longs[0] <= 256 && longs[1] > 0 && longs[1] <= 256 &&
+              count >= 2 + longs[0] * longs[1];
     if (ok) {
         icon->width = (int)longs[0];
         icon->height = (int)longs[1];
-        icon->pixels.assign(longs + 2, longs + 2 + longs[0] * longs[1]);
+        icon->pixels.assign(longs.begin() + 2, longs.begin() + 2 + longs[0] * longs[1]);
     }
-    if (data)
-        XFree(data);
-    XCloseDisplay(d);
     return ok;
 }
 

@@ -53,6 +53,8 @@ std::string waitForWindow(const std::string& title, int timeoutMs);
 bool waitWindowGone(const std::string& window, int timeoutMs);
 std::string windowName(const std::string& window);
 bool windowRect(const std::string& window, Rect* r);
+// The window with the frame and caption its window manager gives it.
+Rect outerRect(const std::string& window);
 std::string focusedWindow();
 bool waitForFocus(const std::string& window, int timeoutMs);
 // WM_CLASS's class part, which desktops match with a menu entry's StartupWMClass.

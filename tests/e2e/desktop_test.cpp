@@ -155,7 +155,13 @@ protected:
         for (const auto& entry : std::filesystem::directory_iterator(SAMPLES_DIR))
             std::filesystem::copy_file(entry.path(), pictures + "/" + entry.path().filename().string());
         writeText(work / "windir/KELVARO.INI", "[KELVARO]\nHomeDirectory=" + dosPath(pictures) + "\n");
+        // Under a window manager, as users have it: the screenshots show the
+        // frame and caption it gives each window.
+        if (!haveProgram("openbox"))
+            GTEST_SKIP() << "openbox is not installed; the whole session runs under it";
         startDisplay(1024, 768);
+        std::string error;
+        ASSERT_TRUE(xvfb.startWindowManager(&error)) << error;
     }
 
     // The window as a window manager and a task bar show it: title, size,
@@ -167,7 +173,7 @@ protected:
         findMainWindow("Kelvaro - SUNSET.SC5", 1);
         Image shown = waitForPixels(client, sunset, kWaitMs);
         EXPECT_EQ(imageDifference(shown, sunset), "") << "the client area is not the picture";
-        keepScreenshot("main-window", captureSettled(frame, kWaitMs));
+        keepScreenshot("main-window", captureSettled(outerRect(mainWindow), kWaitMs));
 
         Image icon, programIcon;
         ASSERT_TRUE(windowIcon(mainWindow, &icon)) << "the window has no icon";
@@ -178,6 +184,11 @@ protected:
         std::vector<std::string> entry = textLines(DESKTOP_DIR "/kelvaro.desktop");
         EXPECT_NE(std::find(entry.begin(), entry.end(), "StartupWMClass=" + windowClass(mainWindow)),
                   entry.end()) << "the desktop cannot match the window with its menu entry";
+    }
+
+    // The main window and a dialog over it, with their frames.
+    Rect withDialog(const std::string& dialog) {
+        return unionRect(outerRect(mainWindow), outerRect(dialog));
     }
 
     // Presses `key`; the dialog titled `title` it opens, once it has the
@@ -192,7 +203,7 @@ protected:
         }
         EXPECT_TRUE(waitForFocus(dialog, kWaitMs)) << "\"" << title << "\" does not have the keyboard";
         EXPECT_TRUE(windowRect(dialog, &dialogRect));
-        keepScreenshot(screenshot, captureSettled(unionRect(frame, dialogRect), kWaitMs));
+        keepScreenshot(screenshot, captureSettled(withDialog(dialog), kWaitMs));
         return dialog;
     }
 
@@ -212,7 +223,7 @@ protected:
         ASSERT_FALSE(dialog.empty());
         copyFieldText("ピクチャ1.SC7");
         ASSERT_TRUE(xdotool({"type", "--delay", "40", name}));
-        keepScreenshot("open-dialog-typed", captureSettled(unionRect(frame, dialogRect), kWaitMs));
+        keepScreenshot("open-dialog-typed", captureSettled(withDialog(dialog), kWaitMs));
         ASSERT_TRUE(xdotool({"key", "Return"}));
         EXPECT_TRUE(waitWindowGone(dialog, kWaitMs)) << "Enter did not close the open dialog";
         std::string title = "Kelvaro - " + name;
@@ -226,7 +237,7 @@ protected:
         ASSERT_TRUE(waitForFocus(mainWindow, kWaitMs)) << "the main window did not get the keyboard back";
         drag(sel.x + sel.width, sel.y + sel.height, sel.x, sel.y, 1);
         Image marked = captureSettled(client, kWaitMs);
-        keepScreenshot("selection", captureSettled(frame, kWaitMs));
+        keepScreenshot("selection", captureSettled(outerRect(mainWindow), kWaitMs));
         EXPECT_TRUE(differsOnOutlineOnly(marked, picture, sel))
             << "the selection is not a frame around the dragged rectangle";
         ASSERT_TRUE(xdotool({"key", "ctrl+Insert"}));
@@ -345,3 +356,20 @@ INSTANTIATE_TEST_SUITE_P(Screens, E2eDisplay, ::testing::ValuesIn(displayCases),
                          [](const ::testing::TestParamInfo<DisplayCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// ---- Without a window manager ----------------------------------------------------------
+
+// Nobody else gives the keyboard back there: after a menu opened from the
+// keyboard and closed with Esc, the main window still has it, and Alt+F4 quits.
+TEST_F(E2eDesktopTest, KeyboardOutlivesAMenuWithoutAWindowManager) {
+    startDisplay(1024, 768);
+    startKelvaro(std::string(SAMPLES_DIR) + "/SUNSET.SC5", 1);
+    findMainWindow("Kelvaro - SUNSET.SC5", 1);
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(waitForFocus(mainWindow, kWaitMs));
+    ASSERT_TRUE(xdotool({"key", "alt+f"}));
+    ASSERT_TRUE(xdotool({"sleep", "0.5", "key", "Escape", "sleep", "0.3", "key", "Escape"}));
+    EXPECT_TRUE(waitForFocus(mainWindow, 3000)) << "the keyboard went to \"" << focusedWindow() << "\"";
+    quit();
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -12,21 +13,25 @@
 #include <thread>
 
 #include "host/host.h"
-#include "w16/user.h"
+#include "w16/session.h"
+#include "w16/windows.h"
 #include "xdisplay.h"
 
 #define SCREEN_W 1280
 #define SCREEN_H 1024
 
-// The kind of screen: its depth, and whether the server shares memory with us.
+// The kind of screen: its depth, whether the server shares memory with us,
+// and whether a window manager (openbox) runs on it.
 struct ScreenKind {
     int depth;
     bool sharedMemory;
+    bool windowManager = false;
     bool operator==(const ScreenKind&) const = default;
 };
 
 static void PrintTo(const ScreenKind& kind, std::ostream* out) {
-    *out << kind.depth << " bits" << (kind.sharedMemory ? "" : ", no shared memory");
+    *out << kind.depth << " bits" << (kind.sharedMemory ? "" : ", no shared memory")
+         << (kind.windowManager ? ", openbox" : "");
 }
 
 static std::unique_ptr<Xvfb> server;
@@ -43,6 +48,8 @@ protected:
     void SetUp() override {
         if (!haveProgram("Xvfb"))
             GTEST_SKIP() << "Xvfb is not installed; the SDL host tests need it";
+        if (screenKind().windowManager && !haveProgram("openbox"))
+            GTEST_SKIP() << "openbox is not installed; the window manager tests need it";
         if (!server || !(serverKind == screenKind())) {
             server.reset();
             server = std::make_unique<Xvfb>();
@@ -51,6 +58,9 @@ protected:
             ASSERT_TRUE(server->start(SCREEN_W, SCREEN_H, &error, serverKind.depth,
                                       serverKind.sharedMemory))
                 << error;
+            if (serverKind.windowManager) {
+                ASSERT_TRUE(server->startWindowManager(&error)) << error;
+            }
         }
         openHost(1);
     }
@@ -141,6 +151,22 @@ protected:
         std::string out;
         runCommand({"xdotool", "search", "--name", std::string("^") + title + "$"}, 5000, &out);
         return out.substr(0, out.find('\n'));
+    }
+
+    unsigned long xid(const char* title) { return strtoul(xwindow(title).c_str(), nullptr, 10); }
+
+    WindowFacts factsOf(const char* title) {
+        WindowFacts facts;
+        EXPECT_TRUE(readWindowFacts(xid(title), facts)) << title;
+        return facts;
+    }
+
+    // Pumps until `done` holds (at most 3 s); whether it did.
+    bool pumpUntil(const std::function<bool()>& done) {
+        for (uint32_t end = host->now() + 3000; !done(); pump(20))
+            if ((int32_t)(end - host->now()) <= 0)
+                return false;
+        return true;
     }
 
     void xdotool(std::vector<std::string> args) {
@@ -401,6 +427,88 @@ TEST_F(SdlHostTest, WindowKindsTitleAndIcon) {
     EXPECT_EQ(mainFacts.icon[1], 32u);
     EXPECT_EQ(mainFacts.icon[2] & 0xFFFFFFFF, 0x80FF0000u);  // 32-bit values in longs
     EXPECT_EQ(mainFacts.icon[3] & 0xFFFFFFFF, 0xFF00FF00u);
+}
+
+// WM_NAME is what window managers without the newer conventions read:
+// STRING holds Latin-1 only, anything else goes as COMPOUND_TEXT.
+TEST_F(SdlHostTest, WmNameIsInAnXEncoding) {
+    needProgram("xdotool");
+    uint32_t id = openWindow("Named", 20, 20, 100, 80);
+    unsigned long x = xid("Named");
+    ASSERT_NE(x, 0u);
+    const struct {
+        const char* title;
+        const char* encoding;
+    } cases[] = {{"Kelvaro - ピクチャ.SC5", "COMPOUND_TEXT"}, {"Café", "STRING"}, {"Kelvaro", "STRING"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        host->setTitle(id, c.title);
+        pump(30);
+        WindowFacts facts;
+        ASSERT_TRUE(readWindowFacts(x, facts));
+        EXPECT_EQ(facts.nameEncoding, c.encoding);
+        EXPECT_EQ(facts.name, c.title);
+        EXPECT_EQ(facts.title, c.title);
+    }
+}
+
+static bool allWhite(const Screenshot& shot, int x, int y, int w, int h) {
+    for (int py = y; py < y + h; ++py)
+        for (int px = x; px < x + w; ++px)
+            if (shot.at(px, py) != 0xFFFFFF)
+                return false;
+    return true;
+}
+
+// A window appears with its first frame, never as the white of a window not
+// drawn yet; one the program never draws appears when the program waits.
+TEST_F(SdlHostTest, WindowAppearsWithItsFirstFrame) {
+    needProgram("xdotool");
+    HostWindowDesc desc;
+    desc.x = 400, desc.y = 300, desc.width = 80, desc.height = 60;
+    desc.titleUtf8 = "First";
+    uint32_t id = host->createWindow(desc);
+    host->showWindow(id, true);
+    Screenshot shot;
+    ASSERT_TRUE(captureScreen(shot));
+    EXPECT_FALSE(allWhite(shot, 400, 300, 80, 60)) << "an empty window was shown";
+    present(id, std::vector<uint32_t>(80 * 60, 0xFF0000), 80, 60, HostRect{0, 0, 80, 60});
+    ASSERT_TRUE(captureScreen(shot));
+    EXPECT_EQ(shot.at(440, 330), 0xFF0000u);
+    EXPECT_TRUE(factsOf("First").viewable);
+
+    desc.titleUtf8 = "Undrawn";
+    host->showWindow(host->createWindow(desc), true);
+    pump(100);
+    EXPECT_TRUE(factsOf("Undrawn").viewable);
+}
+
+// Without a window manager SDL gives a popup the keyboard as it maps it; when
+// the popup goes (a menu closes) the keyboard comes back to the program.
+TEST_F(SdlHostTest, ClosingPopupGivesTheKeyboardBack) {
+    needProgram("xdotool");
+    uint32_t main = openWindow("Owner", 100, 100, 200, 150);
+    host->raiseWindow(main);
+    pump(50);
+    unsigned long mainX = xid("Owner");
+    ASSERT_EQ(inputFocus(), mainX);
+    for (bool destroyed : {true, false}) {
+        SCOPED_TRACE(destroyed ? "destroyed" : "hidden");
+        uint32_t popup = openWindow("menu", 110, 130, 60, 40, true);
+        if (destroyed)
+            host->destroyWindow(popup);
+        else
+            host->showWindow(popup, false);
+        pump(50);
+        EXPECT_EQ(inputFocus(), mainX);
+        events.clear();
+        xdotool({"key", "a"});
+        HostEvent e;
+        EXPECT_TRUE(waitFor([](const HostEvent& e) { return e.kind == HostEvent::KeyDown && e.vk == 'A'; }, &e));
+        EXPECT_EQ(e.window, main);
+        if (!destroyed)
+            host->destroyWindow(popup);
+    }
 }
 
 // ---- Input -----------------------------------------------------------------------------
@@ -666,4 +774,133 @@ TEST_F(SdlHostTest, ClipboardManagerKeepsTheImageAtExit) {
     host.reset();  // the hand-over happens here
     manager.join();
     EXPECT_EQ(saved, png);
+}
+
+// ---- Under a window manager --------------------------------------------------------------
+
+class SdlHostUnderWm : public SdlHostTest {
+protected:
+    ScreenKind screenKind() override { return ScreenKind{24, true, true}; }
+};
+
+// The Motif hints' bits: functions, then decorations.
+#define MWM_ALL 1
+#define MWM_FUNC_MINIMIZE 8
+#define MWM_FUNC_MAXIMIZE 16
+#define MWM_FUNC_CLOSE 32
+#define MWM_DECOR_MINIMIZE 32
+#define MWM_DECOR_MAXIMIZE 64
+
+static bool has(const std::vector<std::string>& names, const char* name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// Dialogs are dialogs to the window manager: transient for their owner,
+// without minimize and maximize, modal when the owner waits; the main
+// window stays a normal one. (openbox keeps a minimize button whatever the
+// Motif hints say, so that part is read off the hints themselves.)
+TEST_F(SdlHostUnderWm, DialogsAreDeclaredAsDialogs) {
+    needProgram("xdotool");
+    uint32_t main = openWindow("Main", 20, 20, 300, 200);
+    const struct {
+        const char* title;
+        bool modal;
+    } cases[] = {{"Modal", true}, {"Modeless", false}};
+    for (const auto& c : cases) {
+        HostWindowDesc dialog;
+        dialog.x = 60, dialog.y = 60, dialog.width = 120, dialog.height = 80;
+        dialog.titleUtf8 = c.title;
+        dialog.dialog = true;
+        dialog.modal = c.modal;
+        dialog.owner = main;
+        host->showWindow(host->createWindow(dialog), true);
+    }
+    ASSERT_TRUE(pumpUntil([&] { return factsOf("Modal").viewable && factsOf("Modeless").viewable; }));
+    pump(200);  // the window manager's allowed actions follow the mapping
+
+    WindowFacts mainFacts = factsOf("Main");
+    EXPECT_EQ(mainFacts.types, std::vector<std::string>{"_NET_WM_WINDOW_TYPE_NORMAL"});
+    EXPECT_TRUE(has(mainFacts.allowedActions, "_NET_WM_ACTION_MAXIMIZE_HORZ"));
+    EXPECT_TRUE(has(mainFacts.allowedActions, "_NET_WM_ACTION_MINIMIZE"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        WindowFacts facts = factsOf(c.title);
+        EXPECT_EQ(facts.types, std::vector<std::string>{"_NET_WM_WINDOW_TYPE_DIALOG"});
+        EXPECT_EQ(facts.transientFor, xid("Main"));
+        EXPECT_FALSE(has(facts.allowedActions, "_NET_WM_ACTION_MAXIMIZE_HORZ"));
+        EXPECT_TRUE(has(facts.allowedActions, "_NET_WM_ACTION_CLOSE"));
+        ASSERT_EQ(facts.motif.size(), 5u);
+        EXPECT_EQ(facts.motif[0] & 1, 1u) << "no functions given";
+        EXPECT_EQ(facts.motif[1] & (MWM_ALL | MWM_FUNC_MINIMIZE | MWM_FUNC_MAXIMIZE), 0u);
+        EXPECT_EQ(facts.motif[1] & MWM_FUNC_CLOSE, MWM_FUNC_CLOSE);
+        EXPECT_EQ(facts.motif[2] & (MWM_ALL | MWM_DECOR_MINIMIZE | MWM_DECOR_MAXIMIZE), 0u);
+        EXPECT_EQ(has(facts.states, "_NET_WM_STATE_MODAL"), c.modal);
+    }
+}
+
+static LRESULT CALLBACK plainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+// Runs the program's messages until `done` holds (at most timeoutMs); whether it did.
+static bool runMessagesUntil(const std::function<bool()>& done, int timeoutMs = 3000) {
+    for (int waited = 0; !done(); waited += 10) {
+        if (waited >= timeoutMs)
+            return false;
+        MSG m;
+        while (PeekMessage(&m, HWND(), 0, 0, PM_REMOVE))
+            DispatchMessage(&m);
+        usleep(10000);
+    }
+    return true;
+}
+
+static int windowWidth(HWND hwnd) {
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    return r.right - r.left;
+}
+
+// A main window maximized with the window manager's button, or by the
+// program, is restored by SW_RESTORE, so the size the program gives it next holds.
+TEST_F(SdlHostUnderWm, RestoreEndsAMaximize) {
+    needProgram("xdotool");
+    host.reset();
+    ASSERT_EQ(W16StartSession(W16_HOST_SDL), 0);
+    static const W16Resources none{};
+    WNDCLASS wc{};
+    wc.lpfnWndProc = plainProc;
+    wc.hInstance = W16CreateInstance(&none, "WMTEST");
+    wc.hbrBackground = HBRUSH(COLOR_WINDOW + 1);
+    wc.lpszClassName = "WMTEST";
+    RegisterClass(&wc);
+    for (bool byProgram : {false, true}) {
+        SCOPED_TRACE(byProgram ? "maximized by the program" : "maximized by the window manager");
+        HWND hwnd = CreateWindow("WMTEST", "Fitted", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200,
+                                 HWND(), HMENU(), wc.hInstance, nullptr);
+        unsigned long x = 0;
+        EXPECT_TRUE(runMessagesUntil([&] { return (x = xid("Fitted")) && factsOf("Fitted").viewable; }));
+        if (byProgram)
+            ShowWindow(hwnd, SW_MAXIMIZE);
+        else
+            requestMaximized(x, true);
+        EXPECT_TRUE(runMessagesUntil([&] { return factsOf("Fitted").width > 1000; })) << "not maximized";
+
+        ShowWindow(hwnd, SW_RESTORE);
+        MoveWindow(hwnd, 100, 100, 320, 240, FALSE);
+        EXPECT_TRUE(runMessagesUntil([&] {
+            WindowFacts f = factsOf("Fitted");
+            return f.width == 320 && f.height == 240;
+        }));
+        runMessagesUntil([] { return false; }, 300);  // what the window manager still sends
+        WindowFacts facts = factsOf("Fitted");
+        EXPECT_FALSE(has(facts.states, "_NET_WM_STATE_MAXIMIZED_HORZ"));
+        EXPECT_FALSE(has(facts.states, "_NET_WM_STATE_MAXIMIZED_VERT"));
+        EXPECT_EQ(facts.width, 320);
+        EXPECT_EQ(facts.height, 240);
+        EXPECT_EQ(windowWidth(hwnd), 320);
+        DestroyWindow(hwnd);
+        runMessagesUntil([&] { return xid("Fitted") == 0; });
+    }
+    W16EndSession();
 }

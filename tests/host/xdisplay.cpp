@@ -127,7 +127,67 @@ bool Xvfb::start(int width, int height, std::string* error, int depth, bool shar
     return true;
 }
 
+// Whether `w` sits in a frame, shown: a window manager took it in.
+static bool framedAndShown(Display* d, Window w) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    XWindowAttributes attrs;
+    bool framed = XQueryTree(d, w, &root, &parent, &children, &count) && parent != root;
+    if (children)
+        XFree(children);
+    return framed && XGetWindowAttributes(d, w, &attrs) && attrs.map_state == IsViewable;
+}
+
+// A window manager that has just claimed the screen may still drop the
+// requests of its first moments: it manages windows once a probe window,
+// asked again as need be, gets its frame.
+static bool windowManagerRuns() {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d)
+        return false;
+    Window probe = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0);
+    bool managed = false;
+    for (int attempt = 0; attempt < 5 && !managed; ++attempt) {
+        XUnmapWindow(d, probe);
+        XMapWindow(d, probe);
+        XSync(d, False);
+        for (int waited = 0; waited < 100 && !managed; waited += 10) {
+            usleep(10000);
+            managed = framedAndShown(d, probe);
+        }
+    }
+    XDestroyWindow(d, probe);
+    XCloseDisplay(d);
+    return managed;
+}
+
+bool Xvfb::startWindowManager(std::string* error) {
+    wmPid_ = fork();
+    if (wmPid_ == 0) {
+        int devnull = open("/dev/null", O_RDWR);
+        dup2(devnull, 1);
+        dup2(devnull, 2);
+        execlp("openbox", "openbox", "--sm-disable", (char*)nullptr);
+        _exit(127);
+    }
+    uint32_t deadline = monotonicMs() + 10000;
+    while (wmPid_ > 0 && !windowManagerRuns()) {
+        if ((int32_t)(deadline - monotonicMs()) <= 0) {
+            *error = "openbox did not start";
+            return false;
+        }
+        usleep(10000);
+    }
+    return wmPid_ > 0;
+}
+
 void Xvfb::stop() {
+    if (wmPid_ > 0) {
+        kill(wmPid_, SIGTERM);
+        if (reapWithin(wmPid_, 5000) == -1)
+            killChild(wmPid_);
+        wmPid_ = -1;
+    }
     if (pid_ <= 0)
         return;
     kill(pid_, SIGTERM);
@@ -289,20 +349,33 @@ bool decodePng(const std::vector<uint8_t>& png, std::vector<uint32_t>& pixels, i
 
 // ---- What the window manager sees -----------------------------------------------
 
-bool sendCloseRequest(unsigned long window) {
+// Sends a client message about `window`, its data filled in by `fill`: to
+// the root window when `toRoot` (a request to the window manager), else to
+// the window itself.
+static bool sendClientMessage(unsigned long window, const char* type, bool toRoot,
+                              const std::function<void(Display*, long*)>& fill) {
     Display* d = XOpenDisplay(nullptr);
     if (!d)
         return false;
     XEvent ev = {};
     ev.xclient.type = ClientMessage;
     ev.xclient.window = window;
-    ev.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    ev.xclient.message_type = XInternAtom(d, type, False);
     ev.xclient.format = 32;
-    ev.xclient.data.l[0] = (long)XInternAtom(d, "WM_DELETE_WINDOW", False);
-    ev.xclient.data.l[1] = CurrentTime;
-    XSendEvent(d, window, False, NoEventMask, &ev);
+    fill(d, ev.xclient.data.l);
+    if (toRoot)
+        XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+    else
+        XSendEvent(d, window, False, NoEventMask, &ev);
     XCloseDisplay(d);
     return true;
+}
+
+bool sendCloseRequest(unsigned long window) {
+    return sendClientMessage(window, "WM_PROTOCOLS", false, [](Display* d, long* data) {
+        data[0] = (long)XInternAtom(d, "WM_DELETE_WINDOW", False);
+        data[1] = CurrentTime;
+    });
 }
 
 static std::vector<unsigned long> readLongs(Display* d, Window w, const char* name, long count) {
@@ -335,6 +408,34 @@ static std::string readString(Display* d, Window w, const char* name) {
     return out;
 }
 
+static std::vector<std::string> readAtomNames(Display* d, Window w, const char* name) {
+    std::vector<std::string> names;
+    for (unsigned long atom : readLongs(d, w, name, 64)) {
+        char* text = XGetAtomName(d, (Atom)atom);
+        names.push_back(text ? text : "");
+        if (text)
+            XFree(text);
+    }
+    return names;
+}
+
+static void readWmName(Display* d, Window w, WindowFacts& facts) {
+    XTextProperty text{};
+    if (!XGetWMName(d, w, &text))
+        return;
+    char* encoding = text.encoding ? XGetAtomName(d, text.encoding) : nullptr;
+    facts.nameEncoding = encoding ? encoding : "";
+    if (encoding)
+        XFree(encoding);
+    char** list = nullptr;
+    int count = 0;
+    if (Xutf8TextPropertyToTextList(d, &text, &list, &count) >= 0 && count > 0)
+        facts.name = list[0];
+    if (list)
+        XFreeStringList(list);
+    XFree(text.value);
+}
+
 bool readWindowFacts(unsigned long window, WindowFacts& facts) {
     Display* d = XOpenDisplay(nullptr);
     if (!d)
@@ -342,6 +443,14 @@ bool readWindowFacts(unsigned long window, WindowFacts& facts) {
     XWindowAttributes attrs;
     bool ok = XGetWindowAttributes(d, window, &attrs) != 0;
     facts.overrideRedirect = ok && attrs.override_redirect;
+    facts.viewable = ok && attrs.map_state == IsViewable;
+    facts.width = ok ? attrs.width : 0;
+    facts.height = ok ? attrs.height : 0;
+    facts.types = readAtomNames(d, window, "_NET_WM_WINDOW_TYPE");
+    facts.states = readAtomNames(d, window, "_NET_WM_STATE");
+    facts.allowedActions = readAtomNames(d, window, "_NET_WM_ALLOWED_ACTIONS");
+    facts.motif = readLongs(d, window, "_MOTIF_WM_HINTS", 5);
+    readWmName(d, window, facts);
     Window owner = 0;
     if (XGetTransientForHint(d, window, &owner))
         facts.transientFor = owner;
@@ -357,6 +466,26 @@ bool readWindowFacts(unsigned long window, WindowFacts& facts) {
     facts.title = readString(d, window, "_NET_WM_NAME");
     XCloseDisplay(d);
     return ok;
+}
+
+bool requestMaximized(unsigned long window, bool maximized) {
+    return sendClientMessage(window, "_NET_WM_STATE", true, [&](Display* d, long* data) {
+        data[0] = maximized ? 1 : 0;
+        data[1] = (long)XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+        data[2] = (long)XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+        data[3] = 2;  // a pager or taskbar: the user's own request
+    });
+}
+
+unsigned long inputFocus() {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d)
+        return 0;
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(d, &focus, &revert);
+    XCloseDisplay(d);
+    return focus == PointerRoot ? 0 : focus;
 }
 
 bool setDesktopResources(const char* resources) {

@@ -23,9 +23,11 @@ public:
     bool start(int width, int height, std::string* error, int depth = 24, bool sharedMemory = true);
     void stop();
     const std::string& display() const { return display_; }
+    // Starts openbox on the server and waits until it manages windows.
+    bool startWindowManager(std::string* error);
 
 private:
-    pid_t pid_ = -1;
+    pid_t pid_ = -1, wmPid_ = -1;
     std::string display_;
 };
 
@@ -67,8 +69,20 @@ struct WindowFacts {
     int minWidth = 0, maxWidth = 0;
     std::vector<unsigned long> icon;  // the first longs of _NET_WM_ICON
     std::string title;                // _NET_WM_NAME, UTF-8
+    // Atom names: _NET_WM_WINDOW_TYPE, _NET_WM_STATE, and the actions a
+    // window manager allows (_NET_WM_ALLOWED_ACTIONS).
+    std::vector<std::string> types, states, allowedActions;
+    std::vector<unsigned long> motif;  // _MOTIF_WM_HINTS: flags, functions, decorations, ...
+    std::string nameEncoding, name;   // WM_NAME's type and its text as UTF-8
+    bool viewable = false;
+    int width = 0, height = 0;
 };
 bool readWindowFacts(unsigned long window, WindowFacts& facts);
+// What a pager or a maximize button asks of the window manager:
+// _NET_WM_STATE_MAXIMIZED_VERT and _HORZ added or removed.
+bool requestMaximized(unsigned long window, bool maximized);
+// The window with the keyboard focus (0: none).
+unsigned long inputFocus();
 // What a window manager sends when the close button is pressed.
 bool sendCloseRequest(unsigned long window);
 // A clipboard manager's side of the hand-over at exit, run on a thread with

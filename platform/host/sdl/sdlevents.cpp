@@ -70,6 +70,8 @@ void SdlHost::translateWindowEvent(const SDL_WindowEvent& e) {
             moveSoftCursor(0, mouseX_, mouseY_);
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
+        if (!w->popup)
+            focusWindow_ = w->id;
         push(HostEvent::FocusIn, w->id);
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -211,6 +213,8 @@ bool SdlHost::waitEvent(HostEvent& event, int timeoutMs) {
             translate(e);
         return takePending(event);
     }
+    // Only a real wait: a look between two messages comes before the paint.
+    mapAllPending();
     uint32_t start = SDL_GetTicks();
     for (;;) {
         if (takePending(event))

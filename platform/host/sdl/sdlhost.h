@@ -29,6 +29,12 @@ struct SdlWindow {
     std::vector<SDL_Point> requestedSizes;
     std::vector<SDL_Rect> dirty;  // SDL pixels written but not yet shown
     unsigned long xwindow = 0;    // drawn into directly; 0: through SDL's window surface
+    uint32_t owner = 0;
+    bool popup = false;
+    // Shown by the program and mapped with its first frame drawn (or when the
+    // program next waits), so no empty window flashes up before it.
+    bool mapPending = false;
+    bool raisePending = false;
 };
 
 class SdlHost : public Host {
@@ -72,6 +78,12 @@ private:
     void refreshAll(SdlWindow& w);
     void flush(SdlWindow& w);
 
+    // Windows (sdlwindow.cpp).
+    void mapNow(SdlWindow& w);
+    void mapAllPending();
+    void raiseNow(SdlWindow& w);
+    void giveFocusBack(const SdlWindow& popup);
+
     // Cursors (sdlcursor.cpp).
     SDL_Cursor* systemCursor(int idc);
     SDL_Cursor* colorCursor(const CursorShape& shape);
@@ -104,6 +116,7 @@ private:
     bool systemShown_ = true;
     bool softCursor_ = false;
     CursorShape softShape_;
+    uint32_t focusWindow_ = 0;  // the last window other than a popup with the keyboard
     uint32_t mouseWindow_ = 0;  // window the mouse is over
     int mouseX_ = 0, mouseY_ = 0;
     bool softDrawn_ = false;    // softShape_ is shown in mouseWindow_

@@ -29,6 +29,11 @@ void SdlHost::present(uint32_t window, const HostFrame& frame, const HostRect& c
     w->exposeWanted = !frame.pixels;
     if (!frame.pixels)
         return;
+    if (w->mapPending && changed.width > 0 && changed.height > 0) {
+        mapNow(*w);  // draws the whole frame
+        flush(*w);
+        return;
+    }
     refresh(*w, SDL_Rect{changed.x, changed.y, changed.width, changed.height});
     flush(*w);
 }

@@ -1,8 +1,10 @@
-// The SDL host's windows: creation, placement, titles and icons.
+// The SDL host's windows: creation, showing, placement, state, the keyboard
+// focus, titles and icons.
 #include <algorithm>
 
 #include "host/sdl/sdlhost.h"
 #include "host/sdl/x11canvas.h"
+#include "host/sdl/x11wm.h"
 
 #define MAX_REQUESTED_SIZES 8
 
@@ -20,11 +22,24 @@ static Uint32 windowFlags(const HostWindowDesc& desc) {
     return flags;
 }
 
+static bool isDialog(const HostWindowDesc& desc) {
+    return desc.dialog && !desc.popup;
+}
+
+// SDL declares the window's kind when it creates it.
+static SDL_Window* createSdlWindow(const HostWindowDesc& desc, const char* title, SDL_Rect r) {
+    if (isDialog(desc))
+        SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, "_NET_WM_WINDOW_TYPE_DIALOG");
+    SDL_Window* window = SDL_CreateWindow(title, r.x, r.y, r.w, r.h, windowFlags(desc));
+    SDL_ResetHint(SDL_HINT_X11_WINDOW_TYPE);
+    return window;
+}
+
 uint32_t SdlHost::createWindow(const HostWindowDesc& desc) {
     int width = std::max(desc.width, 1), height = std::max(desc.height, 1);
-    SDL_Window* window = SDL_CreateWindow(desc.titleUtf8 ? desc.titleUtf8 : "",
-                                          desc.x * scale_, desc.y * scale_, width * scale_,
-                                          height * scale_, windowFlags(desc));
+    const char* title = desc.titleUtf8 ? desc.titleUtf8 : "";
+    SDL_Window* window = createSdlWindow(
+        desc, title, SDL_Rect{desc.x * scale_, desc.y * scale_, width * scale_, height * scale_});
     if (!window)
         return 0;
     SdlWindow& w = windows_[SDL_GetWindowID(window)];
@@ -32,9 +47,14 @@ uint32_t SdlHost::createWindow(const HostWindowDesc& desc) {
     w.id = SDL_GetWindowID(window);
     w.width = width;
     w.height = height;
+    w.popup = desc.popup;
     SdlWindow* owner = desc.owner ? find(desc.owner) : nullptr;
+    w.owner = owner ? desc.owner : 0;
     if (desc.dialog && owner)
         SDL_SetWindowModalFor(window, owner->window);
+    if (isDialog(desc))
+        x11DeclareDialog(window, desc.modal);
+    x11SetWindowName(window, title);
     ensureX11(window);
     w.xwindow = x11CanvasWindow(canvas_, window);
     return w.id;
@@ -48,22 +68,56 @@ void SdlHost::destroyWindow(uint32_t window) {
         mouseWindow_ = 0;
         softDrawn_ = false;
     }
+    bool hadFocus = w->popup && x11HasInputFocus(w->window);
     SDL_DestroyWindow(w->window);
+    if (hadFocus)
+        giveFocusBack(*w);
+    if (focusWindow_ == window)
+        focusWindow_ = 0;
     windows_.erase(window);
     // Events already queued for it would name a window that is gone.
     std::erase_if(pending_, [window](const HostEvent& e) { return e.window == window; });
+}
+
+// Without a window manager SDL gives each window it maps the keyboard, to
+// come back to nobody when it goes: a closing popup hands it back.
+void SdlHost::giveFocusBack(const SdlWindow& popup) {
+    SdlWindow* to = find(popup.owner);
+    if (!to || to->popup)
+        to = find(focusWindow_);
+    if (to && !to->mapPending)
+        SDL_SetWindowInputFocus(to->window);
 }
 
 void SdlHost::showWindow(uint32_t window, bool show) {
     SdlWindow* w = find(window);
     if (!w)
         return;
-    if (!show) {
-        SDL_HideWindow(w->window);
+    if (show) {
+        w->mapPending = !(SDL_GetWindowFlags(w->window) & SDL_WINDOW_SHOWN);
         return;
     }
-    SDL_ShowWindow(w->window);
-    refreshAll(*w);
+    w->mapPending = w->raisePending = false;
+    bool hadFocus = w->popup && x11HasInputFocus(w->window);
+    SDL_HideWindow(w->window);
+    if (hadFocus)
+        giveFocusBack(*w);
+}
+
+void SdlHost::mapNow(SdlWindow& w) {
+    w.mapPending = false;
+    SDL_ShowWindow(w.window);
+    refreshAll(w);
+    if (w.raisePending)
+        raiseNow(w);
+}
+
+// A window shown without a frame since (a program that does not paint) is
+// mapped when the program waits.
+void SdlHost::mapAllPending() {
+    for (auto& [id, w] : windows_)
+        if (w.mapPending)
+            mapNow(w);
 }
 
 void SdlHost::moveWindow(uint32_t window, int x, int y, int width, int height) {
@@ -104,6 +158,8 @@ void SdlHost::setWindowState(uint32_t window, int state) {
         SDL_MaximizeWindow(w->window);
         break;
     default:
+        // The user may have maximized it a moment ago, before SDL heard of it.
+        x11EndMaximize(w->window);
         SDL_RestoreWindow(w->window);
         break;
     }
@@ -113,17 +169,28 @@ void SdlHost::raiseWindow(uint32_t window) {
     SdlWindow* w = find(window);
     if (!w)
         return;
-    SDL_RaiseWindow(w->window);
+    if (!w->popup)
+        focusWindow_ = window;
+    w->raisePending = w->mapPending;
+    if (!w->mapPending)
+        raiseNow(*w);
+}
+
+void SdlHost::raiseNow(SdlWindow& w) {
+    w.raisePending = false;
+    SDL_RaiseWindow(w.window);
     // Activation takes the keyboard too: without a window manager nobody else
     // would give it back to an owner whose dialog has just closed.
-    SDL_SetWindowInputFocus(w->window);
+    SDL_SetWindowInputFocus(w.window);
 }
 #endif
 
 void SdlHost::setTitle(uint32_t window, const char* utf8) {
     SdlWindow* w = find(window);
-    if (w)
-        SDL_SetWindowTitle(w->window, utf8 ? utf8 : "");
+    if (!w)
+        return;
+    SDL_SetWindowTitle(w->window, utf8 ? utf8 : "");
+    x11SetWindowName(w->window, utf8);
 }
 
 void SdlHost::setIcon(uint32_t window, const uint32_t* argb32x32) {

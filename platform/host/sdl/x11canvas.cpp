@@ -3,6 +3,7 @@
 // server reads without a copy through the socket; without it (a remote
 // display) Xlib sends them from where they lie.
 #include "host/sdl/x11canvas.h"
+#include "host/sdl/x11wm.h"
 
 // Before Xlib, whose X.h takes the name CursorShape for a macro.
 #include "host/sdl/blit.h"
@@ -63,21 +64,11 @@ static bool attachShared(X11Canvas* c) {
     return c->shared != nullptr;
 }
 
-// The X display and window of an SDL window; false when it is not on X11.
-static bool x11Of(SDL_Window* window, Display** display, Window* xwindow) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
-        return false;
-    *display = info.info.x11.display;
-    *xwindow = info.info.x11.window;
-    return true;
-}
 
 X11Canvas* x11CanvasCreate(SDL_Window* window) {
     Display* display = nullptr;
     Window xwindow = 0;
-    if (!x11Of(window, &display, &xwindow))
+    if (!x11WindowOf(window, &display, &xwindow))
         return nullptr;
     X11Canvas* canvas = new X11Canvas;
     canvas->display = display;
@@ -123,7 +114,7 @@ static bool takesXrgb(Display* d, const XWindowAttributes& a) {
 unsigned long x11CanvasWindow(X11Canvas* canvas, SDL_Window* window) {
     Display* display = nullptr;
     Window xwindow = 0;
-    if (!canvas || !x11Of(window, &display, &xwindow) || display != canvas->display)
+    if (!canvas || !x11WindowOf(window, &display, &xwindow) || display != canvas->display)
         return 0;
     XWindowAttributes attrs;
     if (!XGetWindowAttributes(display, xwindow, &attrs) || !takesXrgb(display, attrs))

@@ -1,7 +1,8 @@
 // What a program's pump costs between two pieces of its own work: an empty
 // look at the queue, a client DC taken and given back, and the whole step
 // of a conversion run (two blocks locked, a DC, the pump, a caption now and
-// then), on the headless host.
+// then), on the headless host. Also the handle tables' own cost: a brush
+// made, selected and deleted, and a global block allocated, locked and freed.
 #include <benchmark/benchmark.h>
 
 #include "w16/session.h"
@@ -77,6 +78,29 @@ void conversionStep(benchmark::State& state) {
     GlobalFree(bits);
 }
 BENCHMARK(conversionStep);
+
+void objectCycle(benchmark::State& state) {
+    Session session;
+    HDC dc = GetDC(session.window);
+    for (auto _ : state) {
+        HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
+        HGDIOBJ old = SelectObject(dc, brush);
+        SelectObject(dc, old);
+        DeleteObject(brush);
+    }
+    ReleaseDC(session.window, dc);
+}
+BENCHMARK(objectCycle);
+
+void blockCycle(benchmark::State& state) {
+    for (auto _ : state) {
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 64);
+        benchmark::DoNotOptimize(GlobalLock(block));
+        GlobalUnlock(block);
+        GlobalFree(block);
+    }
+}
+BENCHMARK(blockCycle);
 
 }  // namespace
 

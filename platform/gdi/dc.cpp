@@ -180,7 +180,7 @@ bool gdiReleaseSurfaceDC(HDC handle) {
         return touched;
     }
     resetWindowDc(dc);
-    gdiParkObject(dc);
+    gdiParkObject(handle.value());
     cachedDcs.push_back(handle.value());
     return touched;
 }

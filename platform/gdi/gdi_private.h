@@ -81,7 +81,6 @@ struct GdiObject {
     int kind = 0;          // W16_OBJ_*
     bool stock = false;
     int selected = 0;      // how many DCs hold it selected
-    bool parked = false;   // a released window DC kept for reuse: no handle names it
     virtual ~GdiObject() = default;
 };
 
@@ -181,7 +180,7 @@ inline DcObject* dcOf(HDC dc) { return gdiGet<DcObject>(dc.value(), W16_OBJ_DC);
 void gdiRemoveObject(WORD handle);
 // A parked object keeps its slot but is not live: its handle names nothing
 // until it is taken back.
-void gdiParkObject(GdiObject* object);
+void gdiParkObject(WORD handle);
 GdiObject* gdiUnparkObject(WORD handle);
 HGDIOBJ stockObject(int index);
 HBITMAP stockBitmap();

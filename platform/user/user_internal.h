@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/handletable.h"
 #include "w16/gdi.h"
 #include "w16/user.h"
 
@@ -21,52 +22,7 @@ struct MessageBoxRecord;
 }
 
 // ---- Handle tables --------------------------------------------------------------
-// 16-bit handle values from a range of their own per kind, so a handle of one
-// kind never names an object of another. Freed values wait in a FIFO and are
-// reused as late as possible, so a stale handle rarely names a new object.
-template <class T> class UserTable {
-public:
-    UserTable(WORD base, WORD count) : base_(base), slots_(count, nullptr) {}
-    WORD add(T* object) {
-        WORD index;
-        if (next_ < slots_.size()) {
-            index = next_++;
-        } else if (!free_.empty()) {
-            index = free_.front();
-            free_.pop_front();
-        } else {
-            return 0;
-        }
-        slots_[index] = object;
-        live_++;
-        return (WORD)(base_ + index);
-    }
-    T* get(WORD value) const {
-        if (value < base_ || value - base_ >= (int)slots_.size()) return nullptr;
-        return slots_[value - base_];
-    }
-    void remove(WORD value) {
-        if (!get(value)) return;
-        slots_[value - base_] = nullptr;
-        free_.push_back((WORD)(value - base_));
-        live_--;
-    }
-    size_t live() const { return live_; }
-    // Visits live objects in slot order; `visit` may remove the one it is given.
-    template <class F> void forEach(F visit) const {
-        for (size_t i = 0; i < slots_.size() && i < next_; i++)
-            if (slots_[i]) visit(slots_[i]);
-    }
-
-private:
-    WORD base_;
-    std::vector<T*> slots_;
-    std::deque<WORD> free_;
-    size_t next_ = 0;
-    size_t live_ = 0;
-};
-
-// Handle ranges (windows 0x8000-0x9FFF, menus 0xA000-0xAFFF, accelerator
+// Each kind has a range of its own (windows 0x8000-0x9FFF, menus 0xA000-0xAFFF, accelerator
 // tables 0xB000-0xB3FF, cursors 0xB400-0xB7FF, icons 0xB800-0xBBFF).
 #define USER_HWND_BASE 0x8000
 #define USER_HWND_COUNT 0x2000
@@ -138,7 +94,8 @@ struct UserWindow {
 };
 
 // Looked up on nearly every call a program makes, so found inline.
-extern UserTable<UserWindow> userWindowTable;
+using UserWindowTable = HandleTable<UserWindow*, USER_HWND_BASE, USER_HWND_COUNT>;
+extern UserWindowTable userWindowTable;
 inline UserWindow* userWindow(HWND hwnd) {  // null for a handle that names no window
     UserWindow* w = userWindowTable.get(hwnd.value());
     return w && !w->dead ? w : nullptr;

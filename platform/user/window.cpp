@@ -13,7 +13,7 @@ static int rh(const RECT& r) {
     return r.bottom - r.top;
 }
 
-UserTable<UserWindow> userWindowTable(USER_HWND_BASE, USER_HWND_COUNT);
+UserWindowTable userWindowTable;
 static std::vector<HWND> topLevels;  // z-order, top first
 static int cascade = 0;              // default positions handed out
 

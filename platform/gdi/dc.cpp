@@ -185,11 +185,6 @@ bool gdiReleaseSurfaceDC(HDC handle) {
     return touched;
 }
 
-W16Surface* gdiSurfaceOfDC(HDC handle) {
-    DcObject* dc = dcOf(handle);
-    return dc ? dc->surface : nullptr;
-}
-
 bool gdiSurfaceDCTouched(HDC handle) {
     DcObject* dc = dcOf(handle);
     return !dc || dc->type != DcType::Window || dc->touched;

@@ -85,10 +85,6 @@ HCURSOR userCurrentCursor(void) {
     return current;
 }
 
-int userCursorShowCount(void) {
-    return showCount;
-}
-
 // ---- Icons -------------------------------------------------------------------------------
 
 HICON LoadIcon(HINSTANCE instance, LPCSTR name) {

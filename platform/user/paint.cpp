@@ -66,11 +66,6 @@ void userInvalidate(UserWindow* w, const RECT* clientRect, bool erase) {
     invalidateChildren(w, r, erase);
 }
 
-void userInvalidateAll(UserWindow* w, bool erase) {
-    userSetNcDirty(w);
-    userInvalidate(w, nullptr, erase);
-}
-
 // A rectangle union cannot lose a piece from its middle; only a rectangle
 // that covers the update or cuts it along whole sides makes it smaller.
 void userValidate(UserWindow* w, const RECT* clientRect) {

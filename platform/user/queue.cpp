@@ -225,12 +225,3 @@ DWORD GetMessageTime(void) {
 DWORD GetMessagePos(void) {
     return MAKELONG((WORD)lastPos.x, (WORD)lastPos.y);
 }
-
-DWORD userMessageTime(void) {
-    return lastTime;
-}
-
-void userSetMessageTime(DWORD time, POINT pos) {
-    lastTime = time;
-    lastPos = pos;
-}

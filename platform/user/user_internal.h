@@ -163,8 +163,6 @@ bool userNextTrackEvent(HostEvent& event);
 // Drops posted messages for a window that is going away.
 void userPurgeQueue(HWND hwnd);
 void userResetQueue(void);
-DWORD userMessageTime(void);
-void userSetMessageTime(DWORD time, POINT pos);
 
 // ---- Input --------------------------------------------------------------------------
 // Host events that are not input (close, focus, resize, expose, move) act at
@@ -182,13 +180,11 @@ void userNoteKeyState(const HostEvent& event);
 POINT userEventScreenPoint(const HostEvent& event);
 void userResetInput(void);
 void userReleaseKeys(void);  // no key is held any more (the keyboard went to another program)
-void userSetCursorPos(POINT screen);
 // Mouse capture by the layer's own trackers (not visible to GetCapture).
 POINT userCursorScreen(void);
 
 // ---- Painting -----------------------------------------------------------------------
 void userInvalidate(UserWindow* w, const RECT* clientRect, bool erase);
-void userInvalidateAll(UserWindow* w, bool erase);  // client and non-client
 void userValidate(UserWindow* w, const RECT* clientRect);
 // The next window that needs WM_PAINT (parents first), or null; windows
 // whose non-client area only is dirty get it drawn on the way.
@@ -318,7 +314,6 @@ HMENU userDefaultSystemMenu(void);  // the shared template (not for changing)
 UINT userSystemMenuState(UserWindow* w, UINT command);  // MF_ flags of an item, or (UINT)-1
 void userResetSystemMenu(void);
 void userResetAccelerators(void);
-bool userInMenuMode(void);
 
 // ---- Focus, activation, capture --------------------------------------------------------
 void userActivate(UserWindow* top, bool byMouse);
@@ -342,7 +337,6 @@ struct UserCursor {
 UserCursor* userCursor(HCURSOR cursor);
 void userApplyCursor(void);       // tells the host the current cursor
 HCURSOR userCurrentCursor(void);
-int userCursorShowCount(void);
 bool userIconArgb(HICON icon, uint32_t* argb32x32);  // for the host's window icon
 void userDestroyCursors(void);
 const W16PictureTemplate* userIconPicture(HICON icon);

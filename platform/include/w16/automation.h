@@ -72,7 +72,6 @@ HWND findWindow(const char* className, const char* titleCp932);  // null pointer
 std::vector<HWND> topLevelWindows();
 HWND activeWindow();
 std::string windowText(HWND hwnd);         // CP932
-std::string windowTextUtf8(HWND hwnd);
 HWND findChild(HWND parent, int controlId);  // searches all descendants
 std::string hostTitle(HWND topLevel);       // UTF-8, as the host shows it
 bool hostWindowShown(HWND topLevel);
@@ -101,7 +100,6 @@ void setMessageBoxAnswerer(std::function<int(const MessageBoxRecord&)> answer);
 // ---- What the user sees and hears ------------------------------------------------------------
 int beepCount();
 HCURSOR currentCursor();                   // what SetCursor made current (or the class cursor)
-int cursorShowCount();                     // the ShowCursor display count (0: shown)
 bool cursorShownByHost();                  // the host was asked to show a cursor
 // Pixels of a top-level window's whole surface (menu bar, scroll bars, client)
 // as 0x00RRGGBB, or of a child window's part of it.

@@ -180,7 +180,6 @@ void userNoteKeyState(const HostEvent& event);
 POINT userEventScreenPoint(const HostEvent& event);
 void userResetInput(void);
 void userReleaseKeys(void);  // no key is held any more (the keyboard went to another program)
-// Mouse capture by the layer's own trackers (not visible to GetCapture).
 POINT userCursorScreen(void);
 
 // ---- Painting -----------------------------------------------------------------------

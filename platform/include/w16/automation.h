@@ -16,14 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "w16/keymods.h"  // the modifier bits the input functions take
 #include "w16/types.h"
-
-// Modifier bits for the input functions (the same as the host interface's).
-#ifndef HOST_MOD_SHIFT
-#define HOST_MOD_SHIFT 0x01
-#define HOST_MOD_CTRL 0x02
-#define HOST_MOD_ALT 0x04
-#endif
 
 namespace w16auto {
 

@@ -21,6 +21,10 @@ namespace w16auto {
 struct MessageBoxRecord;
 }
 
+// ---- Rectangles -----------------------------------------------------------------
+inline int rectWidth(const RECT& r) { return r.right - r.left; }
+inline int rectHeight(const RECT& r) { return r.bottom - r.top; }
+
 // ---- Handle tables --------------------------------------------------------------
 // Each kind has a range of its own (windows 0x8000-0x9FFF, menus 0xA000-0xAFFF, accelerator
 // tables 0xB000-0xB3FF, cursors 0xB400-0xB7FF, icons 0xB800-0xBBFF).

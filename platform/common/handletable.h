@@ -9,19 +9,19 @@
 
 #include "w16/types.h"
 
-// Handle values are Base + Step * slot, for Count slots, from a range of their own per kind,
-// so a handle of one kind never names an object of another. Slots are first
-// taken once each in order; freed ones are reused only after that, oldest
-// first, so a stale handle names a new object as late as possible. A slot
-// holds a value that tests false when empty: a pointer, or a record with an
-// operator bool. The range is part of the type, so a lookup is a subtraction
-// and a compare against constants. Constant-initialised: usable from static
+// Handle values are Base + Step * slot for Count slots, a range of their own
+// per kind, so a handle of one kind never names an object of another. Slots
+// are first taken once each, in order; freed ones are reused only after
+// that, oldest first, so a stale handle names a new object as late as
+// possible. A slot holds a value that tests false when empty: a pointer, or a
+// record with an operator bool. The range is part of the type, so a lookup
+// compares against constants. Constant-initialised: usable from static
 // constructors.
 template <class Slot, WORD Base, size_t Count, unsigned Step = 1> class HandleTable {
-    static_assert(Count > 0 && Base > 0 && Base + (Count - 1) * Step <= 0xFFFF, "handles are nonzero 16-bit values");
+    static_assert(Count > 0 && Base > 0 && Base + (Count - 1) * Step <= 0xFFFF,
+                  "handles are nonzero 16-bit values");
 
 public:
-
     // The new handle, or 0 when every handle is taken (the value is dropped).
     WORD add(Slot value) {
         size_t index;
@@ -55,7 +55,8 @@ public:
     void remove(WORD handle) {
         Slot* slot = find(handle);
         if (!slot) return;
-        [[maybe_unused]] Slot gone = std::exchange(*slot, Slot{});  // deleted last, with the table in order
+        // The object goes last, with the table in order again.
+        [[maybe_unused]] Slot gone = std::exchange(*slot, Slot{});
         putFreed((size_t)(slot - slots_.data()));
         live_--;
     }

@@ -105,19 +105,17 @@ GdiObject* gdiObject(WORD handle, int kind) {
     return object;
 }
 
-void gdiParkObject(WORD handle) {
-    GdiObject* object = gdiObject(handle, 0);
-    assert(object && !object->stock && object->selected == 0);
-    t.live[object->kind]--;
+void gdiParkDc(WORD handle) {
+    assert(gdiObject(handle, W16_OBJ_DC) && gdiObject(handle, 0)->selected == 0);
+    t.live[W16_OBJ_DC]--;
     t.objects.park(handle);
 }
 
-GdiObject* gdiUnparkObject(WORD handle) {
+DcObject* gdiUnparkDc(WORD handle) {
     std::unique_ptr<GdiObject>* slot = t.objects.unpark(handle);
     assert(slot);
-    GdiObject* object = slot->get();
-    t.live[object->kind]++;
-    return object;
+    t.live[W16_OBJ_DC]++;
+    return static_cast<DcObject*>(slot->get());
 }
 
 void gdiRemoveObject(WORD handle) {

@@ -53,8 +53,10 @@ public:
     // Empties the slot (an owning slot deletes its object); the handle waits
     // its turn to be handed out again.
     void remove(WORD handle) {
-        Slot* slot = find(handle);
-        if (!slot) return;
+        if (Slot* slot = find(handle)) remove(slot);
+    }
+    // The same for a slot find() gave.
+    void remove(Slot* slot) {
         // The object goes last, with the table in order again.
         [[maybe_unused]] Slot gone = std::exchange(*slot, Slot{});
         putFreed((size_t)(slot - slots_.data()));

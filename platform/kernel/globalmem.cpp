@@ -77,7 +77,7 @@ HGLOBAL GlobalFree(HGLOBAL mem) {
     Block* block = findBlock(mem);
     if (!block || block->locks != 0) return mem;
     free(block->data);
-    blocks.remove(mem.value());
+    blocks.remove(block);
     return HGLOBAL();
 }
 

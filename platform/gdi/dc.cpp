@@ -91,7 +91,7 @@ static DcObject* takeCachedDc(W16Surface* surface, HDC* handle) {
     if (cachedDcs.empty()) return nullptr;
     WORD value = cachedDcs.back();
     cachedDcs.pop_back();
-    DcObject* dc = static_cast<DcObject*>(gdiUnparkObject(value));
+    DcObject* dc = gdiUnparkDc(value);
     dc->surface = surface;
     *handle = HDC(value);
     return dc;
@@ -180,14 +180,9 @@ bool gdiReleaseSurfaceDC(HDC handle) {
         return touched;
     }
     resetWindowDc(dc);
-    gdiParkObject(dc);
+    gdiParkDc(handle.value());
     cachedDcs.push_back(handle.value());
     return touched;
-}
-
-W16Surface* gdiSurfaceOfDC(HDC handle) {
-    DcObject* dc = dcOf(handle);
-    return dc ? dc->surface : nullptr;
 }
 
 bool gdiSurfaceDCTouched(HDC handle) {

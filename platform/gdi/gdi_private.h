@@ -81,7 +81,6 @@ struct GdiObject {
     int kind = 0;          // W16_OBJ_*
     bool stock = false;
     int selected = 0;      // how many DCs hold it selected
-    bool parked = false;   // a released window DC kept for reuse: no handle names it
     virtual ~GdiObject() = default;
 };
 
@@ -179,10 +178,10 @@ GdiObject* gdiObject(WORD handle, int kind);  // kind 0: any
 template <class T> T* gdiGet(WORD handle, int kind) { return static_cast<T*>(gdiObject(handle, kind)); }
 inline DcObject* dcOf(HDC dc) { return gdiGet<DcObject>(dc.value(), W16_OBJ_DC); }
 void gdiRemoveObject(WORD handle);
-// A parked object keeps its slot but is not live: its handle names nothing
-// until it is taken back.
-void gdiParkObject(GdiObject* object);
-GdiObject* gdiUnparkObject(WORD handle);
+// A parked window DC (released, kept for the next GetDC) keeps its handle
+// but is not live: the handle names nothing until it is taken back.
+void gdiParkDc(WORD handle);
+DcObject* gdiUnparkDc(WORD handle);
 HGDIOBJ stockObject(int index);
 HBITMAP stockBitmap();
 // Moves a selection from one object to another, keeping the counts.

@@ -3,23 +3,20 @@
 // on any object (SelectObject, DeleteObject, GetObject, GetStockObject).
 #include <cassert>
 #include <cstring>
-#include <deque>
 
+#include "common/handletable.h"
 #include "gdi/gdi_private.h"
 
 namespace {
 
-// Handles are kHandleBase + slot. Freed slots are reused only after every
-// slot was used once, and then oldest first, so a stale handle rarely names
-// a new object.
+// Handles are kHandleBase + slot, reused as late as possible.
 constexpr WORD kHandleBase = 0x0010;
 constexpr size_t kMaxSlots = 0xFFFF - kHandleBase;
 constexpr int kStockCount = SYSTEM_FIXED_FONT + 1;
 
 struct Table {
-    std::vector<std::unique_ptr<GdiObject>> slots;
-    std::deque<size_t> freed;
-    int live[8] = {};
+    HandleTable<std::unique_ptr<GdiObject>, kHandleBase, kMaxSlots> objects;
+    int live[8] = {};  // per kind, stock and parked objects left out
     WORD stock[kStockCount] = {};
     WORD monoBitmap = 0;
     bool ready = false;
@@ -90,61 +87,42 @@ void makeStock() {
     t.monoBitmap = addStock(mono, W16_OBJ_BITMAP);
 }
 
-size_t takeSlot() {
-    if (t.slots.size() < kMaxSlots) {
-        t.slots.emplace_back();
-        return t.slots.size() - 1;
-    }
-    if (t.freed.empty()) return kMaxSlots;
-    size_t slot = t.freed.front();
-    t.freed.pop_front();
-    return slot;
-}
-
 }  // namespace
 
 WORD gdiAddObject(GdiObject* object, int kind) {
     table();
-    size_t slot = takeSlot();
-    if (slot == kMaxSlots) {
-        delete object;
-        return 0;
-    }
     object->kind = kind;
-    t.slots[slot].reset(object);
-    t.live[kind]++;
-    return (WORD)(kHandleBase + slot);
+    WORD handle = t.objects.add(std::unique_ptr<GdiObject>(object));
+    if (handle) t.live[kind]++;
+    return handle;
 }
 
 // Looked up on every call that takes a handle. No handle names anything
 // before the table is made (even the stock objects' come from it).
 GdiObject* gdiObject(WORD handle, int kind) {
-    if (handle < kHandleBase || (size_t)(handle - kHandleBase) >= t.slots.size()) return nullptr;
-    GdiObject* object = t.slots[handle - kHandleBase].get();
-    if (!object || object->parked || (kind != 0 && object->kind != kind)) return nullptr;
+    GdiObject* object = t.objects.get(handle);
+    if (!object || (kind != 0 && object->kind != kind)) return nullptr;
     return object;
 }
 
-void gdiParkObject(GdiObject* object) {
-    assert(!object->stock && object->selected == 0 && !object->parked);
-    object->parked = true;
-    t.live[object->kind]--;
+void gdiParkDc(WORD handle) {
+    assert(gdiObject(handle, W16_OBJ_DC) && gdiObject(handle, 0)->selected == 0);
+    t.live[W16_OBJ_DC]--;
+    t.objects.park(handle);
 }
 
-GdiObject* gdiUnparkObject(WORD handle) {
-    GdiObject* object = t.slots[handle - kHandleBase].get();
-    assert(object && object->parked);
-    object->parked = false;
-    t.live[object->kind]++;
-    return object;
+DcObject* gdiUnparkDc(WORD handle) {
+    std::unique_ptr<GdiObject>* slot = t.objects.unpark(handle);
+    assert(slot);
+    t.live[W16_OBJ_DC]++;
+    return static_cast<DcObject*>(slot->get());
 }
 
 void gdiRemoveObject(WORD handle) {
     GdiObject* object = gdiObject(handle, 0);
     assert(object && !object->stock && object->selected == 0);
     t.live[object->kind]--;
-    t.slots[handle - kHandleBase].reset();
-    t.freed.push_back(handle - kHandleBase);
+    t.objects.remove(handle);
 }
 
 HGDIOBJ stockObject(int index) {

@@ -43,7 +43,6 @@ bool gdiSurfaceDCTouched(HDC dc);
 // Frees a DC made by gdiCreateSurfaceDC; its selected objects return to the
 // stock ones and are not deleted. Tells gdiSurfaceDCTouched's answer.
 bool gdiReleaseSurfaceDC(HDC dc);
-W16Surface* gdiSurfaceOfDC(HDC dc);
 
 // Called after a RealizePalette changed the system palette (8-bit display):
 // `owner` is the window of the DC that realized. The window system posts

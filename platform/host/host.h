@@ -5,10 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-// Keyboard modifier bits in HostEvent::mods.
-#define HOST_MOD_SHIFT 0x01
-#define HOST_MOD_CTRL 0x02
-#define HOST_MOD_ALT 0x04
+#include "w16/keymods.h"  // the bits of HostEvent::mods
 
 struct HostEvent {
     enum Kind {

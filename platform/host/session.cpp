@@ -53,10 +53,6 @@ void W16EndSession(void) {
     sessionHost = nullptr;
 }
 
-BOOL W16SessionActive(void) {
-    return sessionHost ? TRUE : FALSE;
-}
-
 // Every process is the first instance of its program: each registers its
 // own window class, so hPrevInstance is always 0.
 int W16RunProgram(int argc, char** argv, W16WinMainFn winMain, const W16Resources* resources,

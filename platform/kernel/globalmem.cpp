@@ -2,10 +2,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include <unistd.h>
 
+#include "common/handletable.h"
 #include "kernel/faultpoints.h"
 #include "w16/kernel.h"
 
@@ -20,38 +20,18 @@ struct Block {
     UINT flags = 0;
     WORD locks = 0;
     bool used = false;
-};
-
-// Handles are even, so block h lives at h / 2: a lock is an index, not a
-// search (programs lock and unlock around every slice of their work). The
-// table grows with the handles given out, which rise until they wrap.
-struct BlockTable {
-    std::vector<Block> slots;
-    INT live = 0;
+    explicit operator bool() const { return used; }
 };
 }  // namespace
 
-// Constant-initialised: usable from any other file's static constructors.
-constinit static BlockTable blocks;
-
-// Handles are handed out in increasing order and wrap, so a stale handle
-// names a new block only after 32,767 others were allocated.
-static WORD nextHandle() {
-    static WORD last = 0;
-    for (int tries = 0; tries < 0x8000; ++tries) {
-        last = (WORD)(last + 2);
-        if (last == 0) last = 2;
-        if (last / 2u >= blocks.slots.size() || !blocks.slots[last / 2].used) return last;
-    }
-    return 0;
-}
+// Handles are even, 2 to 0xFFFE, so block h lives at slot h / 2 - 1: a lock
+// is an index, not a search (programs lock and unlock around every slice of
+// their work). Constant-initialised: usable from any other file's static
+// constructors.
+constinit static HandleTable<Block, 2, 0x7FFF, 2> blocks;
 
 static Block* findBlock(HGLOBAL mem) {
-    WORD handle = mem.value();
-    std::vector<Block>& slots = blocks.slots;
-    if ((handle & 1) || handle / 2u >= slots.size()) return nullptr;
-    Block& block = slots[handle / 2];
-    return block.used ? &block : nullptr;
+    return blocks.find(mem.value());
 }
 
 static void* allocateBytes(DWORD bytes, bool zero) {
@@ -70,16 +50,9 @@ HGLOBAL GlobalAlloc(UINT flags, DWORD bytes) {
         block.data = allocateBytes(bytes, (flags & GMEM_ZEROINIT) != 0);
         if (!block.data) return HGLOBAL();
     }
-    WORD handle = nextHandle();
-    if (handle == 0) {
-        free(block.data);
-        return HGLOBAL();
-    }
     block.used = true;
-    std::vector<Block>& slots = blocks.slots;
-    if (handle / 2u >= slots.size()) slots.resize(handle / 2u + 1);
-    slots[handle / 2] = block;
-    blocks.live++;
+    WORD handle = blocks.add(block);
+    if (handle == 0) free(block.data);
     return HGLOBAL(handle);
 }
 
@@ -104,8 +77,7 @@ HGLOBAL GlobalFree(HGLOBAL mem) {
     Block* block = findBlock(mem);
     if (!block || block->locks != 0) return mem;
     free(block->data);
-    *block = Block{};
-    blocks.live--;
+    blocks.remove(block);
     return HGLOBAL();
 }
 
@@ -173,5 +145,5 @@ DWORD GetFreeSpace(UINT) {
 void UnlockSegment(UINT) {}
 
 INT W16GlobalLiveBlocks(void) {
-    return blocks.live;
+    return (INT)blocks.live();
 }

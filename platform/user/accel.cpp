@@ -9,7 +9,7 @@ struct UserAccel {
     const W16NamedAccelerators* table;
 };
 
-static UserTable<UserAccel> accels(USER_HACCEL_BASE, USER_SMALL_COUNT);
+static HandleTable<UserAccel*, USER_HACCEL_BASE, USER_SMALL_COUNT> accels;
 
 // One handle per resource, however often it is loaded.
 HACCEL LoadAccelerators(HINSTANCE instance, LPCSTR name) {

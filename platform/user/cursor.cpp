@@ -10,8 +10,8 @@ struct UserIcon {
     const W16PictureTemplate* picture = nullptr;
 };
 
-static UserTable<UserCursor> cursors(USER_HCURSOR_BASE, USER_SMALL_COUNT);
-static UserTable<UserIcon> icons(USER_HICON_BASE, USER_SMALL_COUNT);
+static HandleTable<UserCursor*, USER_HCURSOR_BASE, USER_SMALL_COUNT> cursors;
+static HandleTable<UserIcon*, USER_HICON_BASE, USER_SMALL_COUNT> icons;
 static HCURSOR current;
 static int showCount = 0;
 static HostCursor applied;
@@ -22,7 +22,8 @@ UserCursor* userCursor(HCURSOR cursor) {
 }
 
 // The same resource always gives the same handle, as in Windows.
-template <class T, class Match> static WORD findOrAdd(UserTable<T>& table, WORD base, Match match, T value) {
+template <class Table, class T, class Match>
+static WORD findOrAdd(Table& table, WORD base, Match match, T value) {
     for (WORD v = base; v < base + USER_SMALL_COUNT; v++)
         if (T* o = table.get(v))
             if (match(*o)) return v;
@@ -82,10 +83,6 @@ INT ShowCursor(BOOL show) {
 
 HCURSOR userCurrentCursor(void) {
     return current;
-}
-
-int userCursorShowCount(void) {
-    return showCount;
 }
 
 // ---- Icons -------------------------------------------------------------------------------

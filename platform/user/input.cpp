@@ -184,10 +184,6 @@ POINT userCursorScreen(void) {
     return cursor;
 }
 
-void userSetCursorPos(POINT screen) {
-    cursor = screen;
-}
-
 // ---- Key state -------------------------------------------------------------------------------
 
 static void setKey(int vk, bool down) {

@@ -11,7 +11,7 @@ static const int kMaxTemplateItems = 1024;
 static const int kMaxMenuDepth = 8;
 static const UINT kStateBits = MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_MENUBARBREAK | MF_MENUBREAK;
 
-static UserTable<UserMenu> menus(USER_HMENU_BASE, USER_HMENU_COUNT);
+static HandleTable<UserMenu*, USER_HMENU_BASE, USER_HMENU_COUNT> menus;
 
 UserMenu* userMenu(HMENU menu) {
     return menus.get(menu.value());

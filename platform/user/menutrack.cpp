@@ -25,10 +25,6 @@ struct Tracker {
 };
 static Tracker* tracking = nullptr;
 
-bool userInMenuMode(void) {
-    return tracking != nullptr;
-}
-
 int userMenuBarHilite(UserWindow* w) {
     if (!tracking || !tracking->hasBar || tracking->owner != w->hwnd) return -1;
     return tracking->levels[0].hilite;

@@ -13,16 +13,8 @@ struct OutstandingDC {
 };
 static std::vector<OutstandingDC> dcs;
 
-static int rw(const RECT& r) {
-    return r.right - r.left;
-}
-
-static int rh(const RECT& r) {
-    return r.bottom - r.top;
-}
-
 static RECT clientBox(UserWindow* w) {
-    return RECT{0, 0, (INT)rw(w->client), (INT)rh(w->client)};
+    return RECT{0, 0, (INT)rectWidth(w->client), (INT)rectHeight(w->client)};
 }
 
 static RECT offset(RECT r, POINT o) {
@@ -64,11 +56,6 @@ void userInvalidate(UserWindow* w, const RECT* clientRect, bool erase) {
     userPaintMaybePending = true;
     if (erase) w->updateErase = true;
     invalidateChildren(w, r, erase);
-}
-
-void userInvalidateAll(UserWindow* w, bool erase) {
-    userSetNcDirty(w);
-    userInvalidate(w, nullptr, erase);
 }
 
 // A rectangle union cannot lose a piece from its middle; only a rectangle
@@ -150,7 +137,7 @@ void UpdateWindow(HWND hwnd) {
 // ---- DCs ---------------------------------------------------------------------------------
 
 static RECT windowInSurface(UserWindow* w) {
-    RECT r = offset(RECT{0, 0, (INT)rw(w->rect), (INT)rh(w->rect)}, userWindowOrigin(w));
+    RECT r = offset(RECT{0, 0, (INT)rectWidth(w->rect), (INT)rectHeight(w->rect)}, userWindowOrigin(w));
     if (UserWindow* p = (w->style & WS_CHILD) ? userParent(w) : nullptr) {
         RECT pc = userClientInSurface(p);
         if (!intersect(&r, r, pc)) r = RECT{r.left, r.top, r.left, r.top};
@@ -286,7 +273,7 @@ void EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
 // ---- ScrollWindow -------------------------------------------------------------------------------
 
 static void invalidateUncovered(UserWindow* w, const RECT& area, INT dx, INT dy) {
-    if (abs(dx) >= rw(area) || abs(dy) >= rh(area)) {
+    if (abs(dx) >= rectWidth(area) || abs(dy) >= rectHeight(area)) {
         userInvalidate(w, &area, true);
         return;
     }

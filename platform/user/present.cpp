@@ -5,14 +5,6 @@
 #include "host/host.h"
 #include "user/user_internal.h"
 
-static int rw(const RECT& r) {
-    return r.right - r.left;
-}
-
-static int rh(const RECT& r) {
-    return r.bottom - r.top;
-}
-
 static Host* pixelHost(const UserWindow* w) {
     Host* host = hostCurrent();
     return host && w->host && host->showsPixels() ? host : nullptr;
@@ -60,7 +52,7 @@ static void resizeSurface(UserWindow* w, int width, int height) {
 }
 
 void userSurfaceCreate(UserWindow* w) {
-    int width = std::max(1, rw(w->rect)), height = std::max(1, rh(w->rect));
+    int width = std::max(1, rectWidth(w->rect)), height = std::max(1, rectHeight(w->rect));
     if (!w->surface)
         w->surface = surfaceCreate(width, height);
     else if (surfaceWidth(w->surface) != width || surfaceHeight(w->surface) != height)
@@ -109,7 +101,7 @@ static DWORD lastPresent = 0;
 
 static void present(UserWindow* w, Host* host) {
     const RECT& d = w->dirty;
-    HostRect changed{d.left, d.top, rw(d), rh(d)};
+    HostRect changed{d.left, d.top, rectWidth(d), rectHeight(d)};
     if (!host->showsPixels()) {
         host->present(w->host, HostFrame{}, changed);
         return;

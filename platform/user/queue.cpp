@@ -37,10 +37,8 @@ static bool postOne(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return true;
 }
 
-#define HWND_BROADCAST_VALUE 0xFFFF
-
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (hwnd.value() == HWND_BROADCAST_VALUE) {
+    if (hwnd == HWND_BROADCAST) {
         for (HWND h : userTopLevelWindows())
             if (userWindow(h) && !userWindow(h)->menuPopup) postOne(h, message, wParam, lParam);
         return TRUE;
@@ -225,13 +223,4 @@ DWORD GetMessageTime(void) {
 
 DWORD GetMessagePos(void) {
     return MAKELONG((WORD)lastPos.x, (WORD)lastPos.y);
-}
-
-DWORD userMessageTime(void) {
-    return lastTime;
-}
-
-void userSetMessageTime(DWORD time, POINT pos) {
-    lastTime = time;
-    lastPos = pos;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/handletable.h"
 #include "user/look.h"
 #include "w16/gdi.h"
 #include "w16/user.h"
@@ -21,53 +22,12 @@ namespace w16auto {
 struct MessageBoxRecord;
 }
 
+// ---- Rectangles -----------------------------------------------------------------
+inline int rectWidth(const RECT& r) { return r.right - r.left; }
+inline int rectHeight(const RECT& r) { return r.bottom - r.top; }
+
 // ---- Handle tables --------------------------------------------------------------
-// 16-bit handle values from a range of their own per kind, so a handle of one
-// kind never names an object of another. Freed values wait in a FIFO and are
-// reused as late as possible, so a stale handle rarely names a new object.
-template <class T> class UserTable {
-public:
-    UserTable(WORD base, WORD count) : base_(base), slots_(count, nullptr) {}
-    WORD add(T* object) {
-        WORD index;
-        if (next_ < slots_.size()) {
-            index = next_++;
-        } else if (!free_.empty()) {
-            index = free_.front();
-            free_.pop_front();
-        } else {
-            return 0;
-        }
-        slots_[index] = object;
-        live_++;
-        return (WORD)(base_ + index);
-    }
-    T* get(WORD value) const {
-        if (value < base_ || value - base_ >= (int)slots_.size()) return nullptr;
-        return slots_[value - base_];
-    }
-    void remove(WORD value) {
-        if (!get(value)) return;
-        slots_[value - base_] = nullptr;
-        free_.push_back((WORD)(value - base_));
-        live_--;
-    }
-    size_t live() const { return live_; }
-    // Visits live objects in slot order; `visit` may remove the one it is given.
-    template <class F> void forEach(F visit) const {
-        for (size_t i = 0; i < slots_.size() && i < next_; i++)
-            if (slots_[i]) visit(slots_[i]);
-    }
-
-private:
-    WORD base_;
-    std::vector<T*> slots_;
-    std::deque<WORD> free_;
-    size_t next_ = 0;
-    size_t live_ = 0;
-};
-
-// Handle ranges (windows 0x8000-0x9FFF, menus 0xA000-0xAFFF, accelerator
+// Each kind has a range of its own (windows 0x8000-0x9FFF, menus 0xA000-0xAFFF, accelerator
 // tables 0xB000-0xB3FF, cursors 0xB400-0xB7FF, icons 0xB800-0xBBFF).
 #define USER_HWND_BASE 0x8000
 #define USER_HWND_COUNT 0x2000
@@ -139,7 +99,8 @@ struct UserWindow {
 };
 
 // Looked up on nearly every call a program makes, so found inline.
-extern UserTable<UserWindow> userWindowTable;
+using UserWindowTable = HandleTable<UserWindow*, USER_HWND_BASE, USER_HWND_COUNT>;
+extern UserWindowTable userWindowTable;
 inline UserWindow* userWindow(HWND hwnd) {  // null for a handle that names no window
     UserWindow* w = userWindowTable.get(hwnd.value());
     return w && !w->dead ? w : nullptr;
@@ -209,8 +170,6 @@ void userPollHost(void);
 // Drops posted messages for a window that is going away.
 void userPurgeQueue(HWND hwnd);
 void userResetQueue(void);
-DWORD userMessageTime(void);
-void userSetMessageTime(DWORD time, POINT pos);
 
 // ---- Input --------------------------------------------------------------------------
 // Host events that are not input (close, focus, resize, expose, move) act at
@@ -232,13 +191,10 @@ void userNoteKeyState(const HostEvent& event);
 POINT userEventScreenPoint(const HostEvent& event);
 void userResetInput(void);
 void userReleaseKeys(void);  // no key is held any more (the keyboard went to another program)
-void userSetCursorPos(POINT screen);
-// Mouse capture by the layer's own trackers (not visible to GetCapture).
 POINT userCursorScreen(void);
 
 // ---- Painting -----------------------------------------------------------------------
 void userInvalidate(UserWindow* w, const RECT* clientRect, bool erase);
-void userInvalidateAll(UserWindow* w, bool erase);  // client and non-client
 void userValidate(UserWindow* w, const RECT* clientRect);
 // The next window that needs WM_PAINT (parents first), or null; windows
 // whose non-client area only is dirty get it drawn on the way.
@@ -368,7 +324,6 @@ HMENU userDefaultSystemMenu(void);  // the shared template (not for changing)
 UINT userSystemMenuState(UserWindow* w, UINT command);  // MF_ flags of an item, or (UINT)-1
 void userResetSystemMenu(void);
 void userResetAccelerators(void);
-bool userInMenuMode(void);
 
 // ---- Focus, activation, capture --------------------------------------------------------
 void userActivate(UserWindow* top, bool byMouse);
@@ -392,7 +347,6 @@ struct UserCursor {
 UserCursor* userCursor(HCURSOR cursor);
 void userApplyCursor(void);       // tells the host the current cursor
 HCURSOR userCurrentCursor(void);
-int userCursorShowCount(void);
 bool userIconArgb(HICON icon, uint32_t* argb32x32);  // for the host's window icon
 void userDestroyCursors(void);
 const W16PictureTemplate* userIconPicture(HICON icon);

@@ -5,15 +5,7 @@
 #include "user/user_internal.h"
 #include "w16/kernel.h"
 
-static int rw(const RECT& r) {
-    return r.right - r.left;
-}
-
-static int rh(const RECT& r) {
-    return r.bottom - r.top;
-}
-
-UserTable<UserWindow> userWindowTable(USER_HWND_BASE, USER_HWND_COUNT);
+UserWindowTable userWindowTable;
 static std::vector<HWND> topLevels;  // z-order, top first
 static int cascade = 0;              // default positions handed out
 
@@ -260,7 +252,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
         createHostWindow(w);
         userSurfaceCreate(w);
     }
-    CREATESTRUCT cs{param,          instance,       menu,        parent,     (INT)rh(w->rect), (INT)rw(w->rect),
+    CREATESTRUCT cs{param,          instance,       menu,        parent,     (INT)rectHeight(w->rect), (INT)rectWidth(w->rect),
                     w->rect.top,    w->rect.left,   (LONG)style, windowName, className,        exStyle};
     HWND hwnd = w->hwnd;
     bool created = runCreation(w, &cs);

@@ -4,14 +4,6 @@
 #include "host/host.h"
 #include "user/user_internal.h"
 
-static int width(const RECT& r) {
-    return r.right - r.left;
-}
-
-static int height(const RECT& r) {
-    return r.bottom - r.top;
-}
-
 // ---- Coordinates ---------------------------------------------------------------------
 
 POINT userWindowOrigin(UserWindow* w) {
@@ -45,9 +37,9 @@ static RECT intersect(const RECT& a, const RECT& b) {
 }
 
 RECT userClientInSurface(UserWindow* w) {
-    RECT r = offsetRect(RECT{0, 0, (INT)width(w->client), (INT)height(w->client)}, userClientOrigin(w));
+    RECT r = offsetRect(RECT{0, 0, (INT)rectWidth(w->client), (INT)rectHeight(w->client)}, userClientOrigin(w));
     for (UserWindow* p = userParent(w); p && (w->style & WS_CHILD); w = p, p = userParent(p)) {
-        RECT pc = offsetRect(RECT{0, 0, (INT)width(p->client), (INT)height(p->client)},
+        RECT pc = offsetRect(RECT{0, 0, (INT)rectWidth(p->client), (INT)rectHeight(p->client)},
                              userClientOrigin(p));
         r = intersect(r, pc);
     }
@@ -62,13 +54,13 @@ void GetWindowRect(HWND hwnd, RECT* rect) {
         return;
     }
     POINT o = userScreenOrigin(w);
-    *rect = RECT{o.x, o.y, (INT)(o.x + width(w->rect)), (INT)(o.y + height(w->rect))};
+    *rect = RECT{o.x, o.y, (INT)(o.x + rectWidth(w->rect)), (INT)(o.y + rectHeight(w->rect))};
 }
 
 void GetClientRect(HWND hwnd, RECT* rect) {
     UserWindow* w = userWindow(hwnd);
     if (!rect) return;
-    *rect = w ? RECT{0, 0, (INT)width(w->client), (INT)height(w->client)} : RECT{0, 0, 0, 0};
+    *rect = w ? RECT{0, 0, (INT)rectWidth(w->client), (INT)rectHeight(w->client)} : RECT{0, 0, 0, 0};
 }
 
 static POINT clientScreenOrigin(UserWindow* w) {
@@ -95,7 +87,7 @@ void ScreenToClient(HWND hwnd, POINT* point) {
 // ---- Layout and size changes ---------------------------------------------------------
 
 bool userLayoutClient(UserWindow* w) {
-    UserNcLayout l = userNcLayout(w, width(w->rect), height(w->rect));
+    UserNcLayout l = userNcLayout(w, rectWidth(w->rect), rectHeight(w->rect));
     bool changed = !EqualRect(&l.client, &w->client);
     w->client = l.client;
     w->menuLines = l.menuLines;
@@ -110,14 +102,14 @@ static WPARAM sizeKind(UserWindow* w) {
 
 static void sendSize(UserWindow* w) {
     userSend(w, WM_SIZE, sizeKind(w),
-             MAKELPARAM((WORD)width(w->client), (WORD)height(w->client)));
+             MAKELPARAM((WORD)rectWidth(w->client), (WORD)rectHeight(w->client)));
 }
 
 // After the client area changed from `oldClient`: repaints all of it when
 // its origin moved or the class asks for it, else only what is new.
 static void invalidateAfterResize(UserWindow* w, const RECT& oldClient) {
-    int ow = width(oldClient), oh = height(oldClient);
-    int nw = width(w->client), nh = height(w->client);
+    int ow = rectWidth(oldClient), oh = rectHeight(oldClient);
+    int nw = rectWidth(w->client), nh = rectHeight(w->client);
     UINT cs = w->cls->wc.style;
     bool whole = oldClient.left != w->client.left || oldClient.top != w->client.top ||
                  ((cs & CS_HREDRAW) && ow != nw) || ((cs & CS_VREDRAW) && oh != nh);
@@ -145,8 +137,8 @@ void userFrameChanged(UserWindow* w) {
 
 static void moveHost(UserWindow* w) {
     if (!w->host || !hostCurrent() || w->hostChange) return;
-    hostCurrent()->moveWindow(w->host, w->rect.left, w->rect.top, std::max(1, width(w->rect)),
-                              std::max(1, height(w->rect)));
+    hostCurrent()->moveWindow(w->host, w->rect.left, w->rect.top, std::max(1, rectWidth(w->rect)),
+                              std::max(1, rectHeight(w->rect)));
 }
 
 static void invalidateParentArea(UserWindow* w, const RECT& oldRect) {
@@ -165,7 +157,7 @@ static POINT clientPosInParent(UserWindow* w) {
 void userSetWindowRect(UserWindow* w, const RECT& rect, bool repaint) {
     RECT oldRect = w->rect, oldClient = w->client;
     POINT oldPos = clientPosInParent(w);
-    bool sized = width(rect) != width(oldRect) || height(rect) != height(oldRect);
+    bool sized = rectWidth(rect) != rectWidth(oldRect) || rectHeight(rect) != rectHeight(oldRect);
     w->rect = rect;
     if (!(w->style & WS_CHILD)) {
         moveHost(w);
@@ -180,7 +172,7 @@ void userSetWindowRect(UserWindow* w, const RECT& rect, bool repaint) {
     POINT pos = clientPosInParent(w);
     if (pos.x != oldPos.x || pos.y != oldPos.y)
         userSend(w, WM_MOVE, 0, MAKELPARAM((WORD)pos.x, (WORD)pos.y));
-    if (!w->dead && (width(w->client) != width(oldClient) || height(w->client) != height(oldClient) || sized))
+    if (!w->dead && (rectWidth(w->client) != rectWidth(oldClient) || rectHeight(w->client) != rectHeight(oldClient) || sized))
         sendSize(w);
 }
 
@@ -218,7 +210,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, INT x, INT y, INT cx, INT cy, UIN
     if (!w) return FALSE;
     if (!(flags & SWP_NOSIZE) && !limitRequest(w, &cx, &cy)) return FALSE;
     RECT r = w->rect;
-    if (!(flags & SWP_NOMOVE)) r = RECT{x, y, (INT)(x + width(r)), (INT)(y + height(r))};
+    if (!(flags & SWP_NOMOVE)) r = RECT{x, y, (INT)(x + rectWidth(r)), (INT)(y + rectHeight(r))};
     if (!(flags & SWP_NOSIZE)) r.right = (INT)(r.left + std::max<int>(0, cx)), r.bottom = (INT)(r.top + std::max<int>(0, cy));
     if (!(flags & SWP_NOZORDER) && insertAfter == HWND_TOP) raiseInSiblings(w);
     if (!EqualRect(&r, &w->rect)) userSetWindowRect(w, r, !(flags & SWP_NOREDRAW));
@@ -251,7 +243,7 @@ static void showNow(UserWindow* w) {
     w->style |= WS_VISIBLE;
     if (w->host && hostCurrent()) hostCurrent()->showWindow(w->host, true);
     invalidateTree(w);
-    if (w->host) userMarkDirty(w, RECT{0, 0, (INT)width(w->rect), (INT)height(w->rect)});
+    if (w->host) userMarkDirty(w, RECT{0, 0, (INT)rectWidth(w->rect), (INT)rectHeight(w->rect)});
 }
 
 static void hideNow(UserWindow* w) {
@@ -358,7 +350,7 @@ static bool contains(const RECT& r, POINT p) {
 static UserWindow* childAt(UserWindow* w, POINT screen) {
     POINT co = clientScreenOrigin(w);
     POINT local{(INT)(screen.x - co.x), (INT)(screen.y - co.y)};
-    RECT client{0, 0, (INT)width(w->client), (INT)height(w->client)};
+    RECT client{0, 0, (INT)rectWidth(w->client), (INT)rectHeight(w->client)};
     if (!contains(client, local)) return w;
     for (HWND h : w->children) {
         UserWindow* c = userWindow(h);
@@ -390,7 +382,7 @@ HWND WindowFromPoint(POINT point) {
 HWND ChildWindowFromPoint(HWND parent, POINT point) {
     UserWindow* w = userWindow(parent);
     if (!w) return HWND();
-    RECT client{0, 0, (INT)width(w->client), (INT)height(w->client)};
+    RECT client{0, 0, (INT)rectWidth(w->client), (INT)rectHeight(w->client)};
     if (!contains(client, point)) return HWND();
     for (HWND h : w->children) {
         UserWindow* c = userWindow(h);

@@ -670,7 +670,6 @@ TEST_F(SdlHostTest, ImageIsOfferedAsPngAndBmp) {
     EXPECT_EQ(bmp[54 + 5 * 3 + 2], p >> 16);
 }
 
-#ifdef HOST_STATE_MAXIMIZED  // host.h with the optional calls
 // A BMP the layer made itself is served as it is.
 TEST_F(SdlHostTest, GivenBmpIsServedUnchanged) {
     needProgram("xclip");
@@ -682,7 +681,6 @@ TEST_F(SdlHostTest, GivenBmpIsServedUnchanged) {
     EXPECT_EQ(xclipOut("image/bmp"), bmp);
     EXPECT_EQ(xclipOut("image/png"), png);
 }
-#endif
 
 // MULTIPLE, which clipboard managers use: each part answered or refused.
 TEST_F(SdlHostTest, MultipleTargetsInOneRequest) {

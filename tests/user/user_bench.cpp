@@ -1,8 +1,10 @@
 // What a program's pump costs between two pieces of its own work: an empty
 // look at the queue, a client DC taken and given back, and the whole step
 // of a conversion run (two blocks locked, a DC, the pump, a caption now and
-// then), on the headless host; and the repaint of a menu bar and of
-// controls with mnemonics, for the cost of the text and the look.
+// then), on the headless host; the repaint of a menu bar and of controls
+// with mnemonics, for the cost of the text and the look; and the handle
+// tables' own cost: a brush made, selected and deleted, and a global block
+// allocated, locked and freed.
 #include <benchmark/benchmark.h>
 
 #include <iterator>
@@ -104,6 +106,29 @@ void textPaint(benchmark::State& state) {
     }
 }
 BENCHMARK(textPaint);
+
+void objectCycle(benchmark::State& state) {
+    Session session;
+    HDC dc = GetDC(session.window);
+    for (auto _ : state) {
+        HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
+        HGDIOBJ old = SelectObject(dc, brush);
+        SelectObject(dc, old);
+        DeleteObject(brush);
+    }
+    ReleaseDC(session.window, dc);
+}
+BENCHMARK(objectCycle);
+
+void blockCycle(benchmark::State& state) {
+    for (auto _ : state) {
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 64);
+        benchmark::DoNotOptimize(GlobalLock(block));
+        GlobalUnlock(block);
+        GlobalFree(block);
+    }
+}
+BENCHMARK(blockCycle);
 
 }  // namespace
 

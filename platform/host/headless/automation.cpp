@@ -265,10 +265,6 @@ std::string windowText(HWND hwnd) {
     return std::string(buffer.data(), (size_t)std::max<INT>(0, got));
 }
 
-std::string windowTextUtf8(HWND hwnd) {
-    return cp932ToUtf8(windowText(hwnd));
-}
-
 HWND findChild(HWND parent, int controlId) {
     for (HWND h : userWindowsInOrder()) {
         UserWindow* w = userWindow(h);
@@ -342,10 +338,6 @@ int beepCount() {
 
 HCURSOR currentCursor() {
     return userCurrentCursor();
-}
-
-int cursorShowCount() {
-    return userCursorShowCount();
 }
 
 bool cursorShownByHost() {

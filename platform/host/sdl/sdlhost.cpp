@@ -184,13 +184,11 @@ void SdlHost::setClipboardImage(const uint8_t* png, size_t size) {
     offerClipboard();
 }
 
-#ifdef HOST_STATE_MAXIMIZED  // host.h with the optional calls
 void SdlHost::setClipboardImageBmp(const uint8_t* bmp, size_t size) {
     beginOffer();
     clipBmp_.assign(bmp, bmp + (bmp ? size : 0));
     offerClipboard();
 }
-#endif
 
 void SdlHost::setClipboardText(const char* utf8) {
     beginOffer();

@@ -54,11 +54,9 @@ public:
     void beep() override;
     void setClipboardImage(const uint8_t* png, size_t size) override;
     void setClipboardText(const char* utf8) override;
-#ifdef HOST_STATE_MAXIMIZED  // host.h with the optional calls
     void setClipboardImageBmp(const uint8_t* bmp, size_t size) override;
     void setWindowState(uint32_t window, int state) override;
     void raiseWindow(uint32_t window) override;
-#endif
     HostRect desktopArea() override;
     int scale() override { return scale_; }
     bool waitEvent(HostEvent& event, int timeoutMs) override;

@@ -144,7 +144,6 @@ void SdlHost::moveWindow(uint32_t window, int x, int y, int width, int height) {
     refreshAll(*w);
 }
 
-#ifdef HOST_STATE_MAXIMIZED  // host.h with the optional calls
 // The window manager carries these out; a size change comes back as Resize.
 void SdlHost::setWindowState(uint32_t window, int state) {
     SdlWindow* w = find(window);
@@ -183,7 +182,6 @@ void SdlHost::raiseNow(SdlWindow& w) {
     // would give it back to an owner whose dialog has just closed.
     SDL_SetWindowInputFocus(w.window);
 }
-#endif
 
 void SdlHost::setTitle(uint32_t window, const char* utf8) {
     SdlWindow* w = find(window);

@@ -16,14 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "w16/keymods.h"  // the modifier bits the input functions take
 #include "w16/types.h"
-
-// Modifier bits for the input functions (the same as the host interface's).
-#ifndef HOST_MOD_SHIFT
-#define HOST_MOD_SHIFT 0x01
-#define HOST_MOD_CTRL 0x02
-#define HOST_MOD_ALT 0x04
-#endif
 
 namespace w16auto {
 
@@ -75,7 +69,6 @@ HWND findWindow(const char* className, const char* titleCp932);  // null pointer
 std::vector<HWND> topLevelWindows();
 HWND activeWindow();
 std::string windowText(HWND hwnd);         // CP932
-std::string windowTextUtf8(HWND hwnd);
 HWND findChild(HWND parent, int controlId);  // searches all descendants
 std::string hostTitle(HWND topLevel);       // UTF-8, as the host shows it
 bool hostWindowShown(HWND topLevel);
@@ -104,7 +97,6 @@ void setMessageBoxAnswerer(std::function<int(const MessageBoxRecord&)> answer);
 // ---- What the user sees and hears ------------------------------------------------------------
 int beepCount();
 HCURSOR currentCursor();                   // what SetCursor made current (or the class cursor)
-int cursorShowCount();                     // the ShowCursor display count (0: shown)
 bool cursorShownByHost();                  // the host was asked to show a cursor
 // Pixels of a top-level window's whole surface (menu bar, scroll bars, client)
 // as 0x00RRGGBB, or of a child window's part of it.

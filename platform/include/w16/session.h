@@ -15,7 +15,6 @@ struct W16Resources;
 // (the reason is written to standard error). Sessions do not nest.
 INT W16StartSession(INT host);
 void W16EndSession(void);
-BOOL W16SessionActive(void);
 
 // Builds the Win16 command line from the host arguments (joined with spaces,
 // converted from UTF-8 to CP932) into a buffer of the given size.

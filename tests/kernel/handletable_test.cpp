@@ -1,0 +1,73 @@
+// The handle table every kind of handle shares: late reuse, refused stale
+// handles, live counts and parking.
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "common/handletable.h"
+
+namespace {
+
+// Four handles, 0x10 to 0x16, holding owned objects as GDI's table does.
+constexpr WORD kBase = 0x10;
+constexpr size_t kCount = 4;
+template <size_t Count = kCount> using Table = HandleTable<std::shared_ptr<int>, kBase, Count, 2>;
+
+template <class T> WORD add(T& table, int value) { return table.add(std::make_shared<int>(value)); }
+
+TEST(HandleTable, FreedHandlesWaitUntilEverySlotWasUsedThenComeBackOldestFirst) {
+    Table<> table;
+    EXPECT_EQ(add(table, 1), 0x10);
+    EXPECT_EQ(add(table, 2), 0x12);
+    table.remove(0x10);
+    EXPECT_EQ(add(table, 3), 0x14) << "not the handle just freed";
+    EXPECT_EQ(add(table, 4), 0x16);
+    table.remove(0x16);
+    table.remove(0x12);
+    const WORD expected[] = {0x10, 0x16, 0x12, 0};
+    for (WORD handle : expected) EXPECT_EQ(add(table, 5), handle);
+    EXPECT_EQ(table.live(), kCount);
+    EXPECT_EQ(*table.get(0x14), 3);
+}
+
+TEST(HandleTable, HandlesThatNameNothingAreRefused) {
+    Table<> table;
+    add(table, 1);
+    WORD freed = add(table, 2);
+    table.remove(freed);
+    const WORD bad[] = {0, kBase - 2, kBase + 1, freed, kBase + 4, kBase + 2 * kCount, 0xFFFF};
+    for (WORD handle : bad) {
+        SCOPED_TRACE(handle);
+        EXPECT_EQ(table.find(handle), nullptr);
+        EXPECT_EQ(table.get(handle), nullptr);
+        table.remove(handle);
+        EXPECT_EQ(table.live(), 1u);
+    }
+}
+
+TEST(HandleTable, RemovingOrRefusingAnOwnedObjectDropsIt) {
+    Table<1> table;
+    auto object = std::make_shared<int>(1), extra = std::make_shared<int>(2);
+    WORD handle = table.add(object);
+    EXPECT_EQ(table.add(extra), 0) << "full";
+    EXPECT_EQ(extra.use_count(), 1);
+    table.remove(handle);
+    EXPECT_EQ(object.use_count(), 1);
+}
+
+TEST(HandleTable, ParkedHandlesAreNeitherLiveNorHandedOut) {
+    Table<2> table;
+    WORD parked = add(table, 1), other = add(table, 2);
+    table.park(parked);
+    EXPECT_EQ(table.live(), 1u);
+    EXPECT_EQ(table.find(parked), nullptr);
+    table.remove(other);
+    EXPECT_EQ(add(table, 3), other);
+    EXPECT_EQ(add(table, 4), 0) << "the parked handle stays taken";
+    EXPECT_EQ(table.unpark(other), nullptr) << "never parked";
+    ASSERT_NE(table.unpark(parked), nullptr);
+    EXPECT_EQ(*table.get(parked), 1);
+    EXPECT_EQ(table.live(), 2u);
+}
+
+}  // namespace

@@ -91,7 +91,8 @@ int dosOpenHost(const std::string& host, int access, bool create, int dosAttribu
         errno = EACCES;
         return -1;
     }
-    if ((create && ftruncate(fd, 0) != 0) || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    // F_SETFL takes only the status flags: the access mode in `flags` is ignored.
+    if ((create && ftruncate(fd, 0) != 0) || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
         int error = errno;
         close(fd);
         errno = error;
@@ -156,7 +157,10 @@ LONG _llseek(HFILE file, LONG offset, INT origin) {
     int fd = descriptorOf(file);
     static const int whence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
     if (fd < 0 || origin < 0 || origin > 2) return -1;
-    off_t before = lseek(fd, 0, SEEK_CUR);
+    // A LONG offset from the start always fits; only a move from the current
+    // position or the end needs the way back.
+    off_t before = origin == 0 ? 0 : lseek(fd, 0, SEEK_CUR);
+    if (origin == 1 && offset == 0) return before < 0 || before > 0x7FFFFFFF ? -1 : (LONG)before;
     off_t position = lseek(fd, offset, whence[origin]);
     if (position < 0) return -1;
     if (position > 0x7FFFFFFF) {

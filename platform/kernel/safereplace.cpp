@@ -55,11 +55,12 @@ static std::string folderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// The file a chain of symbolic links ends at, existing or not.
-static bool followLinks(std::string& path) {
+// The file a chain of symbolic links ends at, existing or not; `found`
+// tells whether the last look found it, and *st is then what it found.
+static bool followLinks(std::string& path, struct stat* st, bool* found) {
     for (int hop = 0; hop < LINK_HOPS; ++hop) {
-        struct stat st;
-        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+        *found = lstat(path.c_str(), st) == 0;
+        if (!*found || !S_ISLNK(st->st_mode)) return true;
         char link[PATH_MAX];
         ssize_t n = readlink(path.c_str(), link, sizeof link - 1);
         if (n <= 0) return false;
@@ -119,7 +120,8 @@ static int newTemporary(const std::string& folder, Replacement& r) {
         errno = EACCES;
         return -1;
     }
-    if (access("/proc/self/fd", X_OK) == 0 && !faultInjected(W16_FAULT_UNNAMED)) {
+    static const bool procMounted = access("/proc/self/fd", X_OK) == 0;
+    if (procMounted && !faultInjected(W16_FAULT_UNNAMED)) {
         int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
         r.unnamed = fd >= 0;
         if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
@@ -140,6 +142,8 @@ static bool takeOwnerAndMode(int fd, const struct stat& old) {
     struct stat now;
     if (fstat(fd, &now) != 0) return false;
     giveOwner(fd, old, now);
+    bool ownerKept = now.st_uid == old.st_uid && now.st_gid == old.st_gid;
+    if (ownerKept && (now.st_mode & 07777) == (old.st_mode & 07777)) return true;
     return fchmod(fd, old.st_mode & 07777) == 0;
 }
 
@@ -152,9 +156,8 @@ static bool folderTakesNoFile(int error) {
 bool replacementOpen(const std::string& host, Replacement& r) {
     r = Replacement();
     r.target = host;
-    if (!followLinks(r.target)) return false;
     struct stat st;
-    r.replacing = stat(r.target.c_str(), &st) == 0;
+    if (!followLinks(r.target, &st, &r.replacing)) return false;
     if (!r.replacing && errno != ENOENT) return false;
     if (r.replacing && !replaceable(r.target, st)) return false;
     if (r.replacing && st.st_nlink > 1) return openInPlace(r);

@@ -127,7 +127,9 @@ static INT defer(BitmapObject* bitmap, const uint8_t* bits, const DibInfo& dib, 
     d->bits = dib.bits;
     d->rowBytes = dib.rowBytes;
     d->scanLines = (UINT)dib.height;
-    d->rows.assign(bits, bits + dib.rowBytes * (size_t)dib.height);
+    size_t bytes = dib.rowBytes * (size_t)dib.height;
+    d->rows.reset(new uint8_t[bytes]);
+    std::memcpy(d->rows.get(), bits, bytes);
     std::memcpy(d->lut, lut, sizeof d->lut);
     bitmap->deferred = std::move(d);
     bitmap->surface->pixels.reset();
@@ -145,7 +147,7 @@ W16Surface* bitmapPixels(BitmapObject* bitmap) {
     dib.height = d->height;
     dib.bits = d->bits;
     dib.rowBytes = d->rowBytes;
-    storeRows(nullptr, s, 0, d->scanLines, d->rows.data(), dib, d->lut);
+    storeRows(nullptr, s, 0, d->scanLines, d->rows.get(), dib, d->lut);
     return s;
 }
 

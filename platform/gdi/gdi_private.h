@@ -116,7 +116,7 @@ struct DeferredDib {
     int width = 0, height = 0, bits = 0;
     size_t rowBytes = 0;
     UINT scanLines = 0;
-    std::vector<uint8_t> rows;
+    std::unique_ptr<uint8_t[]> rows;  // a copy, written whole
     uint32_t lut[256];
 };
 

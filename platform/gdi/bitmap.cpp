@@ -1,6 +1,8 @@
 // Device-dependent bitmaps (surfaces in a device format) and the transfer of
-// DIB bits into and out of them (SetDIBits, GetDIBits).
+// DIB bits into and out of them (SetDIBits, GetDIBits); a bitmap's pixels are
+// made when something first uses them.
 #include <cstring>
+#include <new>
 
 #include "gdi/gdi_private.h"
 #include "kernel/faultpoints.h"
@@ -120,20 +122,22 @@ static bool mayDefer(const BitmapObject* bitmap, UINT startScan, UINT scanLines,
     return everyPixel && bitmap->selected == 0 && (dib.bits <= 8 || s->format == PixelFormat::Rgb32);
 }
 
-static INT defer(BitmapObject* bitmap, const uint8_t* bits, const DibInfo& dib, const uint32_t* lut) {
+// False when memory is short for the copy: the rows are then decoded at once.
+static bool defer(BitmapObject* bitmap, const uint8_t* bits, const DibInfo& dib, const uint32_t* lut) {
+    size_t bytes = dib.rowBytes * (size_t)dib.height;
     auto d = std::make_unique<DeferredDib>();
+    d->rows.reset(new (std::nothrow) uint8_t[bytes]);
+    if (!d->rows) return false;
     d->width = dib.width;
     d->height = dib.height;
     d->bits = dib.bits;
     d->rowBytes = dib.rowBytes;
     d->scanLines = (UINT)dib.height;
-    size_t bytes = dib.rowBytes * (size_t)dib.height;
-    d->rows.reset(new uint8_t[bytes]);
     std::memcpy(d->rows.get(), bits, bytes);
     std::memcpy(d->lut, lut, sizeof d->lut);
     bitmap->deferred = std::move(d);
     bitmap->surface->pixels.reset();
-    return (INT)bitmap->surface->height;  // the rows that fall on the bitmap
+    return true;
 }
 
 W16Surface* bitmapPixels(BitmapObject* bitmap) {
@@ -155,7 +159,9 @@ static INT setBits(DcObject* dc, BitmapObject* bitmap, UINT startScan, UINT scan
                    const DibInfo& dib, UINT usage) {
     uint32_t lut[256];
     dibColourLut(dc, dib, usage, bitmap->surface->format, lut);
-    if (mayDefer(bitmap, startScan, scanLines, dib)) return defer(bitmap, bits, dib, lut);
+    // Every row that falls on the bitmap counts as stored.
+    if (mayDefer(bitmap, startScan, scanLines, dib) && defer(bitmap, bits, dib, lut))
+        return (INT)bitmap->surface->height;
     W16Surface* s = bitmapPixels(bitmap);
     return s ? storeRows(dc, s, startScan, scanLines, bits, dib, lut) : 0;
 }

@@ -243,6 +243,7 @@ HFILE W16CreateReplacement(LPCSTR path) {
         return HFILE_ERROR;
     }
     replacements()[file] = r;
+    dosBufferWrites(file);
     return file;
 }
 
@@ -260,7 +261,12 @@ static bool takeReplacement(HFILE file, Replacement& r) {
 
 INT W16CommitReplacement(HFILE file) {
     Replacement r;
+    bool flushed = dosFlushWrites(file);
     if (!takeReplacement(file, r)) return -1;
+    if (!flushed) {
+        replacementDiscard(r);
+        return -1;
+    }
     if (faultInjected(W16_FAULT_LCLOSE)) {
         errno = EIO;
         replacementDiscard(r);

@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <vector>
+#include <cstring>
+#include <memory>
+#include <new>
 
 #include "kernel/dospath.h"
 #include "kernel/faultpoints.h"
@@ -39,7 +41,8 @@ static const size_t kHeldBytes = 256 * 1024;  // held writes go out before they 
 
 struct HeldWrites {
     bool on = false;
-    std::vector<uint8_t> bytes;
+    size_t size = 0;
+    std::unique_ptr<uint8_t[]> room;  // kHeldBytes, made on the first write held
 };
 
 static HeldWrites& heldOf(HFILE file) {
@@ -64,9 +67,9 @@ void dosBufferWrites(HFILE file) {
 bool dosFlushWrites(HFILE file) {
     int fd = descriptorOf(file);
     if (fd < 0 || !heldOf(file).on) return fd >= 0;
-    std::vector<uint8_t>& bytes = heldOf(file).bytes;
-    bool written = writeOut(fd, bytes.data(), bytes.size());
-    bytes.clear();
+    HeldWrites& held = heldOf(file);
+    bool written = writeOut(fd, held.room.get(), held.size);
+    held.size = 0;
     return written;
 }
 
@@ -75,15 +78,17 @@ bool dosFlushWrites(HFILE file) {
 static void forgetHeld(HFILE file) {
     HeldWrites& held = heldOf(file);
     held.on = false;
-    held.bytes.clear();
+    held.size = 0;
 }
 
 // Whole writes that fit wait with the others.
 static bool holdWrite(HFILE file, const void* buffer, size_t count) {
     HeldWrites& held = heldOf(file);
-    if (!held.on || held.bytes.size() + count > kHeldBytes) return false;
-    held.bytes.reserve(kHeldBytes);
-    held.bytes.insert(held.bytes.end(), (const uint8_t*)buffer, (const uint8_t*)buffer + count);
+    if (!held.on || held.size + count > kHeldBytes) return false;
+    if (!held.room) held.room.reset(new (std::nothrow) uint8_t[kHeldBytes]);
+    if (!held.room) return false;
+    std::memcpy(held.room.get() + held.size, buffer, count);
+    held.size += count;
     return true;
 }
 

@@ -10,8 +10,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <csignal>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 
@@ -61,8 +61,9 @@ static void markPicture(const Shared& shared, uint32_t k, uint8_t state, int pip
     if (tell) sendRecord(pipe, k, state);
 }
 
-// A worker ends as if interrupted when its parent is gone (killed, say): it
-// tells the parent nothing that would fail to show it.
+// A worker ends as if interrupted when its parent is gone (killed, say):
+// without a progress bar it never writes to the pipe, whose failed write
+// would otherwise have told it.
 static void endWithParent(pid_t parent) {
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (getppid() != parent) _exit(143);

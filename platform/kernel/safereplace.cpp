@@ -177,13 +177,17 @@ static bool syncData(int fd) {
     return fsync(fd) == 0;
 }
 
-static bool linkUnnamed(Replacement& r) {
+static bool linkUnnamedAs(const Replacement& r, const std::string& name) {
     char self[64];
     std::snprintf(self, sizeof self, "/proc/self/fd/%d", r.fd);
+    return linkat(AT_FDCWD, self, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+static bool linkUnnamed(Replacement& r) {
     for (int attempt = 0; attempt < NAME_ATTEMPTS; ++attempt) {
         std::string name = freshName(folderOf(r.target));
         r.slot = rememberPartial(name);
-        if (linkat(AT_FDCWD, self, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        if (linkUnnamedAs(r, name)) {
             r.temporary = name;
             return true;
         }
@@ -199,9 +203,20 @@ static bool closeFile(Replacement& r) {
     return close(fd) == 0;
 }
 
+// A whole new file where none was takes the target's name at once; should
+// its close fail, the name goes again.
+static bool commitNewFile(Replacement& r) {
+    if (closeFile(r)) return true;
+    int error = errno;
+    unlink(r.target.c_str());
+    errno = error;
+    return false;
+}
+
 // A new file needs no sync: a crash can leave it empty, never an old file lost.
 bool replacementCommit(Replacement& r) {
     if (r.inPlace) return closeFile(r);
+    if (!r.replacing && r.unnamed && linkUnnamedAs(r, r.target)) return commitNewFile(r);
     if ((r.replacing && !syncData(r.fd)) || (r.unnamed && !linkUnnamed(r)) || !closeFile(r) ||
         rename(r.temporary.c_str(), r.target.c_str()) != 0) {
         replacementDiscard(r);

@@ -1,6 +1,8 @@
 // Device-dependent bitmaps (surfaces in a device format) and the transfer of
-// DIB bits into and out of them (SetDIBits, GetDIBits).
+// DIB bits into and out of them (SetDIBits, GetDIBits); a bitmap's pixels are
+// made when something first uses them.
 #include <cstring>
+#include <new>
 
 #include "gdi/gdi_private.h"
 #include "kernel/faultpoints.h"
@@ -8,7 +10,7 @@
 static BitmapObject* bitmapOf(HBITMAP handle) { return gdiGet<BitmapObject>(handle.value(), W16_OBJ_BITMAP); }
 
 static HBITMAP newBitmap(PixelFormat format, int width, int height) {
-    W16Surface* surface = surfaceAllocate(format, width, height);
+    W16Surface* surface = surfaceAllocate(format, width, height, false, true);
     if (!surface) return 0;
     BitmapObject* bitmap = new BitmapObject;
     bitmap->surface = surface;
@@ -44,7 +46,9 @@ HBITMAP CreateBitmap(INT width, INT height, UINT planes, UINT bitsPerPixel, cons
     PixelFormat format = depth == 1 ? PixelFormat::Mono : displayFormat();
     if (depth != 1 && depth != formatBits(format)) return 0;
     HBITMAP handle = newBitmap(format, width, height);
-    if (handle && bits) loadDeviceBits(bitmapOf(handle)->surface, (const uint8_t*)bits);
+    if (!handle || !bits) return handle;
+    W16Surface* s = bitmapPixels(bitmapOf(handle));
+    if (s) loadDeviceBits(s, (const uint8_t*)bits);
     return handle;
 }
 
@@ -79,11 +83,10 @@ static void bytesThroughTable(const uint8_t* row, int n, const uint8_t* table, u
     for (; i < n; i++) out[i] = table[row[i]];
 }
 
-static INT setBits(DcObject* dc, BitmapObject* bitmap, UINT startScan, UINT scanLines, const uint8_t* bits,
-                   const DibInfo& dib, UINT usage) {
-    W16Surface* s = bitmap->surface;
-    uint32_t lut[256];
-    dibColourLut(dc, dib, usage, s->format, lut);
+// Rows of a DIB into the surface, each pel through `lut`; `dc` serves only
+// 24-bit rows on a palette device. Returns the rows stored.
+static INT storeRows(DcObject* dc, W16Surface* s, UINT startScan, UINT scanLines, const uint8_t* bits,
+                     const DibInfo& dib, const uint32_t* lut) {
     uint8_t table[256];
     for (int i = 0; i < 256; i++) table[i] = (uint8_t)lut[i];
     bool byteRows = dib.bits == 8 && s->format != PixelFormat::Rgb32;
@@ -107,6 +110,60 @@ static INT setBits(DcObject* dc, BitmapObject* bitmap, UINT startScan, UINT scan
         done++;
     }
     return done;
+}
+
+// Rows that replace every pixel of a bitmap nothing holds selected wait until
+// something uses its pixels, when only the pels of their colour table (and
+// no DC) are needed to decode them.
+static bool mayDefer(const BitmapObject* bitmap, UINT startScan, UINT scanLines, const DibInfo& dib) {
+    const W16Surface* s = bitmap->surface;
+    bool everyPixel = startScan == 0 && scanLines >= (UINT)dib.height && dib.height >= s->height &&
+                      dib.width >= s->width;
+    return everyPixel && bitmap->selected == 0 && (dib.bits <= 8 || s->format == PixelFormat::Rgb32);
+}
+
+// False when memory is short for the copy: the rows are then decoded at once.
+static bool defer(BitmapObject* bitmap, const uint8_t* bits, const DibInfo& dib, const uint32_t* lut) {
+    size_t bytes = dib.rowBytes * (size_t)dib.height;
+    auto d = std::make_unique<DeferredDib>();
+    d->rows.reset(new (std::nothrow) uint8_t[bytes]);
+    if (!d->rows) return false;
+    d->width = dib.width;
+    d->height = dib.height;
+    d->bits = dib.bits;
+    d->rowBytes = dib.rowBytes;
+    d->scanLines = (UINT)dib.height;
+    std::memcpy(d->rows.get(), bits, bytes);
+    std::memcpy(d->lut, lut, sizeof d->lut);
+    bitmap->deferred = std::move(d);
+    bitmap->surface->pixels.reset();
+    return true;
+}
+
+W16Surface* bitmapPixels(BitmapObject* bitmap) {
+    W16Surface* s = bitmap->surface;
+    if (!s || s->pixels) return s;
+    if (!surfaceAttachPixels(s, !bitmap->deferred)) return nullptr;
+    std::unique_ptr<DeferredDib> d = std::move(bitmap->deferred);
+    if (!d) return s;
+    DibInfo dib;
+    dib.width = d->width;
+    dib.height = d->height;
+    dib.bits = d->bits;
+    dib.rowBytes = d->rowBytes;
+    storeRows(nullptr, s, 0, d->scanLines, d->rows.get(), dib, d->lut);
+    return s;
+}
+
+static INT setBits(DcObject* dc, BitmapObject* bitmap, UINT startScan, UINT scanLines, const uint8_t* bits,
+                   const DibInfo& dib, UINT usage) {
+    uint32_t lut[256];
+    dibColourLut(dc, dib, usage, bitmap->surface->format, lut);
+    // Every row that falls on the bitmap counts as stored.
+    if (mayDefer(bitmap, startScan, scanLines, dib) && defer(bitmap, bits, dib, lut))
+        return (INT)bitmap->surface->height;
+    W16Surface* s = bitmapPixels(bitmap);
+    return s ? storeRows(dc, s, startScan, scanLines, bits, dib, lut) : 0;
 }
 
 INT SetDIBits(HDC handle, HBITMAP bitmapHandle, UINT startScan, UINT scanLines, const void* bits,
@@ -198,6 +255,7 @@ INT GetDIBits(HDC handle, HBITMAP bitmapHandle, UINT startScan, UINT scanLines, 
     readTable(s->format, depth, table);
     fillHeader(info, s, depth, table);
     if (!bits) return (INT)s->height;
+    if (!bitmapPixels(bitmap)) return 0;
     size_t rowBytes = ((size_t)s->width * (size_t)depth + 31) / 32 * 4;
     std::vector<uint32_t> pels((size_t)s->width);
     INT done = 0;

@@ -260,9 +260,11 @@ static HGDIOBJ selectBitmap(DcObject* dc, HBITMAP bitmap) {
     if (dc->type != DcType::Memory) return 0;
     // A bitmap lives in one memory DC at a time (the stock one in any number).
     if (object->selected > 0 && !object->stock && dc->bitmap != bitmap) return 0;
+    W16Surface* pixels = bitmapPixels(object);
+    if (!pixels) return 0;
     HGDIOBJ old = dc->bitmap;
     selectInto(dc->bitmap, bitmap);
-    dc->surface = object->surface;
+    dc->surface = pixels;
     dc->updateClip();
     return old;
 }

@@ -38,8 +38,11 @@ int pelBytes(PixelFormat format);
 uint32_t pelMask(PixelFormat format);
 uint32_t whitePel(PixelFormat format);
 // A zero-filled (black) surface, or null when the size is bad or memory is
-// short; `allowEmpty` admits a width or height of 0.
-W16Surface* surfaceAllocate(PixelFormat format, int width, int height, bool allowEmpty = false);
+// short; `allowEmpty` admits a width or height of 0. With `pixelsLater` it
+// has no pixels until surfaceAttachPixels gives it some (zeroed or not).
+W16Surface* surfaceAllocate(PixelFormat format, int width, int height, bool allowEmpty = false,
+                            bool pixelsLater = false);
+bool surfaceAttachPixels(W16Surface* surface, bool zero);
 void surfaceFillRect(W16Surface* surface, const RECT& rect, uint32_t pel);
 // Reads / writes n pels of row y from x, converting to and from uint32_t.
 void surfaceLoadRow(const W16Surface* surface, int x, int y, int n, uint32_t* out);
@@ -106,11 +109,26 @@ struct BrushObject : GdiObject {
 
 struct FontObject : GdiObject {};
 
+// DIB rows a bitmap was given whole while nothing used its pixels, with the
+// pels their colour indices stand for: decoded when something first does.
+struct DeferredDib {
+    int width = 0, height = 0, bits = 0;
+    size_t rowBytes = 0;
+    UINT scanLines = 0;
+    std::unique_ptr<uint8_t[]> rows;  // a copy, written whole
+    uint32_t lut[256];
+};
+
 struct BitmapObject : GdiObject {
-    W16Surface* surface = nullptr;
+    W16Surface* surface = nullptr;  // its pixels are made on first use: see bitmapPixels
+    std::unique_ptr<DeferredDib> deferred;
     int planes = 1, bitsPixel = 1;
     ~BitmapObject() override;
 };
+// The bitmap's surface with its pixels made (black, or decoded from the DIB
+// rows it was given); null when memory is short. Whatever draws into or
+// reads a bitmap goes through here.
+W16Surface* bitmapPixels(BitmapObject* bitmap);
 
 struct PaletteObject : GdiObject {
     std::vector<PALETTEENTRY> entries;

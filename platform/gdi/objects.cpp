@@ -148,7 +148,7 @@ INT W16GdiLiveObjects(INT kind) {
 
 W16Surface* gdiSurfaceOfBitmap(HBITMAP bitmap) {
     BitmapObject* object = gdiGet<BitmapObject>(bitmap.value(), W16_OBJ_BITMAP);
-    return object ? object->surface : nullptr;
+    return object ? bitmapPixels(object) : nullptr;
 }
 
 // Windows 3.1 refuses to delete an object that a DC still holds; stock

@@ -20,20 +20,27 @@ uint32_t pelMask(PixelFormat format) {
 // 8-bit device, 15 on the 4-bit one).
 uint32_t whitePel(PixelFormat format) { return pelMask(format); }
 
-W16Surface* surfaceAllocate(PixelFormat format, int width, int height, bool allowEmpty) {
+// Bitmaps make their pixels on first use (see bitmapPixels): one written whole
+// before anything reads it needs no zeroing.
+bool surfaceAttachPixels(W16Surface* surface, bool zero) {
+    size_t bytes = std::max<size_t>((size_t)surface->stride * (size_t)surface->height, 1);
+    uint8_t* pixels = (uint8_t*)(zero ? std::calloc(bytes, 1) : std::malloc(bytes));
+    surface->pixels.reset(pixels);
+    return pixels != nullptr;
+}
+
+W16Surface* surfaceAllocate(PixelFormat format, int width, int height, bool allowEmpty, bool pixelsLater) {
     int least = allowEmpty ? 0 : 1;
     if (width < least || height < least || width > kMaxSurfaceSide || height > kMaxSurfaceSide)
         return nullptr;
-    int stride = (width * pelBytes(format) + 3) & ~3;
-    uint8_t* pixels = (uint8_t*)std::calloc(std::max<size_t>((size_t)stride * (size_t)height, 1), 1);
-    if (!pixels) return nullptr;
     W16Surface* surface = new W16Surface;
     surface->format = format;
     surface->width = width;
     surface->height = height;
-    surface->stride = stride;
-    surface->pixels.reset(pixels);
-    return surface;
+    surface->stride = (width * pelBytes(format) + 3) & ~3;
+    if (pixelsLater || surfaceAttachPixels(surface, true)) return surface;
+    delete surface;
+    return nullptr;
 }
 
 static bool clipToSurface(const W16Surface* surface, RECT* rect) {

@@ -6,8 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
+#include <memory>
+#include <new>
+
 #include "kernel/dospath.h"
 #include "kernel/faultpoints.h"
+#include "kernel/safereplace.h"
 #include "w16/kernel.h"
 
 // DOS numbers handles from 5 (0-4 are the standard devices) and hands out
@@ -31,6 +36,62 @@ static int descriptorOf(HFILE file) {
     return descriptors()[index];
 }
 
+// ---- Writes held back ------------------------------------------------------------------------
+static const size_t kHeldBytes = 256 * 1024;  // held writes go out before they pass this
+
+struct HeldWrites {
+    bool on = false;
+    size_t size = 0;
+    std::unique_ptr<uint8_t[]> room;  // kHeldBytes, made on the first write held
+};
+
+static HeldWrites& heldOf(HFILE file) {
+    static HeldWrites held[kHandleCount];
+    return held[file - kFirstHandle];
+}
+
+static bool writeOut(int fd, const uint8_t* data, size_t count) {
+    for (size_t done = 0; done < count;) {
+        ssize_t n = write(fd, data + done, count - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += (size_t)n;
+    }
+    return true;
+}
+
+void dosBufferWrites(HFILE file) {
+    if (descriptorOf(file) >= 0) heldOf(file).on = true;
+}
+
+bool dosFlushWrites(HFILE file) {
+    int fd = descriptorOf(file);
+    if (fd < 0 || !heldOf(file).on) return fd >= 0;
+    HeldWrites& held = heldOf(file);
+    bool written = writeOut(fd, held.room.get(), held.size);
+    held.size = 0;
+    return written;
+}
+
+// The room stays for the handle's next file, so that a batch of saves asks
+// the host for memory once.
+static void forgetHeld(HFILE file) {
+    HeldWrites& held = heldOf(file);
+    held.on = false;
+    held.size = 0;
+}
+
+// Whole writes that fit wait with the others.
+static bool holdWrite(HFILE file, const void* buffer, size_t count) {
+    HeldWrites& held = heldOf(file);
+    if (!held.on || held.size + count > kHeldBytes) return false;
+    if (!held.room) held.room.reset(new (std::nothrow) uint8_t[kHeldBytes]);
+    if (!held.room) return false;
+    std::memcpy(held.room.get() + held.size, buffer, count);
+    held.size += count;
+    return true;
+}
+
 HFILE dosAdoptHandle(int fd) {
     for (int index = 0; index < kHandleCount; ++index) {
         if (descriptors()[index] == -1) {
@@ -45,6 +106,7 @@ HFILE dosAdoptHandle(int fd) {
 
 int dosReleaseHandle(HFILE file) {
     int fd = descriptorOf(file);
+    if (fd >= 0) forgetHeld(file);
     if (fd >= 0) descriptors()[file - kFirstHandle] = -1;
     return fd;
 }
@@ -92,7 +154,8 @@ int dosOpenHost(const std::string& host, int access, bool create, int dosAttribu
         errno = EACCES;
         return -1;
     }
-    if ((create && ftruncate(fd, 0) != 0) || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    // F_SETFL takes only the status flags: the access mode in `flags` is ignored.
+    if ((create && ftruncate(fd, 0) != 0) || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
         int error = errno;
         close(fd);
         errno = error;
@@ -121,6 +184,7 @@ HFILE _lcreat(LPCSTR path, INT attribute) {
 UINT _lread(HFILE file, void* buffer, UINT count) {
     int fd = descriptorOf(file);
     if (fd < 0 || (!buffer && count != 0) || faultInjected(W16_FAULT_LREAD)) return HFILE_READ_ERROR;
+    if (!dosFlushWrites(file)) return HFILE_READ_ERROR;
     size_t done = 0;
     while (done < count) {
         ssize_t n = read(fd, (char*)buffer + done, count - done);
@@ -137,10 +201,12 @@ UINT _lwrite(HFILE file, const void* buffer, UINT count) {
     int fd = descriptorOf(file);
     if (fd < 0 || (!buffer && count != 0)) return HFILE_READ_ERROR;
     if (count == 0) {
-        off_t position = lseek(fd, 0, SEEK_CUR);
+        off_t position = dosFlushWrites(file) ? lseek(fd, 0, SEEK_CUR) : -1;
         return position >= 0 && ftruncate(fd, position) == 0 ? 0 : HFILE_READ_ERROR;
     }
     size_t done = 0, fits = faultWritable(count);
+    if (fits == count && holdWrite(file, buffer, count)) return count;
+    if (!dosFlushWrites(file)) return HFILE_READ_ERROR;
     while (done < fits) {
         ssize_t n = write(fd, (const char*)buffer + done, fits - done);
         if (n < 0 && errno == EINTR) continue;
@@ -156,8 +222,11 @@ UINT _lwrite(HFILE file, const void* buffer, UINT count) {
 LONG _llseek(HFILE file, LONG offset, INT origin) {
     int fd = descriptorOf(file);
     static const int whence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
-    if (fd < 0 || origin < 0 || origin > 2) return -1;
-    off_t before = lseek(fd, 0, SEEK_CUR);
+    if (fd < 0 || origin < 0 || origin > 2 || !dosFlushWrites(file)) return -1;
+    // A LONG offset from the start always fits; only a move from the current
+    // position or the end needs the way back.
+    off_t before = origin == 0 ? 0 : lseek(fd, 0, SEEK_CUR);
+    if (origin == 1 && offset == 0) return before < 0 || before > 0x7FFFFFFF ? -1 : (LONG)before;
     off_t position = lseek(fd, offset, whence[origin]);
     if (position < 0) return -1;
     if (position > 0x7FFFFFFF) {
@@ -171,7 +240,9 @@ LONG _llseek(HFILE file, LONG offset, INT origin) {
 HFILE _lclose(HFILE file) {
     int fd = descriptorOf(file);
     if (fd < 0) return HFILE_ERROR;
+    bool flushed = dosFlushWrites(file);
+    forgetHeld(file);
     descriptors()[file - kFirstHandle] = -1;
-    bool closed = close(fd) == 0;
+    bool closed = close(fd) == 0 && flushed;
     return closed && !faultInjected(W16_FAULT_LCLOSE) ? 0 : HFILE_ERROR;
 }

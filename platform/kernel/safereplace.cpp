@@ -55,11 +55,12 @@ static std::string folderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// The file a chain of symbolic links ends at, existing or not.
-static bool followLinks(std::string& path) {
+// The file a chain of symbolic links ends at, existing or not; `found`
+// tells whether the last look found it, and *st is then what it found.
+static bool followLinks(std::string& path, struct stat* st, bool* found) {
     for (int hop = 0; hop < LINK_HOPS; ++hop) {
-        struct stat st;
-        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+        *found = lstat(path.c_str(), st) == 0;
+        if (!*found || !S_ISLNK(st->st_mode)) return true;
         char link[PATH_MAX];
         ssize_t n = readlink(path.c_str(), link, sizeof link - 1);
         if (n <= 0) return false;
@@ -119,7 +120,8 @@ static int newTemporary(const std::string& folder, Replacement& r) {
         errno = EACCES;
         return -1;
     }
-    if (access("/proc/self/fd", X_OK) == 0 && !faultInjected(W16_FAULT_UNNAMED)) {
+    static const bool procMounted = access("/proc/self/fd", X_OK) == 0;
+    if (procMounted && !faultInjected(W16_FAULT_UNNAMED)) {
         int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
         r.unnamed = fd >= 0;
         if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
@@ -140,6 +142,8 @@ static bool takeOwnerAndMode(int fd, const struct stat& old) {
     struct stat now;
     if (fstat(fd, &now) != 0) return false;
     giveOwner(fd, old, now);
+    bool ownerKept = now.st_uid == old.st_uid && now.st_gid == old.st_gid;
+    if (ownerKept && (now.st_mode & 07777) == (old.st_mode & 07777)) return true;
     return fchmod(fd, old.st_mode & 07777) == 0;
 }
 
@@ -152,9 +156,8 @@ static bool folderTakesNoFile(int error) {
 bool replacementOpen(const std::string& host, Replacement& r) {
     r = Replacement();
     r.target = host;
-    if (!followLinks(r.target)) return false;
     struct stat st;
-    r.replacing = stat(r.target.c_str(), &st) == 0;
+    if (!followLinks(r.target, &st, &r.replacing)) return false;
     if (!r.replacing && errno != ENOENT) return false;
     if (r.replacing && !replaceable(r.target, st)) return false;
     if (r.replacing && st.st_nlink > 1) return openInPlace(r);
@@ -174,13 +177,17 @@ static bool syncData(int fd) {
     return fsync(fd) == 0;
 }
 
-static bool linkUnnamed(Replacement& r) {
+static bool linkUnnamedAs(const Replacement& r, const std::string& name) {
     char self[64];
     std::snprintf(self, sizeof self, "/proc/self/fd/%d", r.fd);
+    return linkat(AT_FDCWD, self, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+static bool linkUnnamed(Replacement& r) {
     for (int attempt = 0; attempt < NAME_ATTEMPTS; ++attempt) {
         std::string name = freshName(folderOf(r.target));
         r.slot = rememberPartial(name);
-        if (linkat(AT_FDCWD, self, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        if (linkUnnamedAs(r, name)) {
             r.temporary = name;
             return true;
         }
@@ -196,9 +203,21 @@ static bool closeFile(Replacement& r) {
     return close(fd) == 0;
 }
 
+// A whole new file where none was takes the target's name at once; should
+// its close fail, the name goes again.
+static bool commitNewFile(Replacement& r) {
+    bool closed = closeFile(r);
+    int error = errno;
+    if (!closed) unlink(r.target.c_str());
+    dosNoteChanged(r.target);
+    errno = error;
+    return closed;
+}
+
 // A new file needs no sync: a crash can leave it empty, never an old file lost.
 bool replacementCommit(Replacement& r) {
     if (r.inPlace) return closeFile(r);
+    if (!r.replacing && r.unnamed && linkUnnamedAs(r, r.target)) return commitNewFile(r);
     if ((r.replacing && !syncData(r.fd)) || (r.unnamed && !linkUnnamed(r)) || !closeFile(r) ||
         rename(r.temporary.c_str(), r.target.c_str()) != 0) {
         replacementDiscard(r);
@@ -242,6 +261,7 @@ HFILE W16CreateReplacement(LPCSTR path) {
         return HFILE_ERROR;
     }
     replacements()[file] = r;
+    dosBufferWrites(file);
     return file;
 }
 
@@ -259,7 +279,12 @@ static bool takeReplacement(HFILE file, Replacement& r) {
 
 INT W16CommitReplacement(HFILE file) {
     Replacement r;
+    bool flushed = dosFlushWrites(file);
     if (!takeReplacement(file, r)) return -1;
+    if (!flushed) {
+        replacementDiscard(r);
+        return -1;
+    }
     if (faultInjected(W16_FAULT_LCLOSE)) {
         errno = EIO;
         replacementDiscard(r);

@@ -23,3 +23,9 @@ bool replacementOpen(const std::string& host, Replacement& r);
 bool replacementCommit(Replacement& r);
 // Closes and removes the new file; errno is kept.
 void replacementDiscard(Replacement& r);
+
+// A handle whose writes wait in memory until it is flushed, read, moved or
+// closed (files.cpp): a replacement is seen by nobody before its commit, so
+// its small writes go to the host as one. Flushing reports a failed write.
+void dosBufferWrites(HFILE file);
+bool dosFlushWrites(HFILE file);

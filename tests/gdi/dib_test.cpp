@@ -234,3 +234,48 @@ TEST(GdiDib, StretchAndDirectDrawing) {
     EXPECT_EQ(StretchDIBits(c.dc, 0, 0, -4, 4, 0, 0, 2, 2, bits, (const BITMAPINFO*)&dib, DIB_RGB_COLORS, SRCCOPY), 0);
     EXPECT_EQ(StretchDIBits(c.dc, 0, 0, 4, 4, 0, 0, 2, 2, bits, (const BITMAPINFO*)&dib, DIB_RGB_COLORS, 0x7F000000u), 0);
 }
+
+// A bitmap given every pixel at once keeps them undecoded until it is used;
+// what it then shows is what it was given, whatever changed in between.
+TEST(GdiDib, BitsGivenWholeShowAsGivenOnFirstUse) {
+    DisplayDepth depth(24);
+    struct Case {
+        const char* name;
+        void (*between)(HDC dc, HBITMAP bitmap, DibHeader& dib, uint8_t* bits);
+        uint32_t left, right;
+    };
+    static const Case kCases[] = {
+        {"the caller's bits and colours change", [](HDC, HBITMAP, DibHeader& dib, uint8_t* bits) {
+             bits[0] = bits[1] = 0;
+             dib.colours[1] = quad(0x123456);
+         }, 0xFF0000, 0x00FF00},
+        {"one row given again", [](HDC dc, HBITMAP bitmap, DibHeader& dib, uint8_t*) {
+             uint8_t row[4] = {1, 1};
+             EXPECT_EQ(SetDIBits(dc, bitmap, 0, 1, row, (const BITMAPINFO*)&dib, DIB_RGB_COLORS), 1);
+         }, 0x00FF00, 0x00FF00},
+        {"all given again while selected", [](HDC dc, HBITMAP bitmap, DibHeader& dib, uint8_t*) {
+             HDC memory = CreateCompatibleDC(dc);
+             HGDIOBJ old = SelectObject(memory, bitmap);
+             uint8_t row[4] = {1, 0};
+             EXPECT_EQ(SetDIBits(dc, bitmap, 0, 1, row, (const BITMAPINFO*)&dib, DIB_RGB_COLORS), 1);
+             SelectObject(memory, old);
+             DeleteDC(memory);
+         }, 0x00FF00, 0xFF0000},
+    };
+    for (const Case& k : kCases) {
+        SCOPED_TRACE(k.name);
+        Canvas c(2, 1);
+        DibHeader dib = makeDib(2, 1, 8, 2);
+        dib.colours[0] = quad(0xFF0000);
+        dib.colours[1] = quad(0x00FF00);
+        uint8_t bits[4] = {0, 1};
+        HBITMAP bitmap = CreateDIBitmap(c.dc, &dib.header, 0, nullptr, nullptr, 0);
+        ASSERT_TRUE(bitmap);
+        EXPECT_EQ(SetDIBits(c.dc, bitmap, 0, 1, bits, (const BITMAPINFO*)&dib, DIB_RGB_COLORS), 1);
+        k.between(c.dc, bitmap, dib, bits);
+        show(c, bitmap, 2, 1);
+        EXPECT_EQ(c.at(0, 0), k.left);
+        EXPECT_EQ(c.at(1, 0), k.right);
+        EXPECT_TRUE(DeleteObject(bitmap));
+    }
+}

@@ -234,6 +234,17 @@ TEST_F(KernelFiles, ReadOnlyFilesStayUntouched) {
     EXPECT_EQ(attributes, DOS_ATTR_READONLY);
 }
 
+// A LONG holds no position past 2 GB: such a move fails and the position stays.
+TEST_F(KernelFiles, SeekPastTheLongRangeKeepsThePosition) {
+    HFILE f = _lcreat("far.bin", 0);
+    ASSERT_NE(f, HFILE_ERROR);
+    EXPECT_EQ(_llseek(f, 0x7FFFFFF0, 0), 0x7FFFFFF0);
+    EXPECT_EQ(_llseek(f, 0x20, 1), -1);
+    EXPECT_EQ(_llseek(f, 0, 1), 0x7FFFFFF0);
+    EXPECT_EQ(_llseek(f, -0x10, 1), 0x7FFFFFE0);
+    EXPECT_EQ(_lclose(f), 0);
+}
+
 TEST_F(KernelFiles, BadHandlesFailCleanly) {
     char buffer[4];
     const HFILE bad[] = {HFILE_ERROR, 0, 1, 4, 300, 0x7FFF};

@@ -230,6 +230,31 @@ TEST_F(KernelReplace, InterruptedSaveLeavesNothing) {
     }
 }
 
+// Small writes to a replacement wait in memory and reach the file as one;
+// reading, moving and larger writes see every byte before them, in order.
+TEST_F(KernelReplace, HeldWritesReachTheFileInOrder) {
+    TempDir d;
+    DriveMap drive("D=" + d.path(), 4);
+    HFILE file = W16CreateReplacement("D:\\OUT.BMP");
+    ASSERT_NE(file, HFILE_ERROR);
+    EXPECT_EQ(_lwrite(file, "ab", 2), 2u);
+    EXPECT_EQ(_lwrite(file, "cd", 2), 2u);
+    EXPECT_EQ(_llseek(file, 1, 0), 1);
+    char read[4] = {};
+    EXPECT_EQ(_lread(file, read, 3), 3u);
+    EXPECT_STREQ(read, "bcd");
+    EXPECT_EQ(_lwrite(file, "ef", 2), 2u);
+    std::string piece(60000, 'x'), pieces;  // more in all than the writes held
+    for (char c : std::string("vwxyz")) {
+        piece.back() = c;
+        EXPECT_EQ(_lwrite(file, piece.data(), (UINT)piece.size()), piece.size());
+        pieces += piece;
+    }
+    EXPECT_EQ(_lwrite(file, "gh", 2), 2u);
+    EXPECT_EQ(W16CommitReplacement(file), 0);
+    EXPECT_EQ(d.read("OUT.BMP"), "abcdef" + pieces + "gh");
+}
+
 // The data is synced before it replaces a file, so a crash leaves the old
 // file or the new one; a new file is not, so a batch of new files pays nothing.
 TEST_F(KernelReplace, SyncsOnlyWhatReplacesAFile) {

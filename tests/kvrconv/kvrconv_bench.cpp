@@ -1,6 +1,7 @@
 // kvrconv's speed: pictures per second converted in this process (a sample
-// picture again and again) beside libpng encoding the same picture at its
-// defaults, whole runs of the program over copies of the sample set with one
+// picture again and again) beside the floor of any converter that replaces
+// its outputs safely and libpng encoding the same picture at its defaults,
+// whole runs of the program over copies of the sample set with one
 // worker and with more, and the time per picture in small and big folders
 // (which should be the same). The files live in $KVRCONV_BENCH_DIR, /tmp
 // unless set.
@@ -12,8 +13,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 
 #include "kvrconv.h"
@@ -99,6 +103,57 @@ BENCHMARK_CAPTURE(convertInProcess, Png256Screen7Mode8, "RINGS.SC7", OutputForma
 BENCHMARK_CAPTURE(convertInProcess, Png512Screen5Mode8, "SUNSET.SC5", OutputFormat::Png, 8, 512, 424);
 BENCHMARK_CAPTURE(convertInProcess, Png512Screen7Mode8, "RINGS.SC7", OutputFormat::Png, 8, 512, 424);
 BENCHMARK_CAPTURE(convertInProcess, Png512Screen8Mode8, "COLORS.SC8", OutputFormat::Png, 8, 512, 424);
+
+std::vector<char> fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+}
+
+// The BMP the export writes for the picture: the bytes the floor writes.
+std::vector<char> exportedBytes(const std::string& picture) {
+    Options options;
+    options.outputDir = folder().root + "/out";
+    options.quiet = true;
+    if (!startConverter(options)) return {};
+    bool converted = convertPicture(options, picture);
+    stopConverter();
+    return converted ? fileBytes(options.outputDir + "/" + fs::path(picture).stem().string() + ".BMP") : std::vector<char>();
+}
+
+bool readPicture(const std::string& path, std::vector<char>& buffer) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    ssize_t n = read(fd, buffer.data(), buffer.size());
+    close(fd);
+    return n > 0;
+}
+
+// What no converter can go below: read the picture, write the output's bytes
+// to a temporary file beside it, sync it (the export syncs a file it
+// replaces) and rename it over the output.
+bool replaceSafely(const std::string& output, const std::vector<char>& bytes) {
+    std::string temporary = output + ".tmp";
+    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    bool written = write(fd, bytes.data(), bytes.size()) == (ssize_t)bytes.size() && fsync(fd) == 0;
+    return close(fd) == 0 && written && rename(temporary.c_str(), output.c_str()) == 0;
+}
+
+void safeReplacementFloor(benchmark::State& state) {
+    std::string picture = folder().root + "/SUNSET.SC5", output = folder().root + "/out/FLOOR.BMP";
+    std::vector<char> bmp = exportedBytes(picture), buffer(1 << 16);
+    if (bmp.empty()) {
+        state.SkipWithError("no BMP to write");
+        return;
+    }
+    for (auto _ : state)
+        if (!readPicture(picture, buffer) || !replaceSafely(output, bmp)) {
+            state.SkipWithError("the floor's file work failed");
+            break;
+        }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(safeReplacementFloor);
 
 void appendBytes(png_structp png, png_bytep data, png_size_t length) {
     auto* out = (std::vector<uint8_t>*)png_get_io_ptr(png);
@@ -204,14 +259,19 @@ bool runProgram(int jobs) {
     return runKvrconv({"-q", "-j", std::to_string(jobs), "-d", folder().root + "/out"}, folder().copies);
 }
 
+// Besides the pictures per second of wall time: the CPU time all the run's
+// processes took per picture, which more workers should not raise.
 void programRun(benchmark::State& state) {
     int jobs = (int)state.range(0);
+    double cpuBefore = childCpuSeconds;
     for (auto _ : state)
         if (!runProgram(jobs)) {
             state.SkipWithError("kvrconv failed");
             break;
         }
-    state.SetItemsProcessed(state.iterations() * (int64_t)folder().copies.size());
+    int64_t pictures = state.iterations() * (int64_t)folder().copies.size();
+    state.SetItemsProcessed(pictures);
+    state.counters["cpu_us_per_picture"] = (childCpuSeconds - cpuBefore) * 1e6 / (double)std::max<int64_t>(pictures, 1);
 }
 
 // A folder of `count` SCREEN 5 pictures without palette files (so that each

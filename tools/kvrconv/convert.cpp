@@ -28,10 +28,12 @@ static int answerMessageBox(const w16auto::MessageBoxRecord& box) {
 static WNDPROCFN viewerProcedure = nullptr;
 
 // Nobody looks at the window: painting only validates it, so handing a new
-// bitmap over costs no drawing. The pictures written come from the DIB bits
-// and are the same either way.
+// bitmap over costs no drawing, of the picture or of the menu bar. The
+// pictures written come from the DIB bits and are the same either way.
 static LRESULT quietProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+    case WM_NCPAINT:
+        return 0;
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT: {

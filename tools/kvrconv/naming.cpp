@@ -49,11 +49,15 @@ static std::string predictedOutput(const Options& options, const std::string& pi
 // one case: the platform finds a name that does not exist as written under
 // any case, so for a file still to be written names that differ only in
 // case are one file.
-static std::string fileKey(const std::string& path, bool folded) {
-    char resolved[PATH_MAX];
+// The folders of a plan are resolved once each (`resolved` keeps them).
+static std::string fileKey(const std::string& path, bool folded, std::map<std::string, std::string>& resolved) {
     std::string folder = hostDirName(path);
-    std::string key = realpath(folder.c_str(), resolved) ? resolved : folder;
-    key += "/" + hostBaseName(path);
+    auto known = resolved.find(folder);
+    if (known == resolved.end()) {
+        char real[PATH_MAX];
+        known = resolved.emplace(folder, realpath(folder.c_str(), real) ? real : folder).first;
+    }
+    std::string key = known->second + "/" + hostBaseName(path);
     if (folded)
         for (char& c : key)
             if (c >= 'A' && c <= 'Z') c = (char)(c - 'A' + 'a');
@@ -81,15 +85,17 @@ static std::vector<std::string> companionsOf(const std::string& path) {
 struct PlanState {
     std::map<std::string, size_t> pictureAt, pictureFolded, outputOf;
     std::map<std::string, size_t> companions;  // the picture reading each
+    std::map<std::string, std::string> folders;  // resolved
+    std::string key(const std::string& path, bool folded) { return fileKey(path, folded, folders); }
 };
 
 static PlanState knownFiles(const std::vector<std::string>& pictures) {
     PlanState known;
     for (size_t i = 0; i < pictures.size(); ++i) {
-        known.pictureAt.emplace(fileKey(pictures[i], false), i);
-        known.pictureFolded.emplace(fileKey(pictures[i], true), i);
+        known.pictureAt.emplace(known.key(pictures[i], false), i);
+        known.pictureFolded.emplace(known.key(pictures[i], true), i);
         for (const std::string& companion : companionsOf(pictures[i]))
-            known.companions.emplace(fileKey(companion, true), i);
+            known.companions.emplace(known.key(companion, true), i);
     }
     return known;
 }
@@ -97,7 +103,7 @@ static PlanState knownFiles(const std::vector<std::string>& pictures) {
 // The output of picture i, unless a picture or an earlier claim has it.
 static Plan claimOutput(const Options& options, size_t i, PlanState& known, const std::vector<Plan>& plans) {
     std::string output = predictedOutput(options, options.pictures[i]);
-    std::string key = fileKey(output, true);
+    std::string key = known.key(output, true);
     auto picture = known.pictureFolded.find(key);
     if (picture != known.pictureFolded.end() && plans[picture->second].what != Plan::Output)
         return {Plan::Refuse, "not converted: its output " + output + " would replace the picture " +
@@ -118,7 +124,7 @@ static Plan claimOutput(const Options& options, size_t i, PlanState& known, cons
 static void markOutputs(const Options& options, const std::vector<size_t>& candidates, PlanState& known,
                         std::vector<Plan>& plans) {
     for (size_t i : candidates) {
-        auto given = known.pictureFolded.find(fileKey(predictedOutput(options, options.pictures[i]), true));
+        auto given = known.pictureFolded.find(known.key(predictedOutput(options, options.pictures[i]), true));
         if (given == known.pictureFolded.end() || given->second == i) continue;
         if (plans[given->second].what == Plan::Convert && pictureType(options.pictures[given->second]) < 0)
             plans[given->second].what = Plan::Output;
@@ -134,8 +140,8 @@ std::vector<Plan> planOutputs(const Options& options) {
     std::vector<Plan> plans(pictures.size());
     std::vector<size_t> candidates;
     for (size_t i = 0; i < pictures.size(); ++i) {
-        if (known.pictureAt.at(fileKey(pictures[i], false)) != i) plans[i].what = Plan::Repeat;
-        else if (known.companions.count(fileKey(pictures[i], true))) plans[i].what = Plan::Palette;
+        if (known.pictureAt.at(known.key(pictures[i], false)) != i) plans[i].what = Plan::Repeat;
+        else if (known.companions.count(known.key(pictures[i], true))) plans[i].what = Plan::Palette;
         else candidates.push_back(i);
     }
     markOutputs(options, candidates, known, plans);

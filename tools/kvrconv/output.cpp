@@ -33,11 +33,18 @@ static std::string lastComponent(LPCSTR dosPath) {
     return slash ? AnsiNext(slash) : dosPath;
 }
 
-// The DOS folder of a host folder that exists (links and ".." resolved).
+// The DOS folder of a host folder that exists (links and ".." resolved);
+// every picture of a run goes to one output folder, resolved once.
 static bool dosFolder(const std::string& host, std::string& dos) {
+    static std::string lastHost, lastDos;
+    if (!lastDos.empty() && host == lastHost) {
+        dos = lastDos;
+        return true;
+    }
     char resolved[PATH_MAX], path[OFS_MAXPATHNAME];
     if (!realpath(host.c_str(), resolved) || W16HostPathToDos(resolved, path, sizeof path) != 0) return false;
-    dos = path;
+    dos = lastDos = path;
+    lastHost = host;
     return true;
 }
 

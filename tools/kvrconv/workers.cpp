@@ -1,25 +1,34 @@
 // Converting every picture, in this process or in worker processes. Each
 // worker takes the next picture from a counter the processes share, so a
-// slow picture holds up no other, and reports through a pipe when it starts
-// and ends one; the parent shows the progress and counts the failures.
+// slow picture holds up no other, and marks in shared memory when it starts
+// and ends one; only for a progress bar does it also tell the parent through
+// a pipe, which otherwise sleeps until the workers are gone.
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 
 #include "kvrconv.h"
 
-enum : uint32_t { Started, Converted, Failed };
+enum : uint8_t { Waiting, Running, Converted, Failed };
 
 // Eight bytes: a write of one is never split or mixed with another worker's.
 struct Record {
     uint32_t work;  // index into the list of pictures to convert
     uint32_t event;
+};
+
+// The shared memory: the next picture to take, then each picture's state.
+struct Shared {
+    std::atomic<uint32_t>* next;
+    std::atomic<uint8_t>* state;
 };
 
 static const char kNoSession[] = "kvrconv: the platform session could not start";
@@ -47,13 +56,28 @@ static void sendRecord(int pipe, uint32_t work, uint32_t event) {
     }
 }
 
-[[noreturn]] static void runWorker(const Options& options, const std::vector<size_t>& work,
-                                   std::atomic<uint32_t>* next, int results) {
+static void markPicture(const Shared& shared, uint32_t k, uint8_t state, int pipe, bool tell) {
+    shared.state[k].store(state, std::memory_order_relaxed);
+    if (tell) sendRecord(pipe, k, state);
+}
+
+// A worker ends as if interrupted when its parent is gone (killed, say):
+// without a progress bar it never writes to the pipe, whose failed write
+// would otherwise have told it.
+static void endWithParent(pid_t parent) {
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) _exit(143);
+}
+
+[[noreturn]] static void runWorker(const Options& options, const std::vector<size_t>& work, const Shared& shared,
+                                   int results, pid_t parent) {
+    endWithParent(parent);
     if (!startConverter(options)) _exit(3);  // the others take its share
-    for (uint32_t k; (k = next->fetch_add(1)) < work.size();) {
-        sendRecord(results, k, Started);
+    bool tell = progressShown();
+    for (uint32_t k; (k = shared.next->fetch_add(1)) < work.size();) {
+        markPicture(shared, k, Running, results, tell);
         bool ok = convertPicture(options, options.pictures[work[k]]);
-        sendRecord(results, k, ok ? Converted : Failed);
+        markPicture(shared, k, ok ? Converted : Failed, results, tell);
     }
     stopConverter();
     _exit(0);
@@ -68,26 +92,26 @@ static bool readRecord(int pipe, Record& r) {
     }
 }
 
-// A picture whose worker ended without a word about it failed.
-static int collectResults(const Options& options, const std::vector<size_t>& work, int results) {
-    enum : uint8_t { Waiting, Running, Done };
-    std::vector<uint8_t> state(work.size(), Waiting);
+// The progress while the workers run; the pipe ends when the last is gone.
+static void followProgress(const Options& options, const std::vector<size_t>& work, int results) {
     size_t done = 0;
-    int failures = 0;
     for (Record r; readRecord(results, r);) {
         if (r.work >= work.size()) continue;
-        const std::string& picture = options.pictures[work[r.work]];
-        state[r.work] = r.event == Started ? Running : Done;
-        done += r.event != Started;
-        failures += r.event == Failed;
-        progressPicture(done, picture);
+        done += r.event != Running;
+        progressPicture(done, options.pictures[work[r.work]]);
     }
+}
+
+// A picture whose worker ended before finishing it failed.
+static int countFailures(const Options& options, const std::vector<size_t>& work, const Shared& shared) {
+    int failures = 0;
     for (size_t k = 0; k < work.size(); ++k) {
-        if (state[k] == Done) continue;
-        reportLine(options.pictures[work[k]], state[k] == Running
+        uint8_t state = shared.state[k].load(std::memory_order_relaxed);
+        failures += state != Converted;
+        if (state == Converted || state == Failed) continue;
+        reportLine(options.pictures[work[k]], state == Running
                                                   ? "not converted: its worker process ended unexpectedly"
                                                   : "not converted: no worker process could start");
-        ++failures;
     }
     return failures;
 }
@@ -100,9 +124,10 @@ static void waitForWorkers(const std::vector<pid_t>& pids) {
 }
 
 static std::vector<pid_t> startWorkers(const Options& options, const std::vector<size_t>& work,
-                                        std::atomic<uint32_t>* next, const int results[2]) {
+                                        const Shared& shared, const int results[2]) {
     size_t count = std::min(work.size(), (size_t)options.jobs);
     std::vector<pid_t> pids;
+    pid_t parent = getpid();
     std::fflush(nullptr);
     for (size_t w = 0; w < count; ++w) {
         holdInterrupts(true);
@@ -111,7 +136,7 @@ static std::vector<pid_t> startWorkers(const Options& options, const std::vector
             forgetWorkers();
             holdInterrupts(false);
             close(results[0]);
-            runWorker(options, work, next, results[1]);
+            runWorker(options, work, shared, results[1], parent);
         }
         if (pid > 0) pids.push_back(pid);
         if (pid > 0) interruptStopsWorker(pid);
@@ -120,22 +145,26 @@ static std::vector<pid_t> startWorkers(const Options& options, const std::vector
     return pids;
 }
 
-// Without a counter, a pipe or a single worker the pictures are converted here.
+// Without shared memory, a pipe or a single worker the pictures are converted here.
 static int convertWithWorkers(const Options& options, const std::vector<size_t>& work) {
-    const size_t size = sizeof(std::atomic<uint32_t>);
-    void* shared = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    const size_t size = sizeof(std::atomic<uint32_t>) + work.size() * sizeof(std::atomic<uint8_t>);
+    void* memory = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     int results[2];
-    if (shared == MAP_FAILED) return convertInProcess(options, work);
+    if (memory == MAP_FAILED) return convertInProcess(options, work);
     if (pipe(results) != 0) {
-        munmap(shared, size);
+        munmap(memory, size);
         return convertInProcess(options, work);
     }
-    std::vector<pid_t> pids = startWorkers(options, work, new (shared) std::atomic<uint32_t>(0), results);
+    Shared shared{new (memory) std::atomic<uint32_t>(0),
+                  (std::atomic<uint8_t>*)((char*)memory + sizeof(std::atomic<uint32_t>))};
+    for (size_t k = 0; k < work.size(); ++k) new (&shared.state[k]) std::atomic<uint8_t>(Waiting);
+    std::vector<pid_t> pids = startWorkers(options, work, shared, results);
     close(results[1]);
-    int failures = pids.empty() ? -1 : collectResults(options, work, results[0]);
+    if (!pids.empty()) followProgress(options, work, results[0]);
     close(results[0]);
     waitForWorkers(pids);
-    munmap(shared, size);
+    int failures = pids.empty() ? -1 : countFailures(options, work, shared);
+    munmap(memory, size);
     return failures < 0 ? convertInProcess(options, work) : failures;
 }
 

@@ -47,10 +47,7 @@ void releaseViewerObjects(void) {
         GlobalFree(vs.hVram);
         GlobalFree(vs.hBrushBits);
     }
-    if (vs.pictureLoaded) {
-        DeleteObject(vs.hBitmap);
-        GlobalFree(vs.hDibBits);
-    }
+    dropShownPicture();
     if (vs.hPalette) {
         DeleteObject(vs.hPalette);
     }

@@ -109,6 +109,9 @@ void drawBitmap(HDC dc, HBITMAP bitmap, INT x, INT y);
 
 // ---- Conversion run (convrun.cpp) ---------------------------------------------------
 INT runConversion(HWND hwnd, LPCSTR name);
+// Releases the shown picture's bitmap and DIB bits, and no picture is shown.
+// Its palette stays, for the display's sake, until a new picture's replaces it.
+void dropShownPicture(void);
 
 // ---- Picture loading (picture/loader.cpp) -------------------------------------------
 INT loadPicture(HWND hwnd, LPSTR pictureName, OFSTRUCT* pictureOf);

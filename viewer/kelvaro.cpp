@@ -55,6 +55,7 @@ void releaseViewerObjects(void) {
 
 INT WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, INT show) {
     resetViewerState();
+    W16SetProgramName(KELVARO_PROGRAM_NAME);
     lstrcpy(vs.appName, "KELVARO");
     vs.hInstance = instance;
     if (!previous && registerMainClass() == -1) {

@@ -85,6 +85,8 @@ extern ViewerState vs;
 void resetViewerState(void);
 
 // ---- Start-up and settings (kelvaro.cpp, settings.cpp) -------------------------
+// The program's name, which names the folder of its settings.
+#define KELVARO_PROGRAM_NAME "kelvaro"
 INT registerMainClass(void);
 // The main window of the registered class, sized for a client area of the
 // DIB size; `commandLine` (a picture's name, or empty) is opened during

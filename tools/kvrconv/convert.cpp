@@ -59,6 +59,7 @@ static void applyOptionsToState(const Options& options) {
 bool startConverter(const Options& options) {
     if (W16StartSession(W16_HOST_HEADLESS) != 0) return false;
     resetViewerState();
+    W16SetProgramName(KELVARO_PROGRAM_NAME);  // --settings reads the viewer's file
     lstrcpy(vs.appName, "KELVARO");
     vs.hInstance = W16CreateInstance(&kelvaroResources, "KELVARO");
     forceLoad = options.force;

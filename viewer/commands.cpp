@@ -99,36 +99,56 @@ static void environmentCommand(HWND hwnd) {
     }
 }
 
-static BOOL isOwnCommand(WPARAM command) {
-    switch (command) {
-    case IDM_OPEN: case IDM_SAVE: case IDM_QUIT: case IDM_COPY: case IDM_PALETTE:
-    case IDM_SIZE: case IDM_ENVIRONMENT: case IDM_CONTENTS: case IDM_VERSION:
-        return TRUE;
-    default:
-        return FALSE;
-    }
+static void quitCommand(HWND hwnd) {
+    SendMessage(hwnd, WM_CLOSE, 0, 0);
 }
 
-LRESULT runCommand(HWND hwnd, WPARAM command, LPARAM lParam) {
-    if (!isOwnCommand(command)) {
-        return DefWindowProc(hwnd, WM_COMMAND, command, lParam);
+static void versionCommand(HWND hwnd) {
+    runDialog(vs.hInstance, hwnd, DLG_VERSION, KELVADLGMSGPROC);
+}
+
+// The menu has a Contents item but the program has no help to show.
+static void contentsCommand(HWND) {}
+
+struct Command {
+    WPARAM id;
+    void (*run)(HWND hwnd);
+};
+
+#define COMMAND_COUNT 9
+static const Command commands[COMMAND_COUNT] = {
+    {IDM_OPEN, openCommand},
+    {IDM_SAVE, saveCommand},
+    {IDM_QUIT, quitCommand},
+    {IDM_COPY, copySelection},
+    {IDM_PALETTE, paletteCommand},
+    {IDM_SIZE, sizeCommand},
+    {IDM_ENVIRONMENT, environmentCommand},
+    {IDM_CONTENTS, contentsCommand},
+    {IDM_VERSION, versionCommand},
+};
+static_assert(sizeof commands / sizeof commands[0] == COMMAND_COUNT);
+
+static const Command* findCommand(WPARAM id) {
+    for (const Command& command : commands) {
+        if (command.id == id) {
+            return &command;
+        }
+    }
+    return nullptr;
+}
+
+LRESULT runCommand(HWND hwnd, WPARAM id, LPARAM lParam) {
+    const Command* command = findCommand(id);
+    if (!command) {
+        return DefWindowProc(hwnd, WM_COMMAND, id, lParam);
     }
     // A command that reaches the window during a run (posted by another
     // program; the user's means are grayed) would start a second run over
     // the first one's memory. Only quitting goes through, as a close request.
-    if (vs.converting && command != IDM_QUIT) {
+    if (vs.converting && id != IDM_QUIT) {
         return 0;
     }
-    switch (command) {
-    case IDM_OPEN: openCommand(hwnd); break;
-    case IDM_SAVE: saveCommand(hwnd); break;
-    case IDM_QUIT: SendMessage(hwnd, WM_CLOSE, 0, 0); break;
-    case IDM_COPY: copySelection(hwnd); break;
-    case IDM_PALETTE: paletteCommand(hwnd); break;
-    case IDM_SIZE: sizeCommand(hwnd); break;
-    case IDM_ENVIRONMENT: environmentCommand(hwnd); break;
-    case IDM_VERSION: runDialog(vs.hInstance, hwnd, DLG_VERSION, KELVADLGMSGPROC); break;
-    default: break;  // contents: nothing
-    }
+    command->run(hwnd);
     return 0;
 }

@@ -19,13 +19,22 @@ static DWORD dibBitsSize(void) {
     return (DWORD)header.biWidth * (DWORD)header.biHeight / pixelsPerByte;
 }
 
-// Common end of a run that could not start: no picture is left on screen.
-// The message deliberately carries the question icon, as it always has.
-static INT runFailed(HWND hwnd) {
+void dropShownPicture(void) {
     if (vs.pictureLoaded) {
         DeleteObject(vs.hBitmap);
     }
+    if (vs.hDibBits) {
+        GlobalFree(vs.hDibBits);
+    }
+    vs.hBitmap = 0;
+    vs.hDibBits = 0;
     vs.pictureLoaded = 0;
+}
+
+// Common end of a run that could not start: no picture is left on screen.
+// The message deliberately carries the question icon, as it always has.
+static INT runFailed(HWND hwnd) {
+    dropShownPicture();
     if (vs.hNewPalette) {
         DeleteObject(vs.hNewPalette);
     }
@@ -118,15 +127,9 @@ static void releaseRun(void) {
     if (vs.hNewPalette) {
         DeleteObject(vs.hNewPalette);
     }
-    GlobalFree(vs.hDibBits);
-    if (vs.pictureLoaded) {
-        DeleteObject(vs.hBitmap);
-    }
     vs.hNewBitmap = 0;
     vs.hNewPalette = 0;
-    vs.hDibBits = 0;
-    vs.hBitmap = 0;
-    vs.pictureLoaded = 0;
+    dropShownPicture();
 }
 
 static INT abandonRun(HWND hwnd) {

@@ -10,15 +10,16 @@ INT registerMainClass(void) {
     wc.style = CS_BYTEALIGNWINDOW | CS_HREDRAW | CS_VREDRAW;
     wc.lpfnWndProc = WNDPROC;
     wc.hInstance = vs.hInstance;
-    wc.hIcon = LoadIcon(vs.hInstance, "KELVARO");
-    wc.hCursor = LoadCursor(vs.hInstance, "KELVARO");
+    wc.hIcon = LoadIcon(vs.hInstance, KELVARO_MODULE_NAME);
+    wc.hCursor = LoadCursor(vs.hInstance, KELVARO_MODULE_NAME);
     wc.hbrBackground = HBRUSH(COLOR_WINDOW + 1);
     wc.lpszMenuName = vs.appName;
     wc.lpszClassName = vs.appName;
     return RegisterClass(&wc) ? 0 : -1;
 }
 
-// The two start-up failures have neither owner nor caption of their own.
+// The two start-up failures have neither owner nor caption of their own;
+// the failed step is the number of the string that tells of it.
 static void startupFailure(UINT stringId) {
     LoadString(vs.hInstance, stringId, vs.messageBuffer, sizeof vs.messageBuffer);
     MessageBox(NULL, vs.messageBuffer, NULL, MB_OK | MB_ICONEXCLAMATION);
@@ -47,34 +48,42 @@ void releaseViewerObjects(void) {
         GlobalFree(vs.hVram);
         GlobalFree(vs.hBrushBits);
     }
-    if (vs.pictureLoaded) {
-        DeleteObject(vs.hBitmap);
-        GlobalFree(vs.hDibBits);
-    }
+    dropShownPicture();
     if (vs.hPalette) {
         DeleteObject(vs.hPalette);
     }
 }
 
-INT WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, INT show) {
+INT startViewer(HINSTANCE instance, HINSTANCE previous, LPCSTR commandLine, void (*configure)(void)) {
     resetViewerState();
-    lstrcpy(vs.appName, "KELVARO");
+    W16SetProgramName(KELVARO_PROGRAM_NAME);
+    lstrcpy(vs.appName, KELVARO_MODULE_NAME);
     vs.hInstance = instance;
     if (!previous && registerMainClass() == -1) {
-        startupFailure(1);
-        return EXIT_NO_CLASS;
+        return VIEWER_NO_CLASS;
     }
-    readSettings();
+    configure();
     vs.hwndMain = createMainWindow(commandLine);
-    if (!vs.hwndMain) {
-        startupFailure(2);
-        return EXIT_NO_WINDOW;
+    return vs.hwndMain ? VIEWER_STARTED : VIEWER_NO_WINDOW;
+}
+
+void stopViewer(BOOL keepSettings) {
+    releaseViewerObjects();
+    if (keepSettings) {
+        writeSettings();
+    }
+    UnregisterClass(vs.appName, vs.hInstance);
+}
+
+INT WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, INT show) {
+    INT failure = startViewer(instance, previous, commandLine, readSettings);
+    if (failure != VIEWER_STARTED) {
+        startupFailure((UINT)failure);
+        return failure == VIEWER_NO_CLASS ? EXIT_NO_CLASS : EXIT_NO_WINDOW;
     }
     ShowWindow(vs.hwndMain, show);
     vs.hAccel = LoadAccelerators(vs.hInstance, vs.appName);
     INT exitCode = runMessageLoop();
-    releaseViewerObjects();
-    writeSettings();
-    UnregisterClass(vs.appName, vs.hInstance);
+    stopViewer(TRUE);
     return exitCode;
 }

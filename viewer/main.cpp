@@ -7,5 +7,5 @@ const W16Resources* W16ProgramResources(void) {
 }
 
 LPCSTR W16ProgramModuleName(void) {
-    return "KELVARO";
+    return KELVARO_MODULE_NAME;
 }

@@ -42,18 +42,25 @@ static LPCSTR lastComponent(LPCSTR path) {
     return name;
 }
 
-// The whole command line is one file name. A line the platform cannot parse
-// into a path gets the loader's message; a parsed path without a backslash
-// is taken whole as the picture's name.
-static void openCommandLine(HWND hwnd, LPCSTR commandLine) {
+// A parsed path without a backslash is taken whole as the picture's name.
+BOOL parseCommandLine(LPCSTR commandLine) {
     if (OpenFile(commandLine, &vs.pictureOf, OF_PARSE) == HFILE_ERROR) {
-        showNotFoundMessage(hwnd, lastComponent(commandLine));
-        return;
+        return FALSE;
     }
     vs.pictureOf.szPathName[OFS_MAXPATHNAME - 1] = 0;
     LPCSTR backslash = findLastChar(vs.pictureOf.szPathName, '\\');
     lstrcpy(vs.pictureName, backslash ? AnsiNext(backslash) : vs.pictureOf.szPathName);
     OemToAnsi(vs.pictureName, vs.pictureName);
+    return TRUE;
+}
+
+// The whole command line is one file name. A line the platform cannot parse
+// into a path gets the loader's message.
+static void openCommandLine(HWND hwnd, LPCSTR commandLine) {
+    if (!parseCommandLine(commandLine)) {
+        showNotFoundMessage(hwnd, lastComponent(commandLine));
+        return;
+    }
     if (loadPicture(hwnd, vs.pictureName, &vs.pictureOf) == -1) {
         InvalidateRect(hwnd, NULL, TRUE);
         UpdateWindow(hwnd);

@@ -85,6 +85,21 @@ extern ViewerState vs;
 void resetViewerState(void);
 
 // ---- Start-up and settings (kelvaro.cpp, settings.cpp) -------------------------
+// The program's name: its module, class and menu (upper case) and the folder
+// of its settings (lower case).
+#define KELVARO_MODULE_NAME "KELVARO"
+#define KELVARO_PROGRAM_NAME "kelvaro"
+// What the viewer does before its message loop: the state, the class (unless
+// an earlier instance registered it), `configure` (reading the settings, or a
+// tool's own setup of the state), then the main window, which opens
+// `commandLine`. VIEWER_STARTED, or the step that failed, nothing shown.
+#define VIEWER_STARTED 0
+#define VIEWER_NO_CLASS 1
+#define VIEWER_NO_WINDOW 2
+INT startViewer(HINSTANCE instance, HINSTANCE previous, LPCSTR commandLine, void (*configure)(void));
+// What it does after the loop: releases its objects, writes the settings
+// when asked, and unregisters the class.
+void stopViewer(BOOL keepSettings);
 INT registerMainClass(void);
 // The main window of the registered class, sized for a client area of the
 // DIB size; `commandLine` (a picture's name, or empty) is opened during
@@ -106,9 +121,15 @@ extern const char* const fileTypeDescriptions[4];
 LRESULT WNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 INT effectiveConvMode(void);
 void drawBitmap(HDC dc, HBITMAP bitmap, INT x, INT y);
+// The picture's file record and name from a command line, as the viewer
+// opens it; FALSE when the platform cannot parse it into a path.
+BOOL parseCommandLine(LPCSTR commandLine);
 
 // ---- Conversion run (convrun.cpp) ---------------------------------------------------
 INT runConversion(HWND hwnd, LPCSTR name);
+// Releases the shown picture's bitmap and DIB bits, and no picture is shown.
+// Its palette stays, for the display's sake, until a new picture's replaces it.
+void dropShownPicture(void);
 
 // ---- Picture loading (picture/loader.cpp) -------------------------------------------
 INT loadPicture(HWND hwnd, LPSTR pictureName, OFSTRUCT* pictureOf);

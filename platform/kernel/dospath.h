@@ -50,7 +50,8 @@ std::string dosHostChild(const std::string& directory, const std::string& utf8Na
 void dosNoteChanged(const std::string& host);
 
 // The Windows directory that keeps profile files, as a host path:
-// $W16_WINDIR, else $XDG_CONFIG_HOME/kelvaro, else ~/.config/kelvaro.
+// $W16_WINDIR, else $XDG_CONFIG_HOME/NAME, else ~/.config/NAME, NAME being
+// the name the program gave.
 std::string dosWindowsDirectoryHost(void);
 // Creates it (and its parents, private to the user) when missing.
 bool dosMakeWindowsDirectory(void);

@@ -1,5 +1,5 @@
-// The Windows directory: a per-user configuration folder that keeps the
-// profile files, overridable with W16_WINDIR (tests).
+// The Windows directory: a per-user configuration folder, named after the
+// program, that keeps the profile files; overridable with W16_WINDIR (tests).
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +10,14 @@
 
 #include "kernel/dospath.h"
 #include "w16/kernel.h"
+
+#define DEFAULT_PROGRAM_NAME "w16"
+
+static std::string programName = DEFAULT_PROGRAM_NAME;
+
+void W16SetProgramName(LPCSTR name) {
+    programName = name && *name ? name : DEFAULT_PROGRAM_NAME;
+}
 
 static std::string absolute(const std::string& path) {
     if (!path.empty() && path[0] == '/') return path;
@@ -30,8 +38,8 @@ std::string dosWindowsDirectoryHost(void) {
     const char* windir = getenv("W16_WINDIR");
     std::string dir;
     if (windir && *windir) dir = absolute(windir);
-    else if (const char* xdg = getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/') dir = std::string(xdg) + "/kelvaro";
-    else dir = homeDirectory() + "/.config/kelvaro";
+    else if (const char* xdg = getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/') dir = std::string(xdg) + "/" + programName;
+    else dir = homeDirectory() + "/.config/" + programName;
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
     return dir;
 }

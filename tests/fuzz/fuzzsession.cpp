@@ -118,8 +118,7 @@ void fuzzInputDone() {
 // check at exit sees only what an input left behind.
 static void fuzzSessionEnd() {
     if (IsWindow(vs.hwndMain)) DestroyWindow(vs.hwndMain);
-    releaseViewerObjects();
-    UnregisterClass(vs.appName, vs.hInstance);
+    stopViewer(FALSE);
     W16EndSession();
 }
 
@@ -133,11 +132,9 @@ void fuzzSessionStart(int displayBits) {
     w16auto::setMessageBoxAnswerer([](const w16auto::MessageBoxRecord& box) {
         return (box.type & MB_TYPEMASK) == MB_YESNO ? fuzzAnswerForcedLoad : IDOK;
     });
-    resetViewerState();
-    lstrcpy(vs.appName, "KELVARO");
-    vs.hInstance = W16CreateInstance(&kelvaroResources, "KELVARO");
-    registerMainClass();
-    vs.hwndMain = createMainWindow("");
-    fuzzCheck(vs.hwndMain && vs.buffersAllocated, "the main window starts");
+    // The viewer's start with the built-in settings: no file to read.
+    HINSTANCE instance = W16CreateInstance(&kelvaroResources, KELVARO_MODULE_NAME);
+    INT start = startViewer(instance, HINSTANCE(), "", [] {});
+    fuzzCheck(start == VIEWER_STARTED && vs.buffersAllocated, "the main window starts");
     std::atexit(fuzzSessionEnd);
 }

@@ -450,8 +450,18 @@ TEST_F(KernelProfile, WindowsDirectoryIsADosPath) {
     const char* xdg = getenv("XDG_CONFIG_HOME");
     std::string saved = xdg ? xdg : "";
     setenv("XDG_CONFIG_HOME", dir_.host("xdg").c_str(), 1);
-    GetWindowsDirectory(buffer, sizeof buffer);
-    EXPECT_STREQ(buffer, "W:\\xdg\\kelvaro");
+    // The folder is named by the program, not by the platform.
+    const struct {
+        const char* name;
+        const char* folder;
+    } programs[] = {{"kelvaro", "W:\\xdg\\kelvaro"}, {"viewer2", "W:\\xdg\\viewer2"}, {"", "W:\\xdg\\w16"}};
+    for (const auto& c : programs) {
+        SCOPED_TRACE(c.name);
+        W16SetProgramName(c.name);
+        GetWindowsDirectory(buffer, sizeof buffer);
+        EXPECT_STREQ(buffer, c.folder);
+    }
+    W16SetProgramName(nullptr);
     if (xdg) setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
     else unsetenv("XDG_CONFIG_HOME");
 }

@@ -430,6 +430,19 @@ TEST_F(Kvrconv, SettingsAsTheViewerReadsThem) {
     }
 }
 
+// Without W16_WINDIR, --settings reads the file in the viewer's own
+// configuration folder.
+TEST_F(Kvrconv, SettingsInTheViewersFolder) {
+    fs::create_directories(work + "/xdg/kelvaro");
+    fixtures::writeText(work + "/xdg/kelvaro/KELVARO.INI", "[KELVARO]\nWidthOfDIB=300pixels\n");
+    RunSetup setup;
+    setup.environment = {"W16_WINDIR=", "XDG_CONFIG_HOME=" + work + "/xdg"};
+    ASSERT_EQ(kvrconv(work, {"--settings", "COLORS.SC8"}, setup).status, 0);
+    std::vector<uint8_t> bmp = readFile(work + "/COLORS.BMP");
+    ASSERT_GE(bmp.size(), 54u);
+    EXPECT_EQ(bmp[18] | bmp[19] << 8, 296);
+}
+
 // Control characters of a name are shown escaped in messages and in the
 // progress bar: a name splits no line and sends the terminal nothing.
 TEST_F(Kvrconv, NamesArePrintedSafely) {

@@ -217,6 +217,23 @@ TEST_F(SettingsPlace, MissingFolderIsMadeAtTheEnd) {
     EXPECT_TRUE(fileExists(folder + "/KELVARO.INI"));
 }
 
+// Without W16_WINDIR the file is in the configuration folder the viewer
+// names after itself, not one the platform picks.
+TEST_F(SettingsPlace, DefaultFolderIsNamedAfterTheViewer) {
+    std::string xdg = root + "/xdg";
+    fs::create_directories(xdg + "/kelvaro");
+    writeText(xdg + "/kelvaro/KELVARO.INI", kAll);
+    const char* previous = getenv("XDG_CONFIG_HOME");
+    std::string saved = previous ? previous : "";
+    unsetenv("W16_WINDIR");
+    setenv("XDG_CONFIG_HOME", xdg.c_str(), 1);
+    UINT width = 0;
+    runViewer("", {[&] { width = vs.dibWidth; }, closeMain()});
+    if (previous) setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    else unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(width, 1024u);
+}
+
 TEST_F(SettingsPlace, FolderThatCannotBeMade) {
     writeText(root + "/plain-file", "not a folder");
     setenv("W16_WINDIR", (root + "/plain-file/windows").c_str(), 1);

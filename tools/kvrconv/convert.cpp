@@ -47,9 +47,13 @@ static LRESULT quietProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     }
 }
 
-// As the viewer starts: the settings (when asked for) and the options, then
-// the main window, whose creation picks the effective conversion mode.
-static void applyOptionsToState(const Options& options) {
+static const Options* startOptions = nullptr;
+
+// In place of the viewer's reading of its settings: the settings (when
+// asked for) and the options on top, before the main window's creation picks
+// the effective conversion mode.
+static void applyOptionsToState() {
+    const Options& options = *startOptions;
     if (options.useSettings) readSettings();
     if (options.width) {
         vs.dibWidth = options.width;
@@ -58,42 +62,36 @@ static void applyOptionsToState(const Options& options) {
     if (options.mode >= 0) vs.modeSetting = (INT)options.mode;
 }
 
+// The viewer's own start, without a message loop; its start-up failures are
+// not shown, the caller reports that the session could not start.
 bool startConverter(const Options& options) {
     if (W16StartSession(W16_HOST_HEADLESS) != 0) return false;
-    resetViewerState();
-    lstrcpy(vs.appName, "KELVARO");
-    vs.hInstance = W16CreateInstance(&kelvaroResources, "KELVARO");
     forceLoad = options.force;
     w16auto::setMessageBoxAnswerer(answerMessageBox);
-    if (registerMainClass() != 0) return false;
-    applyOptionsToState(options);
-    vs.hwndMain = createMainWindow("");
-    if (!vs.hwndMain) return false;
+    startOptions = &options;
+    HINSTANCE instance = W16CreateInstance(&kelvaroResources, KELVARO_MODULE_NAME);
+    INT started = startViewer(instance, HINSTANCE(), "", applyOptionsToState);
+    startOptions = nullptr;
+    if (started != VIEWER_STARTED) return false;
     viewerProcedure = W16SetWindowProc(vs.hwndMain, quietProcedure);
     return true;
 }
 
-// What the viewer releases at its end.
+// What the viewer does at its end, but for writing the settings.
 void stopConverter() {
     if (vs.hwndMain) DestroyWindow(vs.hwndMain);
-    releaseViewerObjects();
-    UnregisterClass(vs.appName, vs.hInstance);
+    stopViewer(FALSE);
     w16auto::setMessageBoxAnswerer({});
     W16EndSession();
     resetViewerState();
 }
 
-// The viewer's file record for a picture, as its command line makes it: the
-// DOS path (C: is the host root) parsed with OF_PARSE, which gives the names
-// as found on disk, and the name behind the last backslash.
+// The viewer's file record for a picture, as its command line makes it from
+// the DOS path (C: is the host root).
 static bool openPictureRecord(const std::string& picture) {
     char dos[OFS_MAXPATHNAME];
     if (W16HostPathToDos(picture.c_str(), dos, sizeof dos) != 0) return false;
-    if (OpenFile(dos, &vs.pictureOf, OF_PARSE) == HFILE_ERROR) return false;
-    LPCSTR slash = findLastChar(vs.pictureOf.szPathName, '\\');
-    lstrcpy(vs.pictureName, slash ? AnsiNext(slash) : vs.pictureOf.szPathName);
-    OemToAnsi(vs.pictureName, vs.pictureName);
-    return true;
+    return parseCommandLine(dos) != FALSE;
 }
 
 static bool convertLoaded() {

@@ -284,12 +284,8 @@ static INT loadFailed(HWND hwnd, LPSTR pictureName, INT result) {
     if (result == -1) {
         showNotFoundMessage(hwnd, pictureName);
     }
-    if (vs.pictureLoaded) {
-        DeleteObject(vs.hBitmap);
-        GlobalFree(vs.hDibBits);
-    }
+    dropShownPicture();
     setTitle(hwnd, nullptr);
-    vs.pictureLoaded = 0;
     InvalidateRect(hwnd, NULL, TRUE);
     UpdateWindow(hwnd);
     return -1;

@@ -130,7 +130,8 @@ BOOL dosMatchPattern(LPCSTR pattern, LPCSTR name);
 
 // ---- Profile files -------------------------------------------------------------
 // A name without a directory is in the Windows directory: $W16_WINDIR, else
-// $XDG_CONFIG_HOME/kelvaro, else ~/.config/kelvaro (made on the first write).
+// $XDG_CONFIG_HOME/NAME, else ~/.config/NAME (made on the first write), where
+// NAME is the program's name.
 // Files are UTF-8 on disk (lines that are not are read as CP932) and are
 // rewritten whole through a temporary file under an advisory lock. A key
 // with an empty value reads as 0; integers are an optional sign and the
@@ -143,6 +144,9 @@ UINT GetProfileInt(LPCSTR section, LPCSTR key, INT defaultValue);
 INT GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, INT size);
 BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value);
 UINT GetWindowsDirectory(LPSTR buffer, UINT size);
+// The program tells the platform its name, which names its configuration
+// folder; until it does (or after an empty name) the folder is "w16".
+void W16SetProgramName(LPCSTR name);
 
 // ---- Strings (double-byte aware, code page 932) ------------------------------
 LPSTR lstrcpy(LPSTR dest, LPCSTR src);

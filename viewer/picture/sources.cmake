@@ -3,8 +3,10 @@ set(KELVARO_FOLDER_SOURCES
   bmpexport.cpp
   companions.cpp
   graphsaurus.cpp
+  guess.cpp
   interlace.cpp
   loader.cpp
+  memory.cpp
   patternmodes.cpp
   strings.cpp
 )

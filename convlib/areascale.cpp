@@ -1,5 +1,5 @@
 // Area-average scaling of 24-bit pictures: a box filter done one axis at a
-// time in 16.16 fixed point weights.
+// time with 16.16 fixed-point weights.
 #include <algorithm>
 #include <vector>
 
@@ -41,27 +41,43 @@ std::vector<Span> spansOf(unsigned from, unsigned to)
     return spans;
 }
 
-// One axis: `count` lines of `length` pixels, pixel k of a line at
-// line * lineStep + k * step (in bytes), into `to` pixels a line.
-struct Axis {
-    unsigned count;
-    size_t lineStep, step, outLineStep, outStep;
-};
-
-void scaleAxis(const uint8_t* from, uint8_t* to, const Axis& axis, const std::vector<Span>& spans)
+// Across: each row's pixels averaged into `to` pixels.
+void scaleRows(const uint8_t* from, unsigned width, unsigned rows, uint8_t* to, const std::vector<Span>& spans)
 {
-    for (unsigned line = 0; line < axis.count; ++line) {
-        const uint8_t* in = from + line * axis.lineStep;
-        uint8_t* out = to + line * axis.outLineStep;
-        for (size_t i = 0; i < spans.size(); ++i) {
-            uint32_t sum[3] = {32768, 32768, 32768};
+    const size_t outWidth = spans.size();
+    for (unsigned r = 0; r < rows; ++r) {
+        const uint8_t* in = from + (size_t)r * width * 3;
+        uint8_t* out = to + (size_t)r * outWidth * 3;
+        for (size_t i = 0; i < outWidth; ++i) {
             const Span& s = spans[i];
-            for (size_t k = 0; k < s.weights.size(); ++k)
+            const uint8_t* p = in + (size_t)s.first * 3;
+            uint32_t sum[3] = {32768, 32768, 32768};
+            for (size_t k = 0; k < s.weights.size(); ++k, p += 3)
                 for (int c = 0; c < 3; ++c)
-                    sum[c] += s.weights[k] * in[(s.first + k) * axis.step + c];
+                    sum[c] += s.weights[k] * p[c];
             for (int c = 0; c < 3; ++c)
-                out[i * axis.outStep + c] = (uint8_t)(sum[c] >> 16);
+                out[3 * i + c] = (uint8_t)(sum[c] >> 16);
         }
+    }
+}
+
+// Down: whole rows weighted and summed, a row at a time, so that every loop
+// runs along memory.
+void scaleColumns(const uint8_t* from, size_t rowBytes, uint8_t* to, const std::vector<Span>& spans)
+{
+    std::vector<uint32_t> sum(rowBytes);
+    for (size_t i = 0; i < spans.size(); ++i) {
+        const Span& s = spans[i];
+        std::fill(sum.begin(), sum.end(), 32768u);
+        for (size_t k = 0; k < s.weights.size(); ++k) {
+            const uint8_t* row = from + (s.first + k) * rowBytes;
+            const uint32_t w = s.weights[k];
+            for (size_t x = 0; x < rowBytes; ++x)
+                sum[x] += w * row[x];
+        }
+        uint8_t* out = to + i * rowBytes;
+        for (size_t x = 0; x < rowBytes; ++x)
+            out[x] = (uint8_t)(sum[x] >> 16);
     }
 }
 
@@ -71,8 +87,8 @@ void scaleArea(const uint8_t* from, unsigned fromWidth, unsigned fromHeight, uin
                unsigned toHeight)
 {
     std::vector<uint8_t> across((size_t)toWidth * fromHeight * 3);
-    scaleAxis(from, across.data(), {fromHeight, fromWidth * 3u, 3, toWidth * 3u, 3}, spansOf(fromWidth, toWidth));
-    scaleAxis(across.data(), to, {toWidth, 3, toWidth * 3u, 3, toWidth * 3u}, spansOf(fromHeight, toHeight));
+    scaleRows(from, fromWidth, fromHeight, across.data(), spansOf(fromWidth, toWidth));
+    scaleColumns(across.data(), (size_t)toWidth * 3, to, spansOf(fromHeight, toHeight));
 }
 
 }  // namespace kvrtrue

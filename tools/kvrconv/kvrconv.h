@@ -96,9 +96,10 @@ void sizeForAspect(const Options& options, UINT& width, UINT& height);
 // The loaded picture in its own colours as a 24-bit BMP or PNG; false with
 // the reason on standard error.
 bool writeTrueColour(const Options& options, const std::string& picture, OutputTarget& target);
-// A 24-bit PNG of `rgb` (top row first) through `sink`; false when a write failed.
+// A 24-bit PNG of `rgb` (top row first) through `sink`; false when a write
+// failed. `quick`: one filter and zlib's fastest level, for thumbnails.
 using ByteSink = std::function<bool(const void*, size_t)>;
-bool encodeRgbPng(const ByteSink& sink, const uint8_t* rgb, unsigned width, unsigned height);
+bool encodeRgbPng(const ByteSink& sink, const uint8_t* rgb, unsigned width, unsigned height, bool quick);
 // pHYs for PNGs written under --aspect: the shape of the output's pixels.
 void setPngAspect(void* png, void* info);
 // --thumbnail: a PNG whose long side is at most the size, without a session.

@@ -4,6 +4,7 @@
 // down to the size asked for. A palette file beside the picture is used
 // where the thumbnailer can see one.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -19,8 +20,12 @@
 
 static bool readWhole(const std::string& path, std::vector<BYTE>& bytes) {
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    bytes.resize(MAX_PICTURE_BYTES);
+    struct stat st;
+    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fd >= 0) close(fd);
+        return false;
+    }
+    bytes.resize(st.st_size < (off_t)MAX_PICTURE_BYTES ? (size_t)st.st_size : MAX_PICTURE_BYTES);
     size_t got = 0;
     ssize_t n;
     while (got < bytes.size() && (n = read(fd, bytes.data() + got, bytes.size() - got)) > 0) got += (size_t)n;
@@ -65,7 +70,7 @@ static bool savePng(const std::string& path, const std::vector<uint8_t>& rgb, un
     FILE* out = std::fopen(path.c_str(), "wb");
     if (!out) return false;
     bool ok = encodeRgbPng([out](const void* d, size_t n) { return writeFileAll(out, d, n); }, rgb.data(), width,
-                           height);
+                           height, true);
     ok = std::fclose(out) == 0 && ok;
     if (!ok) std::remove(path.c_str());
     return ok;

@@ -103,7 +103,7 @@ static void onWrite(png_structp png, png_bytep data, png_size_t length) {
 static void onFlush(png_structp) {}
 
 // Nothing here has a destructor: libpng leaves by longjmp on an error.
-bool encodeRgbPng(const ByteSink& sink, const uint8_t* rgb, unsigned width, unsigned height) {
+bool encodeRgbPng(const ByteSink& sink, const uint8_t* rgb, unsigned width, unsigned height, bool quick) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
@@ -118,6 +118,10 @@ bool encodeRgbPng(const ByteSink& sink, const uint8_t* rgb, unsigned width, unsi
     png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     setPngAspect(png, info);
+    if (quick) {
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+        png_set_compression_level(png, 1);
+    }
     png_write_info(png, info);
     for (unsigned r = 0; r < height; ++r) png_write_row(png, (png_bytep)rgb + (size_t)r * width * 3);
     png_write_end(png, info);
@@ -129,7 +133,7 @@ static bool encodeTrueColour(const Options& options, HFILE file, const std::vect
                              UINT height) {
     if (options.format == OutputFormat::Bmp) return encodeBmp24(file, rgb, width, height);
     return encodeRgbPng([file](const void* data, size_t length) { return writeAll(file, data, length); },
-                        rgb.data(), width, height);
+                        rgb.data(), width, height, false);
 }
 
 static bool renderLoaded(std::vector<uint8_t>& rgb, UINT width, UINT height) {

@@ -2,6 +2,8 @@
 // on any size with the conversion's column and line maps.
 #include "truecolour.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "kvrprivate.h"
@@ -141,6 +143,21 @@ double frameRatio(INT screenMode, Aspect aspect)
     const double fieldLines = (screenMode & KVRLIB_LINES_424) ? grid.lines / 2.0 : grid.lines;
     const double width = aspect == Aspect::Ntsc ? 256.0 * 8 / 7 : 256.0 * 7 / 5;
     return width / fieldLines;
+}
+
+Grid shownSize(INT screenMode, Aspect aspect)
+{
+    const Grid grid = pictureGrid(screenMode);
+    const double ratio = frameRatio(screenMode, aspect);
+    const double width = std::max((double)grid.columns, std::round(grid.lines * ratio));
+    return {(unsigned)width, (unsigned)std::lround(width / ratio)};
+}
+
+Grid fittedSize(Grid shown, unsigned limit)
+{
+    const double scale = std::min(1.0, (double)limit / std::max(shown.columns, shown.lines));
+    return {(unsigned)std::max(1L, std::lround(shown.columns * scale)),
+            (unsigned)std::max(1L, std::lround(shown.lines * scale))};
 }
 
 }  // namespace kvrtrue

@@ -35,6 +35,12 @@ enum class Aspect { Square, Ntsc, Pal };
 // and about 7:5 on PAL; 512-pixel lines half of that. Rounded to nearest.
 double frameRatio(INT screenMode, Aspect aspect);
 
+// The size the frame is shown at with the aspect's pixels and no MSX pixel
+// lost: the grid widened (or, for 512-pixel lines, heightened) to the ratio.
+Grid shownSize(INT screenMode, Aspect aspect);
+// `shown` made to fit inside limit x limit, never larger.
+Grid fittedSize(Grid shown, unsigned limit);
+
 // Area-average scaling of a 24-bit picture (a box filter: each output pixel
 // is the mean of the source area it covers, so thin lines and text fade
 // rather than vanish), up or down on either axis.

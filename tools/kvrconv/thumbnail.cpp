@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -51,17 +50,6 @@ static void readPalette(const std::string& picture, std::vector<BYTE>& palette) 
     if (pictureTypeScreenMode(type) >= 10) readCompanion(picture, ".pl7", palette);
 }
 
-// The size the frame is shown at with NTSC pixels, every MSX pixel kept, then
-// fitted inside size x size.
-static void thumbnailSize(INT screenMode, unsigned size, unsigned& width, unsigned& height) {
-    const kvrtrue::Grid grid = kvrtrue::pictureGrid(screenMode);
-    const double ratio = kvrtrue::frameRatio(screenMode, kvrtrue::Aspect::Ntsc);
-    double w = std::max((double)grid.columns, std::round(grid.lines * ratio)), h = std::round(w / ratio);
-    const double scale = std::min(1.0, size / std::max(w, h));
-    width = (unsigned)std::max(1L, std::lround(w * scale));
-    height = (unsigned)std::max(1L, std::lround(h * scale));
-}
-
 static bool writeFileAll(FILE* out, const void* data, size_t length) {
     return std::fwrite(data, 1, length, out) == length;
 }
@@ -95,8 +83,9 @@ int writeThumbnail(const Options& options) {
     if (!kvrtrue::render(decoded.vram.data(), decoded.palette, decoded.screenMode, grid.columns, grid.lines,
                          full.data()))
         return failed(picture, "has no screen mode to show");
-    unsigned width, height;
-    thumbnailSize(decoded.screenMode, options.thumbnail, width, height);
+    const kvrtrue::Grid shown = kvrtrue::shownSize(decoded.screenMode, kvrtrue::Aspect::Ntsc);
+    const unsigned width = kvrtrue::fittedSize(shown, options.thumbnail).columns;
+    const unsigned height = kvrtrue::fittedSize(shown, options.thumbnail).lines;
     std::vector<uint8_t> small((size_t)width * height * 3);
     kvrtrue::scaleArea(full.data(), grid.columns, grid.lines, small.data(), width, height);
     if (!savePng(options.pictures[1], small, width, height)) return failed(options.pictures[1], "cannot be written");

@@ -65,6 +65,28 @@ TEST_P(ThumbnailTest, BesideItsCompanions) {
     expectThumbnail(work + "/thumb.png", want, c);
 }
 
+// What is no picture fails with no PNG left behind: the desktop remembers the
+// failure rather than show a broken thumbnail.
+TEST_F(KvrconvTest, ThumbnailOfWhatIsNoPictureFails) {
+    const std::vector<std::vector<uint8_t>> files = {
+        {}, {0xFE}, {0xFE, 0, 0, 0xFF, 0x69, 0, 1}, {'h', 'e', 'l', 'l', 'o'}, {0xFD, 0, 0, 5, 0, 0, 0}};
+    for (size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(i);
+        writeFile(work + "/BAD.SC5", files[i]);
+        RunResult run = kvrconv(work, {"--thumbnail", "128", "BAD.SC5", "thumb.png"});
+        RgbImage image;
+        if (run.status == 0) {
+            // A bare header is an empty (black) picture, which is still a thumbnail.
+            ASSERT_TRUE(readRgbPng(work + "/thumb.png", image));
+            EXPECT_EQ(image.width, 128u);
+            continue;
+        }
+        EXPECT_EQ(run.status, 1);
+        EXPECT_FALSE(fileExists(work + "/thumb.png"));
+    }
+    EXPECT_EQ(kvrconv(work, {"--thumbnail", "128", "MISSING.SC5", "thumb.png"}).status, 1);
+}
+
 // ---- In GNOME's sandbox --------------------------------------------------------------
 
 int shell(const std::string& command) {

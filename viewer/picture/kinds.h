@@ -26,9 +26,6 @@ DWORD unpackGraphSaurus(const BYTE* data, DWORD size, BYTE* out, DWORD room);
 
 // ---- Pattern modes, SCREEN 1 to 4 (patternmodes.cpp) --------------------------------
 BOOL isPatternScreen(INT screenMode);
-// A palette table is the picture's own when no entry has a bit outside the
-// levels and not every entry is black.
-BOOL validPaletteTable(const BYTE* table);
 // Draws the dump held in vram (`size` bytes) as a 256 x 192 SCREEN 5 bitmap in
 // its place and sets the 16 colours; returns 5, the ScreenMode it became.
 INT drawPatternScreen(INT screenMode, BYTE* vram, DWORD size, WORD* palette);

@@ -47,12 +47,9 @@ static void takePalette(MemoryPicture& out, const BYTE* paletteFile, size_t pale
     }
 }
 
-static INT screenModeOf(LPCSTR name, const MemoryPicture& out, DWORD body) {
+static INT screenModeOf(LPCSTR name) {
     INT type = name ? findPictureType(name) : -1;
-    if (type != -1) {
-        return pictureTypeScreenMode(type);
-    }
-    return name ? 8 : guessScreenMode(out.vram.data(), body);
+    return type == -1 ? 8 : pictureTypeScreenMode(type);
 }
 
 BOOL decodePictureMemory(const BYTE* data, size_t length, LPCSTR name, const BYTE* paletteFile,
@@ -63,7 +60,7 @@ BOOL decodePictureMemory(const BYTE* data, size_t length, LPCSTR name, const BYT
     if (!data || !readBody(data, length, out, body)) {
         return FALSE;
     }
-    out.screenMode = screenModeOf(name, out, body);
+    out.screenMode = screenModeOf(name);
     if (isPatternScreen(out.screenMode)) {
         out.screenMode = (INT)(drawPatternScreen(out.screenMode, out.vram.data(), VRAM_PAGE, out.palette) |
                                KVRLIB_LINES_192);

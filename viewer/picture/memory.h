@@ -15,11 +15,8 @@ struct MemoryPicture {
 };
 
 // Decodes a picture file's bytes. `name` (CP932) gives the kind by its
-// extension, as the loader does; without one the kind is guessed from the
-// bytes. `paletteFile` (may be null) is the companion palette file's bytes.
+// extension, as the loader does (SCREEN 8 for an unknown one).
+// `paletteFile` (may be null) is the companion palette file's bytes.
 // FALSE for what the viewer would only load when forced (no BSAVE header).
 BOOL decodePictureMemory(const BYTE* data, size_t length, LPCSTR name, const BYTE* paletteFile,
                          size_t paletteLength, MemoryPicture& out);
-
-// The ScreenMode a picture without a known name most likely has (guess.cpp).
-INT guessScreenMode(const BYTE* vram, DWORD body);

@@ -63,7 +63,7 @@ static BYTE pixelOf(INT screenMode, const BYTE* d, INT x, INT y) {
 
 // A table is the picture's own when no entry has a bit outside the levels
 // and not every entry is black.
-BOOL validPaletteTable(const BYTE* table) {
+static BOOL validTable(const BYTE* table) {
     BOOL colour = FALSE;
     for (INT i = 0; i < 16; i++) {
         if ((table[2 * i] & 0x88) || (table[2 * i + 1] & 0xF8)) {
@@ -78,7 +78,7 @@ BOOL validPaletteTable(const BYTE* table) {
 // the MSX1's own colours for SCREEN 1 to 3, the MSX2 palette for SCREEN 4.
 static void choosePalette(INT screenMode, const BYTE* d, WORD* palette) {
     const BYTE* table = d + (screenMode == 1 || screenMode == 3 ? PALETTE_SCREEN13 : PALETTE_SCREEN24);
-    if (validPaletteTable(table)) {
+    if (validTable(table)) {
         for (INT i = 0; i < 16; i++) {
             palette[i] = paletteWordOf(table + 2 * i);
         }

@@ -3,7 +3,6 @@ set(KELVARO_FOLDER_SOURCES
   bmpexport.cpp
   companions.cpp
   graphsaurus.cpp
-  guess.cpp
   interlace.cpp
   loader.cpp
   memory.cpp

@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(Samples, TrueColourTest, ::testing::ValuesIn(kColourCas
 struct AspectCase {
     std::vector<std::string> args;
     uint32_t width, height;
-    bool phys;
+    double frameWidth;  // how wide 212 lines look: 0 square (no pHYs)
 };
 
 class AspectTest : public KvrconvTest, public ::testing::WithParamInterface<AspectCase> {};
@@ -77,17 +77,22 @@ TEST_P(AspectTest, SizeFollowsThePixelShape) {
     auto be = [&](size_t at) { return (uint32_t)png[at] << 24 | png[at + 1] << 16 | png[at + 2] << 8 | png[at + 3]; };
     EXPECT_EQ(be(16), c.width);
     EXPECT_EQ(be(20), c.height);
-    EXPECT_EQ(std::string(png.begin(), png.end()).find("pHYs") != std::string::npos, c.phys);
+    const size_t phys = std::string(png.begin(), png.end()).find("pHYs");
+    ASSERT_EQ(phys != std::string::npos, c.frameWidth > 0);
+    if (phys == std::string::npos) return;
+    // Pixel height over width: the frame's look against the pixels given it.
+    const double shape = (double)be(phys + 8) / be(phys + 4);
+    EXPECT_NEAR(shape, c.frameWidth / 212 * c.height / c.width, 1e-3);
 }
 
 const AspectCase kAspectCases[] = {
-    {{"--aspect", "square"}, 512, 424, false},
-    {{"--aspect", "ntsc"}, 584, 424, true},
-    {{"--aspect", "pal"}, 720, 424, true},
-    {{"--aspect", "ntsc", "--size", "1024x424"}, 1024, 742, true},
-    {{"--aspect", "ntsc", "--size", "2048x424"}, 2048, 1280, true},  // the height's limit
-    {{"--aspect", "ntsc", "--colours", "true"}, 584, 424, true},
-    {{"--aspect", "pal", "--mode", "4"}, 720, 424, true},
+    {{"--aspect", "square"}, 512, 424, 0},
+    {{"--aspect", "ntsc"}, 584, 424, 256.0 * 8 / 7},
+    {{"--aspect", "pal"}, 720, 424, 256.0 * 7 / 5},
+    {{"--aspect", "ntsc", "--size", "1024x424"}, 1024, 742, 256.0 * 8 / 7},
+    {{"--aspect", "ntsc", "--size", "2048x424"}, 2048, 1280, 256.0 * 8 / 7},  // the height's limit
+    {{"--aspect", "ntsc", "--colours", "true"}, 584, 424, 256.0 * 8 / 7},
+    {{"--aspect", "pal", "--mode", "4"}, 720, 424, 256.0 * 7 / 5},
 };
 INSTANTIATE_TEST_SUITE_P(Aspects, AspectTest, ::testing::ValuesIn(kAspectCases));
 

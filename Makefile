@@ -88,6 +88,8 @@ install: configure
 	cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX) -DKELVARO_PIXBUF_MODULEDIR=$(PIXBUF_MODULEDIR)
 	cmake --build $(BUILD) -j $(JOBS)
 	cmake --install $(BUILD) --prefix $(PREFIX)
+	@# Later installs of this build tree (tests, packagers) keep the modules under their prefix.
+	@cmake -S . -B $(BUILD) -UKELVARO_PIXBUF_MODULEDIR >/dev/null
 	-update-mime-database $(PREFIX)/share/mime 2>/dev/null
 	-update-desktop-database $(PREFIX)/share/applications 2>/dev/null
 	@if [ "$(PIXBUF_MODULEDIR)" = "$(PIXBUF_SYSTEM_DIR)" ]; then \

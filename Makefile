@@ -9,7 +9,8 @@ JOBS ?= $(shell nproc)
 # the window manager the display tests and the README's screenshots run under).
 PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libgtest-dev libgmock-dev \
             libbenchmark-dev unifont libpng-dev zlib1g-dev xvfb xauth xdotool xclip \
-            desktop-file-utils shared-mime-info libxml2-utils openbox
+            desktop-file-utils shared-mime-info libxml2-utils openbox \
+            libgdk-pixbuf-2.0-dev libgdk-pixbuf2.0-bin bubblewrap
 
 .PHONY: all deps configure build run test test-asan fuzz install clean
 
@@ -76,11 +77,30 @@ fuzz: deps
 	tests/fuzz/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 # Installs under PREFIX (default /usr/local): make install PREFIX=$$HOME/.local
+# The image loader modules go to gdk-pixbuf's own folder, whose cache is then
+# brought up to date; a user without rights there gets them under PREFIX with
+# a cache of their own (the README says how to point GDK_PIXBUF_MODULE_FILE
+# at it).
 PREFIX ?= /usr/local
-install: build
+PIXBUF_SYSTEM_DIR := $(shell pkg-config --variable=gdk_pixbuf_moduledir gdk-pixbuf-2.0 2>/dev/null)
+PIXBUF_QUERY := $(shell pkg-config --variable=gdk_pixbuf_query_loaders gdk-pixbuf-2.0 2>/dev/null)
+PIXBUF_MODULEDIR ?= $(if $(filter 0,$(shell id -u)),$(PIXBUF_SYSTEM_DIR),$(PREFIX)/lib/gdk-pixbuf-2.0/2.10.0/loaders)
+install: configure
+	cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX) -DKELVARO_PIXBUF_MODULEDIR=$(PIXBUF_MODULEDIR)
+	cmake --build $(BUILD) -j $(JOBS)
 	cmake --install $(BUILD) --prefix $(PREFIX)
+	@# Later installs of this build tree (tests, packagers) keep the modules under their prefix.
+	@cmake -S . -B $(BUILD) -UKELVARO_PIXBUF_MODULEDIR >/dev/null
 	-update-mime-database $(PREFIX)/share/mime 2>/dev/null
 	-update-desktop-database $(PREFIX)/share/applications 2>/dev/null
+	@if [ "$(PIXBUF_MODULEDIR)" = "$(PIXBUF_SYSTEM_DIR)" ]; then \
+	  $(PIXBUF_QUERY) --update-cache; \
+	else \
+	  $(PIXBUF_QUERY) $(PIXBUF_SYSTEM_DIR)/*.so $(PIXBUF_MODULEDIR)/libpixbufloader-msx*.so \
+	    > $(PIXBUF_MODULEDIR)/../loaders.cache && \
+	  echo "Image viewers find the MSX loaders with:" && \
+	  echo "  export GDK_PIXBUF_MODULE_FILE=$$(cd $(PIXBUF_MODULEDIR)/.. && pwd)/loaders.cache"; \
+	fi
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

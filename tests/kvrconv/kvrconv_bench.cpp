@@ -339,6 +339,23 @@ BENCHMARK(folderRun)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
 
+// The thumbnailer as a file manager runs it, start to end: the program alone
+// (--help, the start-up a thumbnail cannot avoid; target 10 ms) and a 512 x
+// 212 SCREEN 6 picture's 512 thumbnail (target 20 ms).
+void thumbnailRun(benchmark::State& state, bool picture) {
+    const std::string out = folder().root + "/thumb.png";
+    const std::string sample = std::string(KELVARO_SAMPLES_DIR) + "/STRIPES.SC6";
+    for (auto _ : state) {
+        bool ok = picture ? runKvrconv({"--thumbnail", "512", sample, out}, {}) : runKvrconv({"--help"}, {});
+        if (!ok) {
+            state.SkipWithError("kvrconv failed");
+            break;
+        }
+    }
+}
+BENCHMARK_CAPTURE(thumbnailRun, Start, false)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(thumbnailRun, Screen6Thumbnail512, true)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 int usableCores() {
     cpu_set_t set;
     return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;

@@ -113,6 +113,9 @@ bool convertPicture(const Options& options, const std::string& picture) {
         reportLine(picture, "not converted: the DOS path of its output would be longer than 127 bytes");
         return false;
     }
-    if (loadPicture(vs.hwndMain, vs.pictureName, &vs.pictureOf) != 0 || !convertLoaded()) return false;
+    if (loadPicture(vs.hwndMain, vs.pictureName, &vs.pictureOf) != 0) return false;
+    if (options.trueColour) return writeTrueColour(options, picture, target);
+    sizeForAspect(options, vs.dibWidth, vs.dibHeight);
+    if (!convertLoaded()) return false;
     return writeOutput(options, picture, target);
 }

@@ -15,5 +15,6 @@ int main(int argc, char** argv) {
         printUsage(stdout);
         return 0;
     }
+    if (options.thumbnail) return writeThumbnail(options);
     return convertAll(options) == 0 ? 0 : 1;
 }

@@ -4,13 +4,16 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "w16/kernel.h"
 
 enum class OutputFormat { Bmp, Png };
+enum class PixelAspect { Square, Ntsc, Pal };
 
 struct Options {
     std::string outputFile;    // -o
@@ -24,6 +27,9 @@ struct Options {
     int jobs = 1;              // -j
     bool quiet = false;        // -q
     bool help = false;         // -h, --help
+    bool trueColour = false;   // --colours true
+    PixelAspect aspect = PixelAspect::Square;  // --aspect
+    unsigned thumbnail = 0;    // --thumbnail SIZE: PICTURE OUTPUT
     std::vector<std::string> pictures;
 };
 
@@ -82,6 +88,22 @@ bool writeOutput(const Options& options, const std::string& picture, OutputTarge
 // The shown picture as an indexed PNG (the BMP's pixels and colour table) in
 // place of the file at the DOS `path`; 0, or -1 with errno set.
 int writeShownPng(LPCSTR path);
+
+// ---- True colour and the MSX aspect (truecolour.cpp, thumbnail.cpp) ---------------------
+// The DIB size for the loaded picture under --aspect: the width for the
+// lines (or, given --size, the height for the width), within the DIB limits.
+void sizeForAspect(const Options& options, UINT& width, UINT& height);
+// The loaded picture in its own colours as a 24-bit BMP or PNG; false with
+// the reason on standard error.
+bool writeTrueColour(const Options& options, const std::string& picture, OutputTarget& target);
+// A 24-bit PNG of `rgb` (top row first) through `sink`; false when a write
+// failed. `quick`: one filter and zlib's fastest level, for thumbnails.
+using ByteSink = std::function<bool(const void*, size_t)>;
+bool encodeRgbPng(const ByteSink& sink, const uint8_t* rgb, unsigned width, unsigned height, bool quick);
+// pHYs for PNGs written under --aspect: the shape of the output's pixels.
+void setPngAspect(void* png, void* info);
+// --thumbnail: a PNG whose long side is at most the size, without a session.
+int writeThumbnail(const Options& options);
 
 // ---- Messages and progress (report.cpp, progress.cpp) ------------------------------------
 // One line "PICTURE: text" on standard error, written at once so that lines

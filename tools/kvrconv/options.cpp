@@ -29,6 +29,11 @@ void printUsage(FILE* out) {
         "                   (--size and --mode still win)\n"
         "  --force          load pictures whose header is not BSAVE data\n"
         "  --format bmp|png output format (PNG: the same pixels and colour table)\n"
+        "  --colours true   24-bit output in the picture's own colours, no dithering\n"
+        "  --aspect square|ntsc|pal  size the lines so that pixels look as on an\n"
+        "                   MSX screen (NTSC 8:7, PAL 7:5; default square)\n"
+        "  --thumbnail SIZE PICTURE OUTPUT  a PNG thumbnail whose long side is at\n"
+        "                   most SIZE (128, 256, 512, 1024), true colour, NTSC aspect\n"
         "  -j N             convert with N worker processes\n"
         "  -q               no progress bar\n"
         "Without -o or -d each output goes next to its picture; an existing output\n"
@@ -89,6 +94,37 @@ static bool parseFormat(const char* text, Options& options, std::string& error) 
     return true;
 }
 
+static bool parseColours(const char* text, Options& options, std::string& error) {
+    if (std::strcmp(text, "true") == 0) options.trueColour = true;
+    else if (std::strcmp(text, "palette") == 0) options.trueColour = false;
+    else {
+        error = std::string("bad colours '") + text + "': use true or palette";
+        return false;
+    }
+    return true;
+}
+
+static bool parseAspect(const char* text, Options& options, std::string& error) {
+    if (std::strcmp(text, "square") == 0) options.aspect = PixelAspect::Square;
+    else if (std::strcmp(text, "ntsc") == 0) options.aspect = PixelAspect::Ntsc;
+    else if (std::strcmp(text, "pal") == 0) options.aspect = PixelAspect::Pal;
+    else {
+        error = std::string("bad aspect '") + text + "': use square, ntsc or pal";
+        return false;
+    }
+    return true;
+}
+
+static bool parseThumbnail(const char* text, Options& options, std::string& error) {
+    unsigned long size = 0;
+    if (!parseUnsigned(text, text + std::strlen(text), size) || size < 16 || size > 1024) {
+        error = std::string("bad thumbnail size '") + text + "': use 16 to 1024";
+        return false;
+    }
+    options.thumbnail = (unsigned)size;
+    return true;
+}
+
 static bool parseJobs(const char* text, Options& options, std::string& error) {
     unsigned long jobs = 0;
     if (!parseUnsigned(text, text + std::strlen(text), jobs) || jobs < 1 || jobs > MAX_JOBS) {
@@ -99,7 +135,7 @@ static bool parseJobs(const char* text, Options& options, std::string& error) {
     return true;
 }
 
-enum LongOption { OptMode = 256, OptSize, OptSettings, OptForce, OptFormat, OptHelp };
+enum LongOption { OptMode = 256, OptSize, OptSettings, OptForce, OptFormat, OptHelp, OptColours, OptAspect, OptThumbnail };
 
 static const struct option kLongOptions[] = {
     {"mode", required_argument, nullptr, OptMode},
@@ -108,6 +144,9 @@ static const struct option kLongOptions[] = {
     {"force", no_argument, nullptr, OptForce},
     {"format", required_argument, nullptr, OptFormat},
     {"help", no_argument, nullptr, OptHelp},
+    {"colours", required_argument, nullptr, OptColours},
+    {"aspect", required_argument, nullptr, OptAspect},
+    {"thumbnail", required_argument, nullptr, OptThumbnail},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -131,6 +170,9 @@ static bool applyOption(int c, const char* value, Options& options, std::string&
     case OptSettings: options.useSettings = true; return true;
     case OptForce: options.force = true; return true;
     case OptFormat: return parseFormat(value, options, error);
+    case OptColours: return parseColours(value, options, error);
+    case OptAspect: return parseAspect(value, options, error);
+    case OptThumbnail: return parseThumbnail(value, options, error);
     default: return false;
     }
 }
@@ -141,7 +183,9 @@ static bool isFolder(const std::string& path) {
 }
 
 static bool checkCombination(const Options& options, std::string& error) {
-    if (options.pictures.empty()) error = "no picture given";
+    if (options.thumbnail && options.pictures.size() != 2) error = "--thumbnail takes a picture and an output file";
+    else if (options.thumbnail) return true;
+    else if (options.pictures.empty()) error = "no picture given";
     else if (!options.outputFile.empty() && !options.outputDir.empty()) error = "-o and -d cannot be used together";
     else if (!options.outputFile.empty() && options.pictures.size() > 1)
         error = "-o names one output file, but " + std::to_string(options.pictures.size()) +

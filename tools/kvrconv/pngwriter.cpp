@@ -74,6 +74,7 @@ static bool encodePng(HFILE file, const BITMAPINFO& info, const BYTE* bits) {
         palette[i] = {info.bmiColors[i].rgbRed, info.bmiColors[i].rgbGreen, info.bmiColors[i].rgbBlue};
     png_set_PLTE(png, pngInfo, palette, colours);
     setCompression(png);
+    setPngAspect(png, pngInfo);
     png_write_info(png, pngInfo);
     size_t rowBytes = (size_t)h.biWidth * (size_t)depth / 8;
     for (LONG row = h.biHeight - 1; row >= 0; --row) png_write_row(png, bits + (size_t)row * rowBytes);

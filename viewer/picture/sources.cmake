@@ -5,6 +5,7 @@ set(KELVARO_FOLDER_SOURCES
   graphsaurus.cpp
   interlace.cpp
   loader.cpp
+  memory.cpp
   patternmodes.cpp
   strings.cpp
 )

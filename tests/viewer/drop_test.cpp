@@ -22,12 +22,13 @@ struct Outcome {
     size_t conversionCalls = 0;
     std::vector<std::string> boxes;  // text and type of each message box
     int beeps = 0;
+    bool operator==(const Outcome&) const = default;
 };
 
-static void describe(std::ostream& out, const Outcome& o) {
-    out << "title \"" << o.title << "\", loaded " << o.loaded << ", " << o.conversionCalls << " calls, "
-        << o.beeps << " beeps, boxes:";
-    for (const std::string& box : o.boxes) out << " [" << box << "]";
+void PrintTo(const Outcome& o, std::ostream* out) {
+    *out << "title \"" << o.title << "\", loaded " << o.loaded << ", " << o.conversionCalls << " calls, "
+         << o.beeps << " beeps, boxes:";
+    for (const std::string& box : o.boxes) *out << " [" << box << "]";
 }
 
 // Begins watching what opening a file does.
@@ -62,6 +63,8 @@ struct FileCase {
     const char* file;     // in the working directory
     const char* content;  // null: a picture; "/": a folder
     bool opens;
+    size_t boxes;
+    int beeps;
 };
 PRINT_CASE_BY_NAME(FileCase)
 
@@ -108,18 +111,10 @@ TEST_P(ViewerDropFile, EndsAsTheOpenDialogDoes) {
                              },
                              closeMain()}),
               0);
-    std::ostringstream both;
-    both << "dropped: ";
-    describe(both, dropped);
-    both << "\nchosen: ";
-    describe(both, chosen);
-    SCOPED_TRACE(both.str());
-    EXPECT_EQ(dropped.title, chosen.title);
-    EXPECT_EQ(dropped.loaded, chosen.loaded);
-    EXPECT_EQ(dropped.conversionCalls, chosen.conversionCalls);
-    EXPECT_EQ(dropped.boxes, chosen.boxes);
-    EXPECT_EQ(dropped.beeps, chosen.beeps);
+    EXPECT_EQ(dropped, chosen);
     EXPECT_EQ(dropped.loaded, c.opens);
+    EXPECT_EQ(dropped.boxes.size(), c.boxes);
+    EXPECT_EQ(dropped.beeps, c.beeps);
     if (c.opens) {
         EXPECT_EQ(dropped.title, std::string("Kelvaro - ") + c.file);
         EXPECT_EQ(lstrcmpi(recordPath.c_str(), dosPath(path(c.file)).c_str()), 0) << recordPath;
@@ -128,9 +123,9 @@ TEST_P(ViewerDropFile, EndsAsTheOpenDialogDoes) {
 }
 
 const FileCase fileCases[] = {
-    {"Picture", "PIC.SC5", nullptr, true},
-    {"TextFile", "NOTES.TXT", "not a picture at all", false},  // the header question, answered No
-    {"Folder", "PICS.SC5", "/", false},                       // no such file: a beep
+    {"Picture", "PIC.SC5", nullptr, true, 0, 0},
+    {"TextFile", "NOTES.TXT", "not a picture at all", false, 1, 0},  // the header question, answered No
+    {"Folder", "PICS.SC5", "/", false, 0, 1},                       // no such file: a beep
 };
 INSTANTIATE_TEST_SUITE_P(Files, ViewerDropFile, ::testing::ValuesIn(fileCases), caseName);
 

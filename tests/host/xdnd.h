@@ -1,4 +1,4 @@
-// A drag source for the end-to-end tests: what a file manager does when a
+// A drag source for the display tests: what a file manager does when a
 // file is dragged onto a window and let go, spoken in the X drag-and-drop
 // protocol (XDND, version 5) on a connection of its own.
 #pragma once

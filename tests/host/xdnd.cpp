@@ -1,4 +1,4 @@
-// The XDND drag source of the end-to-end tests.
+// The XDND drag source of the display tests.
 #include "xdnd.h"
 
 #include <X11/Xatom.h>

@@ -9,14 +9,18 @@
 
 #define BMP_EXTENSION ".BMP"
 
-static void openCommand(HWND hwnd) {
-    if (runOpenDialog(vs.hInstance, hwnd, vs.pictureName, &vs.pictureOf) == 0) {
-        return;
-    }
+void openChosenPicture(HWND hwnd) {
     UpdateWindow(hwnd);  // repaint under the closed dialog
     if (loadPicture(hwnd, vs.pictureName, &vs.pictureOf) != -1) {
         runConversion(hwnd, vs.pictureName);
     }
+}
+
+static void openCommand(HWND hwnd) {
+    if (runOpenDialog(vs.hInstance, hwnd, vs.pictureName, &vs.pictureOf) == 0) {
+        return;
+    }
+    openChosenPicture(hwnd);
 }
 
 // The picture's name with ".BMP" for its extension. A long name is cut at a

@@ -168,7 +168,8 @@ static void onInitMenuPopup(HWND hwnd) {
 LRESULT WNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE:
-        return onCreate(hwnd, (const CREATESTRUCT*)lParam);
+        DragAcceptFiles(hwnd, TRUE);
+        return resumeDrop(hwnd, onCreate(hwnd, (const CREATESTRUCT*)lParam));
     case WM_SIZE:
         scrollOnSize(hwnd);
         return 0;
@@ -211,7 +212,9 @@ LRESULT WNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         selectionButtonUp(hwnd, lParam);
         return 0;
     case WM_COMMAND:
-        return runCommand(hwnd, wParam, lParam);
+        return resumeDrop(hwnd, runCommand(hwnd, wParam, lParam));
+    case WM_DROPFILES:
+        return resumeDrop(hwnd, openDroppedFile(hwnd, HDROP(wParam)));
     default:
         return DefWindowProc(hwnd, message, wParam, lParam);
     }

@@ -2,6 +2,7 @@
 set(KELVARO_FOLDER_SOURCES
   commands.cpp
   convrun.cpp
+  drop.cpp
   frame.cpp
   kelvaro.cpp
   mainwnd.cpp

@@ -173,6 +173,10 @@ void copySelection(HWND hwnd);
 
 // ---- Dialogs (dialogs/) ------------------------------------------------------------------
 INT runOpenDialog(HINSTANCE instance, HWND owner, LPSTR nameBuffer, OFSTRUCT* fileRecord);
+// A file chosen without the dialog (dropped on the window), taken as its OK
+// takes a typed name: TRUE with the file's record in `fileRecord` and its
+// name in `nameBuffer`; FALSE, after a beep, when no such file exists.
+BOOL chooseOpenFile(LPCSTR path, LPSTR nameBuffer, OFSTRUCT* fileRecord);
 INT runSaveDialog(HINSTANCE instance, HWND owner, LPSTR nameBuffer, LPCSTR pattern,
                   LPCSTR defaultExt, OFSTRUCT* fileRecord);
 INT runSizeDialog(HINSTANCE instance, HWND owner);

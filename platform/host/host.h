@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "w16/keymods.h"  // the bits of HostEvent::mods
 
@@ -23,6 +25,7 @@ struct HostEvent {
         Resize,    // the host window's content size changed by the user
         Expose,    // contents must be presented again
         Move,      // the host window moved (x, y: new position on the desktop)
+        Drop,      // files dropped on the window at (x, y), in `files`
     };
     Kind kind = None;
     uint32_t window = 0;   // host window id
@@ -35,6 +38,7 @@ struct HostEvent {
     unsigned mods = 0;
     char text[32] = {};
     uint32_t time = 0;     // milliseconds
+    std::vector<std::string> files;  // Drop: absolute host paths in UTF-8
 };
 
 struct HostWindowDesc {

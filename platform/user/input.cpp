@@ -49,7 +49,8 @@ static bool isInput(HostEvent::Kind kind) {
     case HostEvent::MouseWheel:
     case HostEvent::KeyDown:
     case HostEvent::KeyUp:
-    case HostEvent::Text: return true;
+    case HostEvent::Text:
+    case HostEvent::Drop: return true;
     default: return false;
     }
 }
@@ -553,6 +554,7 @@ void userConvertRawInput(std::deque<MSG>& out) {
         keyMessages(e, out);
         break;
     case HostEvent::Text: textMessages(e, out); break;
+    case HostEvent::Drop: userDropMessage(e, out); break;
     default: break;
     }
 }

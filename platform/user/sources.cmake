@@ -24,6 +24,7 @@ set(W16_MODULE_SOURCES
   scrollbar.cpp
   scrolltrack.cpp
   sendmsg.cpp
+  shell/dragdrop.cpp
   sysicons.cpp
   sysmenu.cpp
   timer.cpp

@@ -28,7 +28,7 @@ inline int rectHeight(const RECT& r) { return r.bottom - r.top; }
 
 // ---- Handle tables --------------------------------------------------------------
 // Each kind has a range of its own (windows 0x8000-0x9FFF, menus 0xA000-0xAFFF, accelerator
-// tables 0xB000-0xB3FF, cursors 0xB400-0xB7FF, icons 0xB800-0xBBFF).
+// tables 0xB000-0xB3FF, cursors 0xB400-0xB7FF, icons 0xB800-0xBBFF, drops 0xBC00-0xBFFF).
 #define USER_HWND_BASE 0x8000
 #define USER_HWND_COUNT 0x2000
 #define USER_HMENU_BASE 0xA000
@@ -36,6 +36,7 @@ inline int rectHeight(const RECT& r) { return r.bottom - r.top; }
 #define USER_HACCEL_BASE 0xB000
 #define USER_HCURSOR_BASE 0xB400
 #define USER_HICON_BASE 0xB800
+#define USER_HDROP_BASE 0xBC00
 #define USER_SMALL_COUNT 0x400
 
 // ---- Classes ---------------------------------------------------------------------
@@ -192,6 +193,13 @@ POINT userEventScreenPoint(const HostEvent& event);
 void userResetInput(void);
 void userReleaseKeys(void);  // no key is held any more (the keyboard went to another program)
 POINT userCursorScreen(void);
+
+// ---- Dropped files (shell/dragdrop.cpp) ------------------------------------------------
+// A Drop host event becomes WM_DROPFILES for the window under the point that
+// accepts files (or its nearest ancestor that does); none when there is no
+// such window or it is disabled.
+void userDropMessage(const HostEvent& event, std::deque<MSG>& out);
+void userResetDrops(void);  // drops the program never finished go with the session
 
 // ---- Painting -----------------------------------------------------------------------
 void userInvalidate(UserWindow* w, const RECT* clientRect, bool erase);

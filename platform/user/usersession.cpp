@@ -40,6 +40,7 @@ void userEndSession(void) {
     userResetTimers();
     userResetQueue();
     userResetInput();
+    userResetDrops();
     userResetFocus();
     userResetCaret();
     userResetMessageBoxes();

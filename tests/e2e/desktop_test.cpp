@@ -9,8 +9,10 @@
 #include <filesystem>
 #include <sstream>
 
+#include "bsave.h"
 #include "desktop.h"
 #include "files.h"
+#include "xdnd.h"
 
 static const int kDibWidth = 512, kDibHeight = 424;
 // Generous, for a loaded two-core machine; nothing here waits this long when all is well.
@@ -294,6 +296,25 @@ TEST_F(E2eSession, OpenCopySaveQuit) {
         "SearchTypeOfFile=0,BLOAD/BSAVE形式 (*.sc?)", "HomeDirectory=" + dosPath(pictures)};
     for (const std::string& line : expected)
         EXPECT_NE(std::find(ini.begin(), ini.end(), line), ini.end()) << "KELVARO.INI lacks " << line;
+}
+
+// A picture dragged from a file manager and let go over the window opens,
+// as one chosen in the open dialog does.
+TEST_F(E2eSession, DroppedPictureOpens) {
+    std::string picture = work / "DROPPED.SC5";
+    fixtures::writeFile(picture, fixtures::screen5Dump());
+    startKelvaro(std::string(SAMPLES_DIR) + "/SUNSET.SC5", 1);
+    findMainWindow("Kelvaro - SUNSET.SC5", 1);
+    if (HasFatalFailure())
+        return;
+    std::string error;
+    ASSERT_TRUE(xdndDrop(client.x + client.width / 2, client.y + client.height / 2,
+                         "file://" + picture + "\r\n", kWaitMs, &error))
+        << error;
+    parkPointer();
+    EXPECT_TRUE(waitUntil([&] { return windowName(mainWindow) == "Kelvaro - DROPPED.SC5"; }, kWaitMs))
+        << "the title stayed \"" << windowName(mainWindow) << "\"";
+    quit();
 }
 
 // ---- Display scale and depth -----------------------------------------------------------

@@ -16,6 +16,7 @@
 #include "w16/session.h"
 #include "w16/windows.h"
 #include "xdisplay.h"
+#include "xdnd.h"
 
 #define SCREEN_W 1280
 #define SCREEN_H 1024
@@ -834,6 +835,39 @@ TEST_F(SdlHostUnderWm, DialogsAreDeclaredAsDialogs) {
         EXPECT_EQ(facts.motif[2] & (MWM_ALL | MWM_DECOR_MINIMIZE | MWM_DECOR_MAXIMIZE), 0u);
         EXPECT_EQ(has(facts.states, "_NET_WM_STATE_MODAL"), c.modal);
     }
+}
+
+// Files dragged from another program come as one Drop event: their host
+// paths decoded from the URIs, at the point where the drag let go.
+TEST_F(SdlHostUnderWm, DroppedFilesComeAsOneEvent) {
+    uint32_t id = openWindow("Target", 40, 40, 300, 200);
+    ASSERT_TRUE(pumpUntil([&] { return factsOf("Target").viewable; }));
+    int x = 0, y = 0;
+    ASSERT_TRUE(rootPosition(xid("Target"), &x, &y));
+    std::atomic<bool> done{false};
+    bool dropped = false;
+    std::string error;
+    std::thread source([&] {
+        dropped = xdndDrop(x + 50, y + 60,
+                           "file:///tmp/kelvaro%20drop/a%20b.SC5\r\n"
+                           "file:///tmp/%E3%83%94%E3%82%AF.SC7\r\n",
+                           5000, &error);
+        done = true;
+    });
+    HostEvent drop;
+    bool got = waitFor([](const HostEvent& e) { return e.kind == HostEvent::Drop; }, &drop, 6000);
+    pumpUntil([&] { return done.load(); });
+    source.join();
+    EXPECT_TRUE(dropped) << error;
+    ASSERT_TRUE(got) << "no drop came";
+    EXPECT_EQ(drop.window, id);
+    const std::vector<std::string> files{"/tmp/kelvaro drop/a b.SC5", "/tmp/\xE3\x83\x94\xE3\x82\xAF.SC7"};
+    EXPECT_EQ(drop.files, files);
+    EXPECT_EQ(drop.x, 50);
+    EXPECT_EQ(drop.y, 60);
+    pump(100);
+    auto isDrop = [](const HostEvent& e) { return e.kind == HostEvent::Drop; };
+    EXPECT_EQ(std::count_if(events.begin(), events.end(), isDrop), 0) << "one drop came as several events";
 }
 
 static LRESULT CALLBACK plainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -488,6 +488,16 @@ unsigned long inputFocus() {
     return focus == PointerRoot ? 0 : focus;
 }
 
+bool rootPosition(unsigned long window, int* x, int* y) {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d)
+        return false;
+    Window child = None;
+    bool ok = XTranslateCoordinates(d, window, DefaultRootWindow(d), 0, 0, x, y, &child);
+    XCloseDisplay(d);
+    return ok;
+}
+
 bool setDesktopResources(const char* resources) {
     Display* d = XOpenDisplay(nullptr);
     if (!d)

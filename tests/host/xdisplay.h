@@ -83,6 +83,8 @@ bool readWindowFacts(unsigned long window, WindowFacts& facts);
 bool requestMaximized(unsigned long window, bool maximized);
 // The window with the keyboard focus (0: none).
 unsigned long inputFocus();
+// Where the window's (0, 0) lies on the screen.
+bool rootPosition(unsigned long window, int* x, int* y);
 // What a window manager sends when the close button is pressed.
 bool sendCloseRequest(unsigned long window);
 // A clipboard manager's side of the hand-over at exit, run on a thread with

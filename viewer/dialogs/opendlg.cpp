@@ -55,17 +55,34 @@ static BOOL initDialog(HWND dialog) {
     return TRUE;
 }
 
+// A chosen name must be an existing file: its record goes to `dialogOf`
+// and its name to `dialogFileName`; a name of no file beeps.
+static BOOL takeExistingFile(LPCSTR name) {
+    if (OpenFile(name, vs.dialogOf, OF_EXIST) == HFILE_ERROR) {
+        MessageBeep(0);
+        return FALSE;
+    }
+    takeChosenFileName();
+    return TRUE;
+}
+
 static BOOL okCommand(HWND dialog) {
     if (enterSelectedDirectory(dialog, searchPatterns[typeRow()], searchPatterns[typeRow()])) {
         return TRUE;
     }
     GetDlgItemText(dialog, IDC_FILENAME, vs.dialogFileName, sizeof vs.dialogFileName);
-    if (OpenFile(vs.dialogFileName, vs.dialogOf, OF_EXIST) == HFILE_ERROR) {
-        MessageBeep(0);
-        return TRUE;
+    if (takeExistingFile(vs.dialogFileName)) {
+        EndDialog(dialog, 1);
     }
-    takeChosenFileName();
-    EndDialog(dialog, 1);
+    return TRUE;
+}
+
+BOOL chooseOpenFile(LPCSTR path, LPSTR nameBuffer, OFSTRUCT* fileRecord) {
+    vs.dialogOf = fileRecord;
+    if (!takeExistingFile(path)) {
+        return FALSE;
+    }
+    lstrcpy(nameBuffer, vs.dialogFileName);
     return TRUE;
 }
 

@@ -134,20 +134,24 @@ void press(int vk, const char* utf8, unsigned mods) {
     keyUp(vk, mods);
 }
 
-static void mouseAt(HostEvent::Kind kind, HWND hwnd, int x, int y, int button) {
+// An event at a client point of the window, in its host window's pixels.
+static bool atClientPoint(HostEvent& e, HWND hwnd, int x, int y, const char* what) {
     UserWindow* w = userWindow(hwnd);
     if (!w) {
-        fprintf(stderr, "w16 automation: mouse input for a window that does not exist\n");
-        return;
+        fprintf(stderr, "w16 automation: %s for a window that does not exist\n", what);
+        return false;
     }
-    UserWindow* top = userTopLevel(w);
     POINT o = userClientOrigin(w);
-    HostEvent e = event(kind);
-    e.window = top->host;
+    e.window = userTopLevel(w)->host;
     e.x = o.x + x;
     e.y = o.y + y;
+    return true;
+}
+
+static void mouseAt(HostEvent::Kind kind, HWND hwnd, int x, int y, int button) {
+    HostEvent e = event(kind);
     e.button = button;
-    push(e);
+    if (atClientPoint(e, hwnd, x, y, "mouse input")) push(e);
 }
 
 void mouseMove(HWND hwnd, int x, int y) {
@@ -233,6 +237,12 @@ void resizeWindow(HWND topLevel, int width, int height) {
 
 void hostFocus(HWND topLevel, bool gained) {
     windowEvent(gained ? HostEvent::FocusIn : HostEvent::FocusOut, topLevel, 0, 0);
+}
+
+void dropFiles(HWND hwnd, const std::vector<std::string>& pathsUtf8, int x, int y) {
+    HostEvent e = event(HostEvent::Drop);
+    e.files = pathsUtf8;
+    if (atClientPoint(e, hwnd, x, y, "a drop")) push(e);
 }
 
 // ---- Finding windows ---------------------------------------------------------------

@@ -95,6 +95,34 @@ static int buttonOf(Uint8 sdlButton) {
     }
 }
 
+// The files of one drop come one event each between its begin and its end;
+// they go to the program together, at the point where the mouse let go.
+void SdlHost::translateDrop(const SDL_DropEvent& e) {
+    switch (e.type) {
+    case SDL_DROPBEGIN:
+        dropping_.clear();
+        break;
+    case SDL_DROPFILE:
+        if (e.file)
+            dropping_.emplace_back(e.file);
+        break;
+    case SDL_DROPCOMPLETE: {
+        SDL_Window* window = SDL_GetWindowFromID(e.windowID);
+        if (!window || !find(e.windowID) || dropping_.empty())
+            break;
+        int gx = 0, gy = 0, wx = 0, wy = 0;
+        SDL_GetGlobalMouseState(&gx, &gy);
+        SDL_GetWindowPosition(window, &wx, &wy);
+        push(HostEvent::Drop, e.windowID, toProgram(gx - wx), toProgram(gy - wy));
+        pending_.back().files.swap(dropping_);
+        break;
+    }
+    default:
+        break;
+    }
+    SDL_free(e.file);
+}
+
 void SdlHost::translate(const SDL_Event& e) {
     size_t before = pending_.size();
     switch (e.type) {
@@ -154,6 +182,12 @@ void SdlHost::translate(const SDL_Event& e) {
         static_assert(sizeof e.text.text == sizeof pending_.back().text);
         memcpy(pending_.back().text, e.text.text, sizeof e.text.text);
         pending_.back().text[sizeof pending_.back().text - 1] = 0;
+        break;
+    case SDL_DROPBEGIN:
+    case SDL_DROPFILE:
+    case SDL_DROPTEXT:
+    case SDL_DROPCOMPLETE:
+        translateDrop(e.drop);
         break;
     case SDL_SYSWMEVENT:
         if (x11_ && e.syswm.msg)

@@ -98,6 +98,8 @@ bool SdlHost::open(char* error, size_t errorSize) {
         return false;
     }
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    SDL_EventState(SDL_DROPFILE, SDL_ENABLE);  // windows take files; dropped text is no file
+    SDL_EventState(SDL_DROPTEXT, SDL_DISABLE);
     scale_ = detectScale();
     // Windows takes a second click within two pixels each way as a double click.
     SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS, std::to_string(2 * scale_).c_str());

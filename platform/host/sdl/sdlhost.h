@@ -94,6 +94,7 @@ private:
     bool pollEvent(SDL_Event& e);
     bool takePending(HostEvent& event);
     void translateWindowEvent(const SDL_WindowEvent& e);
+    void translateDrop(const SDL_DropEvent& e);
     void windowResized(SdlWindow& w, int sdlWidth, int sdlHeight);
     void push(HostEvent::Kind kind, uint32_t window, int x = 0, int y = 0);
     int toProgram(int sdlPixels) const;
@@ -105,6 +106,7 @@ private:
     int scale_ = 1;
     std::map<uint32_t, SdlWindow> windows_;
     std::deque<HostEvent> pending_;
+    std::vector<std::string> dropping_;  // files of a drop not complete yet
 
     // The cursor: a system or colour cursor, or the software one (a shape
     // with inverted pixels) drawn over the frame of the window under the mouse.

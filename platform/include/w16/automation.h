@@ -63,6 +63,9 @@ void resizeWindow(HWND topLevel, int width, int height);  // the user resizing t
 // The desktop gives the keyboard to the window, or (gained false) takes it
 // away to another program's window.
 void hostFocus(HWND topLevel, bool gained);
+// Files (host paths, UTF-8) dragged from the desktop and dropped on the
+// window at (x, y) of its client area.
+void dropFiles(HWND hwnd, const std::vector<std::string>& pathsUtf8, int x = 0, int y = 0);
 
 // ---- Finding windows -----------------------------------------------------------------
 HWND findWindow(const char* className, const char* titleCp932);  // null pointers match anything

@@ -61,6 +61,7 @@ INT GetClassName(HWND hwnd, LPSTR buffer, INT size);
 #define WS_POPUPWINDOW (WS_POPUP | WS_BORDER | WS_SYSMENU)
 #define WS_EX_DLGMODALFRAME 0x00000001u
 #define WS_EX_TOPMOST 0x00000008u
+#define WS_EX_ACCEPTFILES 0x00000010u  // DragAcceptFiles (w16/shellapi.h) sets it
 #define CW_USEDEFAULT ((INT)0x8000)
 
 struct CREATESTRUCT {
@@ -313,6 +314,7 @@ HBRUSH W16SysColorBrush(INT index);  // a stock brush of that system colour
 #define WM_MBUTTONDBLCLK 0x0209
 #define WM_MOUSELAST 0x0209
 #define WM_PARENTNOTIFY 0x0210
+#define WM_DROPFILES 0x0233  // wParam: the HDROP (w16/shellapi.h)
 #define WM_CUT 0x0300
 #define WM_COPY 0x0301
 #define WM_PASTE 0x0302

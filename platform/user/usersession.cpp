@@ -39,6 +39,7 @@ void userEndSession(void) {
     userDestroyClasses();
     userResetTimers();
     userResetQueue();
+    userResetPresent();
     userResetInput();
     userResetFocus();
     userResetCaret();

@@ -45,6 +45,5 @@ void userEndSession(void) {
     userResetCaret();
     userResetMessageBoxes();
     userDeleteLookObjects();
-    gdiSetPaletteChangedHook(nullptr);
-    gdiSetForegroundQuery(nullptr);
+    gdiEndSession();
 }

@@ -10,10 +10,17 @@
 #include <sstream>
 #include <string>
 
+#include "gdi/surface.h"
 #include "w16/automation.h"
 #include "w16/kernel.h"
 #include "w16/session.h"
 #include "w16/windows.h"
+
+// Both processes run on a palette display, where the system palette shows.
+struct PaletteDisplay {
+    PaletteDisplay() { gdiResetDisplay(8); }
+    ~PaletteDisplay() { gdiResetDisplay(24); }
+};
 
 // Set in the child process: it writes what its first session sees there.
 static const char* kFreshFile = "USER_SESSION_FRESH_FILE";
@@ -42,6 +49,12 @@ static std::string observe(void) {
     s << "queued " << PeekMessage(&m, HWND(), 0, 0, PM_NOREMOVE) << "\n";
     s << "cursor count " << ShowCursor(TRUE) << "\n";
     ShowCursor(FALSE);
+    HDC dc = CreateCompatibleDC(HDC());
+    PALETTEENTRY system[256] = {};
+    s << "system palette " << GetSystemPaletteEntries(dc, 0, 256, system) << ":";
+    for (const PALETTEENTRY& e : system) s << " " << (e.peRed << 16 | e.peGreen << 8 | e.peBlue);
+    s << "\n";
+    DeleteDC(dc);
     return s.str();
 }
 
@@ -89,6 +102,11 @@ static void useASession(void) {
     SetClipboardData(CF_TEXT, text);
     CloseClipboard();
     ShowCursor(FALSE);
+    LOGPALETTE lp{0x300, 1, {{12, 34, 56, 0}}};
+    HDC dc = GetDC(w);
+    SelectPalette(dc, CreatePalette(&lp), FALSE);
+    RealizePalette(dc);
+    ReleaseDC(w, dc);
     SetCursorPos(300, 200);
     PostMessage(w, WM_USER, 0, 0);
     W16EndSession();
@@ -114,6 +132,7 @@ static std::string freshProcessSees(void) {
 }
 
 TEST(UserSession, ASecondSessionStartsAsAFreshProcessDoes) {
+    PaletteDisplay display;
     if (const char* file = getenv(kFreshFile)) {
         std::ofstream(file) << observeNewSession();
         return;

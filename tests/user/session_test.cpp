@@ -35,7 +35,7 @@ static std::string observe(void) {
       << (UINT)GetActiveWindow() << "\n";
     s << "clipboard owner " << (UINT)GetClipboardOwner() << " formats " << CountClipboardFormats()
       << " text " << IsClipboardFormatAvailable(CF_TEXT) << "\n";
-    s << "message time " << GetMessageTime() << " pos " << GetMessagePos() << "\n";
+    s << "ticks " << GetTickCount() << " message time " << GetMessageTime() << " pos " << GetMessagePos() << "\n";
     POINT c{-1, -1};
     GetCaretPos(&c);
     s << "caret " << c.x << "," << c.y << "\n";

@@ -305,10 +305,10 @@ static UINT ncMessage(const HostEvent& e, bool dbl) {
 static bool isDoubleClick(const HostEvent& e, HWND target, POINT screen) {
     if (e.kind != HostEvent::MouseDown) return false;
     DWORD t = e.time ? e.time : userNow();
-    bool dbl = input.lastClick.armed && input.lastClick.hwnd == target && input.lastClick.button == e.button &&
-               t - input.lastClick.time <= kDoubleClickTime &&
-               abs(screen.x - input.lastClick.pos.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
-               abs(screen.y - input.lastClick.pos.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+    const LastClick& last = input.lastClick;
+    bool dbl = last.armed && last.hwnd == target && last.button == e.button && t - last.time <= kDoubleClickTime &&
+               abs(screen.x - last.pos.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
+               abs(screen.y - last.pos.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
     input.lastClick = LastClick{target, e.button, t, screen, !dbl};  // a third press starts anew
     return dbl;
 }

@@ -83,6 +83,7 @@ static HDC newDc(DcType type, W16Surface* surface) {
 // Released window DCs wait here for the next GetDC, as the display's cache
 // of common DCs did: a program that takes a DC for every slice of its work
 // would otherwise spend most of the pair making and freeing the object.
+// The cache outlives sessions: a parked DC holds nothing of the session.
 static const size_t kCachedDcs = 5;
 
 static std::vector<WORD> cachedDcs;

@@ -74,6 +74,14 @@ void gdiResetDisplay(int bits) {
     resetSystemPalette();
 }
 
+void gdiEndSession(void) {
+    int bits = display().bits;
+    g = Display{};
+    g.bits = bits;
+    resetSystemPalette();
+    g.ready = true;
+}
+
 PixelFormat displayFormat() {
     switch (display().bits) {
     case 8: return PixelFormat::Index8;

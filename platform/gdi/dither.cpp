@@ -63,6 +63,7 @@ void chooseColours(const uint32_t* fixed, int count, uint32_t target, int* chose
 int luma(uint32_t rgb) { return 299 * channel(rgb, 16) + 587 * channel(rgb, 8) + 114 * channel(rgb, 0); }
 
 // The last colour dithered: a brush is often drawn with many times in a row.
+// A pure cache, kept across sessions.
 struct Dither {
     bool valid = false;
     PixelFormat format = PixelFormat::Rgb32;

@@ -14,6 +14,8 @@ constexpr WORD kHandleBase = 0x0010;
 constexpr size_t kMaxSlots = 0xFFFF - kHandleBase;
 constexpr int kStockCount = SYSTEM_FIXED_FONT + 1;
 
+// The table outlives sessions, so a handle of one session is never one of
+// the next, and the stock objects are made once per process.
 struct Table {
     HandleTable<std::unique_ptr<GdiObject>, kHandleBase, kMaxSlots> objects;
     int live[8] = {};  // per kind, stock and parked objects left out

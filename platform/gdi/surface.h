@@ -72,6 +72,10 @@ void gdiSetScreenSize(int width, int height);
 // Only while no surface, bitmap or DC of the old depth is alive.
 void gdiResetDisplay(int bits);
 
+// The session ended: the system palette, the hooks and the screen size start
+// afresh. The depth stays, as it is the process's setting.
+void gdiEndSession(void);
+
 // Monochrome cursors and icons drawn in software (hosts that cannot invert).
 // Pixels of a 32 x 32 picture; see w16/resource.h for the text form. Icon
 // digits are the 16 colours in the IBM VGA order: 0 black, 1 navy, 2 green,

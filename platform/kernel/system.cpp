@@ -9,6 +9,9 @@
 #include "w16/kernel.h"
 #include "w16/text/cp932.h"
 
+// The clock is the kernel's only tie to a session: the session sets it and
+// takes it back. Files, memory, drives and instances belong to the process,
+// and the folder name index and the profile cache are process-wide caches.
 static KernelClockFn clockSource = nullptr;
 
 void kernelSetClock(KernelClockFn clock) {

@@ -13,12 +13,15 @@ struct ClipEntry {
     HANDLE data;
 };
 
-static std::vector<ClipEntry> entries;
-static bool isOpen = false;
-static HWND opener;
-static HWND owner;
-static bool changed = false;   // since it was last offered to the desktop
-static bool offerDue = false;  // closed with new contents, offered at the next wait
+// The session's clipboard; a new session starts with an empty one.
+static struct ClipboardState {
+    std::vector<ClipEntry> entries;
+    bool isOpen = false;
+    HWND opener;
+    HWND owner;
+    bool changed = false;   // since it was last offered to the desktop
+    bool offerDue = false;  // closed with new contents, offered at the next wait
+} clip;
 
 static void freeData(UINT format, HANDLE data) {
     if (!data) return;
@@ -30,42 +33,43 @@ static void freeData(UINT format, HANDLE data) {
 }
 
 static ClipEntry* find(UINT format) {
-    for (ClipEntry& e : entries)
+    for (ClipEntry& e : clip.entries)
         if (e.format == format) return &e;
     return nullptr;
 }
 
 BOOL OpenClipboard(HWND hwnd) {
-    if (isOpen || (hwnd && !userWindow(hwnd))) return FALSE;
-    isOpen = true;
-    opener = hwnd;
+    if (clip.isOpen || (hwnd && !userWindow(hwnd))) return FALSE;
+    clip.isOpen = true;
+    clip.opener = hwnd;
     return TRUE;
 }
 
 BOOL EmptyClipboard(void) {
-    if (!isOpen) return FALSE;
-    if (owner && owner != opener && userWindow(owner)) SendMessage(owner, WM_DESTROYCLIPBOARD, 0, 0);
-    for (const ClipEntry& e : entries) freeData(e.format, e.data);
-    entries.clear();
-    owner = opener;
-    changed = true;
+    if (!clip.isOpen) return FALSE;
+    if (clip.owner && clip.owner != clip.opener && userWindow(clip.owner))
+        SendMessage(clip.owner, WM_DESTROYCLIPBOARD, 0, 0);
+    for (const ClipEntry& e : clip.entries) freeData(e.format, e.data);
+    clip.entries.clear();
+    clip.owner = clip.opener;
+    clip.changed = true;
     return TRUE;
 }
 
 HANDLE SetClipboardData(UINT format, HANDLE data) {
-    if (!isOpen || format == 0) return HANDLE();
+    if (!clip.isOpen || format == 0) return HANDLE();
     if (ClipEntry* e = find(format)) {
         if (e->data != data) freeData(format, e->data);
         e->data = data;
     } else {
-        entries.push_back(ClipEntry{format, data});
+        clip.entries.push_back(ClipEntry{format, data});
     }
-    changed = true;
+    clip.changed = true;
     return data;
 }
 
 HANDLE GetClipboardData(UINT format) {
-    if (!isOpen) return HANDLE();
+    if (!clip.isOpen) return HANDLE();
     ClipEntry* e = find(format);
     return e ? e->data : HANDLE();
 }
@@ -75,33 +79,33 @@ BOOL IsClipboardFormatAvailable(UINT format) {
 }
 
 INT CountClipboardFormats(void) {
-    return (INT)entries.size();
+    return (INT)clip.entries.size();
 }
 
 UINT EnumClipboardFormats(UINT format) {
-    if (!isOpen) return 0;
-    if (format == 0) return entries.empty() ? 0 : entries.front().format;
-    for (size_t i = 0; i + 1 < entries.size(); i++)
-        if (entries[i].format == format) return entries[i + 1].format;
+    if (!clip.isOpen) return 0;
+    if (format == 0) return clip.entries.empty() ? 0 : clip.entries.front().format;
+    for (size_t i = 0; i + 1 < clip.entries.size(); i++)
+        if (clip.entries[i].format == format) return clip.entries[i + 1].format;
     return 0;
 }
 
 HWND GetClipboardOwner(void) {
-    return userWindow(owner) ? owner : HWND();
+    return userWindow(clip.owner) ? clip.owner : HWND();
 }
 
 BOOL CloseClipboard(void) {
-    if (!isOpen) return FALSE;
-    isOpen = false;
-    opener = HWND();
-    if (changed) offerDue = true;
-    changed = false;
+    if (!clip.isOpen) return FALSE;
+    clip.isOpen = false;
+    clip.opener = HWND();
+    if (clip.changed) clip.offerDue = true;
+    clip.changed = false;
     return TRUE;
 }
 
 std::vector<unsigned> userClipboardFormats(void) {
     std::vector<unsigned> out;
-    for (const ClipEntry& e : entries) out.push_back(e.format);
+    for (const ClipEntry& e : clip.entries) out.push_back(e.format);
     return out;
 }
 
@@ -126,8 +130,8 @@ static void offerBitmap(Host* host, HANDLE data) {
 // Offered when the program next waits: by then the bitmap is no longer
 // selected into the DC that drew it.
 void userFlushClipboard(void) {
-    if (!offerDue) return;
-    offerDue = false;
+    if (!clip.offerDue) return;
+    clip.offerDue = false;
     Host* host = hostCurrent();
     if (!host) return;
     if (ClipEntry* e = find(CF_BITMAP)) offerBitmap(host, e->data);
@@ -136,13 +140,11 @@ void userFlushClipboard(void) {
 }
 
 void userClipboardWindowGone(HWND hwnd) {
-    if (isOpen && opener == hwnd) CloseClipboard();
-    if (owner == hwnd) owner = HWND();
+    if (clip.isOpen && clip.opener == hwnd) CloseClipboard();
+    if (clip.owner == hwnd) clip.owner = HWND();
 }
 
 void userResetClipboard(void) {
-    for (const ClipEntry& e : entries) freeData(e.format, e.data);
-    entries.clear();
-    isOpen = changed = offerDue = false;
-    opener = owner = HWND();
+    for (const ClipEntry& e : clip.entries) freeData(e.format, e.data);
+    clip = ClipboardState{};
 }

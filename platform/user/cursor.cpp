@@ -12,10 +12,14 @@ struct UserIcon {
 
 static HandleTable<UserCursor*, USER_HCURSOR_BASE, USER_SMALL_COUNT> cursors;
 static HandleTable<UserIcon*, USER_HICON_BASE, USER_SMALL_COUNT> icons;
-static HCURSOR current;
-static int showCount = 0;
-static HostCursor applied;
-static bool appliedOnce = false;
+// The handle tables outlive sessions, so handles stay unique across them;
+// the rest starts afresh with each session.
+static struct CursorState {
+    HCURSOR current;
+    int showCount = 0;
+    HostCursor applied;
+    bool appliedOnce = false;
+} shown;
 
 UserCursor* userCursor(HCURSOR cursor) {
     return cursors.get(cursor.value());
@@ -58,31 +62,31 @@ static bool sameCursor(const HostCursor& a, const HostCursor& b) {
 
 void userApplyCursor(void) {
     HostCursor hc;
-    UserCursor* c = showCount >= 0 ? userCursor(current) : nullptr;
+    UserCursor* c = shown.showCount >= 0 ? userCursor(shown.current) : nullptr;
     if (c && c->system) hc.system = c->system;
     if (c && c->picture) hc = HostCursor{c->picture->hotX, c->picture->hotY, c->picture->rows, 0};
     Host* host = hostCurrent();
-    if (!host || (appliedOnce && sameCursor(hc, applied))) return;
-    applied = hc;
-    appliedOnce = true;
+    if (!host || (shown.appliedOnce && sameCursor(hc, shown.applied))) return;
+    shown.applied = hc;
+    shown.appliedOnce = true;
     host->setCursor(hc);
 }
 
 HCURSOR SetCursor(HCURSOR cursor) {
-    HCURSOR old = current;
-    current = userCursor(cursor) ? cursor : HCURSOR();
+    HCURSOR old = shown.current;
+    shown.current = userCursor(cursor) ? cursor : HCURSOR();
     userApplyCursor();
     return old;
 }
 
 INT ShowCursor(BOOL show) {
-    showCount += show ? 1 : -1;
+    shown.showCount += show ? 1 : -1;
     userApplyCursor();
-    return (INT)showCount;
+    return (INT)shown.showCount;
 }
 
 HCURSOR userCurrentCursor(void) {
-    return current;
+    return shown.current;
 }
 
 // ---- Icons -------------------------------------------------------------------------------
@@ -151,7 +155,5 @@ void userDestroyCursors(void) {
         delete icons.get((WORD)(v - USER_HCURSOR_BASE + USER_HICON_BASE));
         icons.remove((WORD)(v - USER_HCURSOR_BASE + USER_HICON_BASE));
     }
-    current = HCURSOR();
-    showCount = 0;
-    appliedOnce = false;
+    shown = CursorState{};
 }

@@ -1,17 +1,21 @@
 // Focus and activation: one active top-level window, one focus window in it.
 #include "user/user_internal.h"
 
-static HWND active;
-static HWND focus;
+// Who has the keyboard in this session; a new session starts with no one.
+static struct FocusState {
+    HWND active;
+    HWND focus;
+    HWND taken;  // the host took the keyboard from it (see userHostFocusOut)
+} keyboard;
 
 HWND userFocus(void) {
-    if (focus && !userWindow(focus)) focus = HWND();
-    return focus;
+    if (keyboard.focus && !userWindow(keyboard.focus)) keyboard.focus = HWND();
+    return keyboard.focus;
 }
 
 HWND userActive(void) {
-    if (active && !userWindow(active)) active = HWND();
-    return active;
+    if (keyboard.active && !userWindow(keyboard.active)) keyboard.active = HWND();
+    return keyboard.active;
 }
 
 static LPARAM activateData(HWND other, UserWindow* w) {
@@ -41,13 +45,13 @@ void userActivate(UserWindow* top, bool byMouse) {
         sendActivateApp(true);
         if (top->dead || userActive()) return;  // a procedure chose otherwise meanwhile
     }
-    active = top->hwnd;
+    keyboard.active = top->hwnd;
     deactivate(userWindow(previous), top->hwnd);
-    if (top->dead || active != top->hwnd) return;
+    if (top->dead || keyboard.active != top->hwnd) return;
     userRaiseTopLevel(top);
     userSend(top, WM_QUERYNEWPALETTE, 0, 0);
     userSend(top, WM_NCACTIVATE, TRUE, 0);
-    if (top->dead || active != top->hwnd) return;
+    if (top->dead || keyboard.active != top->hwnd) return;
     userSend(top, WM_ACTIVATE, byMouse ? WA_CLICKACTIVE : WA_ACTIVE, activateData(previous, top));
 }
 
@@ -73,9 +77,9 @@ HWND SetFocus(HWND hwnd) {
     }
     if (userFocus() == hwnd) return old;
     old = userFocus();
-    focus = hwnd;
+    keyboard.focus = hwnd;
     if (UserWindow* o = userWindow(old)) userSend(o, WM_KILLFOCUS, hwnd.value(), 0);
-    if (w && !w->dead && focus == hwnd) userSend(w, WM_SETFOCUS, old.value(), 0);
+    if (w && !w->dead && keyboard.focus == hwnd) userSend(w, WM_SETFOCUS, old.value(), 0);
     return old;
 }
 
@@ -113,7 +117,7 @@ void userWindowGone(UserWindow* w) {
         userActivate(next, false);
         return;
     }
-    active = HWND();
+    keyboard.active = HWND();
     deactivate(w, HWND());
     sendActivateApp(false);
 }
@@ -123,32 +127,31 @@ void userWindowGone(UserWindow* w) {
 // The host took the keyboard from this window. Applied once the events
 // waiting have been read, since focus moving between two of the program's
 // own windows arrives as a loss followed by a gain.
-static HWND focusTaken;
 
 void userHostFocusOut(UserWindow* top) {
-    if (top->hwnd == userActive()) focusTaken = top->hwnd;
+    if (top->hwnd == userActive()) keyboard.taken = top->hwnd;
 }
 
 void userHostFocusIn(void) {
-    focusTaken = HWND();
+    keyboard.taken = HWND();
 }
 
 // Another program's window is active now: ours is deactivated and the focus
 // leaves it, as when the user switches programs.
 void userApplyHostFocus(void) {
-    if (!focusTaken) return;
-    UserWindow* old = userWindow(focusTaken);
-    focusTaken = HWND();
+    if (!keyboard.taken) return;
+    UserWindow* old = userWindow(keyboard.taken);
+    keyboard.taken = HWND();
     if (!old || old->hwnd != userActive()) return;
-    active = HWND();
+    keyboard.active = HWND();
     deactivate(old, HWND());
     sendActivateApp(false);
     HWND lost = userFocus();
-    focus = HWND();
+    keyboard.focus = HWND();
     if (UserWindow* f = userWindow(lost)) userSend(f, WM_KILLFOCUS, 0, 0);
     userReleaseKeys();
 }
 
 void userResetFocus(void) {
-    active = focus = focusTaken = HWND();
+    keyboard = FocusState{};
 }

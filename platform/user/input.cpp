@@ -11,12 +11,6 @@
 
 static const DWORD kDoubleClickTime = 500;
 
-static std::deque<HostEvent> raw;
-static BYTE keyState[256];
-static POINT cursor{0, 0};
-static HWND capture;
-static bool altAlone = false, altTapped = false;
-
 // The host sends the text a key types as an event of its own right after
 // the key. It waits with the key's message: TranslateMessage makes the
 // characters, so a key that a menu, accelerator or dialog used up types
@@ -28,7 +22,6 @@ struct KeyText {
     std::string text;  // CP932
 };
 static const size_t kMaxKeyTexts = 16;  // keys no one translates are forgotten
-static std::deque<KeyText> keyTexts;
 
 struct LastClick {
     HWND hwnd;
@@ -37,7 +30,6 @@ struct LastClick {
     POINT pos{0, 0};
     bool armed = false;
 };
-static LastClick lastClick;
 
 // ---- Host events ------------------------------------------------------------------------
 
@@ -96,35 +88,46 @@ static UserWindow* enabledPopupOf(UserWindow* top) {
 // presses them again on the second at once. Those presses are the same keys
 // held on, so they come as repeats: Alt held is no new press in a menu.
 static const uint32_t kFocusMoveMs = 50;
-static std::vector<int> releasedKeys;  // the key releases just before, in a row
-static uint32_t releasedTime = 0;
-static std::vector<int> carriedKeys;   // released as the keyboard left one of our windows
-static uint32_t carriedTime = 0;
+
+// Everything input keeps for the session; a new session starts from a fresh one.
+static struct InputState {
+    std::deque<HostEvent> raw;
+    BYTE keyState[256] = {};
+    POINT cursor{0, 0};
+    HWND capture;
+    bool altAlone = false, altTapped = false;
+    std::deque<KeyText> keyTexts;
+    LastClick lastClick;
+    std::vector<int> releasedKeys;  // the key releases just before, in a row
+    uint32_t releasedTime = 0;
+    std::vector<int> carriedKeys;   // released as the keyboard left one of our windows
+    uint32_t carriedTime = 0;
+} input;
 
 static void noteRelease(const HostEvent& e) {
-    if (e.time - releasedTime > kFocusMoveMs) releasedKeys.clear();
-    releasedKeys.push_back(e.vk);
-    releasedTime = e.time;
-    carriedKeys.clear();
+    if (e.time - input.releasedTime > kFocusMoveMs) input.releasedKeys.clear();
+    input.releasedKeys.push_back(e.vk);
+    input.releasedTime = e.time;
+    input.carriedKeys.clear();
 }
 
 static void notePress(HostEvent& e) {
-    auto it = std::find(carriedKeys.begin(), carriedKeys.end(), e.vk);
-    bool carried = it != carriedKeys.end() && e.time - carriedTime <= kFocusMoveMs;
+    auto it = std::find(input.carriedKeys.begin(), input.carriedKeys.end(), e.vk);
+    bool carried = it != input.carriedKeys.end() && e.time - input.carriedTime <= kFocusMoveMs;
     if (carried) {
         e.repeat = true;
-        carriedKeys.erase(it);
+        input.carriedKeys.erase(it);
     } else {
-        carriedKeys.clear();
+        input.carriedKeys.clear();
     }
-    releasedKeys.clear();
+    input.releasedKeys.clear();
 }
 
 static void noteKeyboardLeft(const HostEvent& e) {
-    carriedKeys.clear();
-    if (e.time - releasedTime <= kFocusMoveMs) carriedKeys.swap(releasedKeys);
-    releasedKeys.clear();
-    carriedTime = e.time;
+    input.carriedKeys.clear();
+    if (e.time - input.releasedTime <= kFocusMoveMs) input.carriedKeys.swap(input.releasedKeys);
+    input.releasedKeys.clear();
+    input.carriedTime = e.time;
 }
 
 static void noteHeldKeys(HostEvent& e) {
@@ -140,7 +143,7 @@ void userTakeHostEvent(const HostEvent& hostEvent) {
     HostEvent event = hostEvent;
     noteHeldKeys(event);
     if (isInput(event.kind)) {
-        raw.push_back(event);
+        input.raw.push_back(event);
         return;
     }
     UserWindow* top = userWindowOfHost(event.window);
@@ -165,13 +168,13 @@ void userTakeHostEvent(const HostEvent& hostEvent) {
 }
 
 bool userHasRawInput(void) {
-    return !raw.empty();
+    return !input.raw.empty();
 }
 
 bool userPopRawInput(HostEvent& event) {
-    if (raw.empty()) return false;
-    event = raw.front();
-    raw.pop_front();
+    if (input.raw.empty()) return false;
+    event = input.raw.front();
+    input.raw.pop_front();
     return true;
 }
 
@@ -182,15 +185,15 @@ POINT userEventScreenPoint(const HostEvent& event) {
 }
 
 POINT userCursorScreen(void) {
-    return cursor;
+    return input.cursor;
 }
 
 // ---- Key state -------------------------------------------------------------------------------
 
 static void setKey(int vk, bool down) {
     if (vk <= 0 || vk > 255) return;
-    if (down && !(keyState[vk] & 0x80)) keyState[vk] ^= 0x01;
-    keyState[vk] = (BYTE)(down ? keyState[vk] | 0x80 : keyState[vk] & ~0x80);
+    if (down && !(input.keyState[vk] & 0x80)) input.keyState[vk] ^= 0x01;
+    input.keyState[vk] = (BYTE)(down ? input.keyState[vk] | 0x80 : input.keyState[vk] & ~0x80);
 }
 
 // Modifier state travels with every event, so injected input needs no
@@ -222,7 +225,7 @@ void userNoteKeyState(const HostEvent& e) {
     case HostEvent::MouseMove:
     case HostEvent::MouseWheel:
         noteModifiers(e);
-        cursor = userEventScreenPoint(e);
+        input.cursor = userEventScreenPoint(e);
         break;
     default: break;
     }
@@ -230,7 +233,7 @@ void userNoteKeyState(const HostEvent& e) {
 
 INT GetKeyState(INT virtualKey) {
     if (virtualKey <= 0 || virtualKey > 255) return 0;
-    BYTE s = keyState[virtualKey];
+    BYTE s = input.keyState[virtualKey];
     return (INT)(int16_t)(((s & 0x80) ? 0x8000 : 0) | (s & 0x01));
 }
 
@@ -239,34 +242,34 @@ INT GetAsyncKeyState(INT virtualKey) {
 }
 
 static bool keyDown(int vk) {
-    return (keyState[vk] & 0x80) != 0;
+    return (input.keyState[vk] & 0x80) != 0;
 }
 
 BOOL GetCursorPos(POINT* point) {
     if (!point) return FALSE;
-    *point = cursor;
+    *point = input.cursor;
     return TRUE;
 }
 
 void SetCursorPos(INT x, INT y) {
-    cursor = POINT{x, y};
+    input.cursor = POINT{x, y};
 }
 
 // ---- Capture ------------------------------------------------------------------------------------
 
 HWND SetCapture(HWND hwnd) {
-    HWND old = capture;
-    capture = userWindow(hwnd) ? hwnd : HWND();
+    HWND old = input.capture;
+    input.capture = userWindow(hwnd) ? hwnd : HWND();
     return old;
 }
 
 void ReleaseCapture(void) {
-    capture = HWND();
+    input.capture = HWND();
 }
 
 HWND GetCapture(void) {
-    if (capture && !userWindow(capture)) capture = HWND();
-    return capture;
+    if (input.capture && !userWindow(input.capture)) input.capture = HWND();
+    return input.capture;
 }
 
 // ---- Mouse messages -----------------------------------------------------------------------------
@@ -303,11 +306,11 @@ static UINT ncMessage(const HostEvent& e, bool dbl) {
 static bool isDoubleClick(const HostEvent& e, HWND target, POINT screen) {
     if (e.kind != HostEvent::MouseDown) return false;
     DWORD t = e.time ? e.time : userNow();
-    bool dbl = lastClick.armed && lastClick.hwnd == target && lastClick.button == e.button &&
-               t - lastClick.time <= kDoubleClickTime &&
-               abs(screen.x - lastClick.pos.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
-               abs(screen.y - lastClick.pos.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
-    lastClick = LastClick{target, e.button, t, screen, !dbl};  // a third press starts anew
+    const LastClick& last = input.lastClick;
+    bool dbl = last.armed && last.hwnd == target && last.button == e.button && t - last.time <= kDoubleClickTime &&
+               abs(screen.x - last.pos.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
+               abs(screen.y - last.pos.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+    input.lastClick = LastClick{target, e.button, t, screen, !dbl};  // a third press starts anew
     return dbl;
 }
 
@@ -325,14 +328,14 @@ static bool mouseActivate(UserWindow* w, UserWindow* top, int hit, UINT message)
 }
 
 static MSG mouseMsg(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, const HostEvent& e) {
-    return MSG{hwnd, message, wParam, lParam, e.time ? e.time : userNow(), cursor};
+    return MSG{hwnd, message, wParam, lParam, e.time ? e.time : userNow(), input.cursor};
 }
 
 static void capturedMouse(const HostEvent& e, std::deque<MSG>& out) {
-    UserWindow* w = userWindow(capture);
-    POINT p = cursor;
+    UserWindow* w = userWindow(input.capture);
+    POINT p = input.cursor;
     ScreenToClient(w->hwnd, &p);
-    bool dbl = isDoubleClick(e, w->hwnd, cursor) && (w->cls->wc.style & CS_DBLCLKS);
+    bool dbl = isDoubleClick(e, w->hwnd, input.cursor) && (w->cls->wc.style & CS_DBLCLKS);
     out.push_back(mouseMsg(w->hwnd, clientMessage(e, dbl), mouseKeys(),
                            MAKELPARAM((WORD)p.x, (WORD)p.y), e));
 }
@@ -340,7 +343,7 @@ static void capturedMouse(const HostEvent& e, std::deque<MSG>& out) {
 static void wheel(const HostEvent& e, UserWindow* w, std::deque<MSG>& out);
 
 static void freeMouse(const HostEvent& e, std::deque<MSG>& out) {
-    UserWindow* w = userWindowFromScreen(cursor, nullptr);
+    UserWindow* w = userWindowFromScreen(input.cursor, nullptr);
     if (!w) return;
     if (e.kind == HostEvent::MouseWheel) {
         wheel(e, w, out);
@@ -353,17 +356,17 @@ static void freeMouse(const HostEvent& e, std::deque<MSG>& out) {
             if (UserWindow* popup = enabledPopupOf(top)) userActivate(popup, true);
         return;
     }
-    int hit = hitTest(w, cursor);
+    int hit = hitTest(w, input.cursor);
     if (w->dead) return;
     bool client = hit == HTCLIENT;
-    bool dbl = isDoubleClick(e, w->hwnd, cursor) && (!client || (w->cls->wc.style & CS_DBLCLKS));
+    bool dbl = isDoubleClick(e, w->hwnd, input.cursor) && (!client || (w->cls->wc.style & CS_DBLCLKS));
     UINT message = client ? clientMessage(e, dbl) : ncMessage(e, dbl);
     if (down && !mouseActivate(w, top, hit, message)) return;
     if (w->dead) return;
     if (e.kind != HostEvent::MouseUp)
         userSend(w, WM_SETCURSOR, w->hwnd.value(), MAKELPARAM((WORD)hit, (WORD)message));
     if (!message || w->dead) return;
-    POINT p = cursor;
+    POINT p = input.cursor;
     if (client) ScreenToClient(w->hwnd, &p);
     WPARAM wParam = client ? mouseKeys() : (WPARAM)hit;
     out.push_back(mouseMsg(w->hwnd, message, wParam, MAKELPARAM((WORD)p.x, (WORD)p.y), e));
@@ -440,11 +443,11 @@ static LPARAM keyData(const HostEvent& e, bool up, bool alt) {
 
 static void noteAltTap(const HostEvent& e) {
     if (e.kind == HostEvent::KeyDown) {
-        if (e.vk == VK_MENU && !e.repeat) altAlone = true;
-        else if (e.vk != VK_MENU) altAlone = false;
+        if (e.vk == VK_MENU && !e.repeat) input.altAlone = true;
+        else if (e.vk != VK_MENU) input.altAlone = false;
     } else if (e.kind == HostEvent::KeyUp && e.vk == VK_MENU) {
-        altTapped = altAlone;
-        altAlone = false;
+        input.altTapped = input.altAlone;
+        input.altAlone = false;
     }
 }
 
@@ -457,10 +460,10 @@ static bool typingKey(int vk) {
 // host), taken out of the raw queue.
 static bool takeKeyText(const HostEvent& key, HostEvent& text) {
     if (key.kind != HostEvent::KeyDown || !typingKey(key.vk)) return false;
-    if (raw.empty()) userPollHost();
-    if (raw.empty() || raw.front().kind != HostEvent::Text) return false;
-    text = raw.front();
-    raw.pop_front();
+    if (input.raw.empty()) userPollHost();
+    if (input.raw.empty() || input.raw.front().kind != HostEvent::Text) return false;
+    text = input.raw.front();
+    input.raw.pop_front();
     return true;
 }
 
@@ -474,23 +477,23 @@ static std::string cp932Of(const HostEvent& text) {
 }
 
 static void keepKeyText(const MSG& key, const HostEvent& text) {
-    if (keyTexts.size() >= kMaxKeyTexts) keyTexts.pop_front();
-    keyTexts.push_back(KeyText{key.hwnd, key.wParam, key.time, cp932Of(text)});
+    if (input.keyTexts.size() >= kMaxKeyTexts) input.keyTexts.pop_front();
+    input.keyTexts.push_back(KeyText{key.hwnd, key.wParam, key.time, cp932Of(text)});
 }
 
 std::string userTakeKeyText(const MSG* key) {
-    for (auto it = keyTexts.begin(); it != keyTexts.end(); ++it) {
+    for (auto it = input.keyTexts.begin(); it != input.keyTexts.end(); ++it) {
         if (it->hwnd != key->hwnd || it->vk != key->wParam || it->time != key->time) continue;
         std::string text = std::move(it->text);
-        keyTexts.erase(it);
+        input.keyTexts.erase(it);
         return text;
     }
     return std::string();
 }
 
 bool userTakeAltTap(void) {
-    bool t = altTapped;
-    altTapped = false;
+    bool t = input.altTapped;
+    input.altTapped = false;
     return t;
 }
 
@@ -508,7 +511,7 @@ static void keyMessages(const HostEvent& e, std::deque<MSG>& out) {
     bool sys = (alt && !keyDown(VK_CONTROL)) || e.vk == VK_F10 || noFocus;
     UINT message = up ? (sys ? WM_SYSKEYUP : WM_KEYUP) : (sys ? WM_SYSKEYDOWN : WM_KEYDOWN);
     out.push_back(MSG{target->hwnd, message, (WPARAM)e.vk, keyData(e, up, alt),
-                      e.time ? e.time : userNow(), cursor});
+                      e.time ? e.time : userNow(), input.cursor});
     if (typed) keepKeyText(out.back(), text);
 }
 
@@ -518,14 +521,14 @@ static void textMessages(const HostEvent& e, std::deque<MSG>& out) {
     UserWindow* target = userWindow(userFocus());
     if (!target || !userIsEnabledChain(target)) return;
     for (unsigned char c : cp932Of(e))
-        out.push_back(MSG{target->hwnd, WM_CHAR, (WPARAM)c, 1, e.time ? e.time : userNow(), cursor});
+        out.push_back(MSG{target->hwnd, WM_CHAR, (WPARAM)c, 1, e.time ? e.time : userNow(), input.cursor});
 }
 
 // Moves that a later move of the same window overtakes are not worth a
 // message each, as in Windows.
 static bool overtaken(const HostEvent& e) {
-    if (e.kind != HostEvent::MouseMove || raw.empty()) return false;
-    const HostEvent& next = raw.front();
+    if (e.kind != HostEvent::MouseMove || input.raw.empty()) return false;
+    const HostEvent& next = input.raw.front();
     return next.kind == HostEvent::MouseMove && next.window == e.window && next.mods == e.mods;
 }
 
@@ -561,17 +564,10 @@ void userConvertRawInput(std::deque<MSG>& out) {
 
 // Toggles (Caps Lock, Num Lock) stay as they are.
 void userReleaseKeys(void) {
-    for (BYTE& b : keyState) b &= 0x01;
-    altAlone = altTapped = false;
+    for (BYTE& b : input.keyState) b &= 0x01;
+    input.altAlone = input.altTapped = false;
 }
 
 void userResetInput(void) {
-    raw.clear();
-    for (BYTE& b : keyState) b = 0;
-    altAlone = altTapped = false;
-    keyTexts.clear();
-    releasedKeys.clear();
-    carriedKeys.clear();
-    capture = HWND();
-    lastClick = LastClick{};
+    input = InputState{};
 }

@@ -69,8 +69,11 @@ void userSurfaceDestroy(UserWindow* w) {
     w->hasDirty = false;
 }
 
-// Something was drawn or retitled since the last present.
-static bool presentPending = true;
+// What presenting keeps for the session; a new session starts from a fresh one.
+static struct PresentState {
+    bool pending = true;  // something was drawn or retitled since the last present
+    DWORD last = 0;       // when the last present ran
+} presenting;
 
 // Runs on every ReleaseDC, so the rectangle arithmetic stays here.
 static bool contains(const RECT& outer, const RECT& inner) {
@@ -80,7 +83,7 @@ static bool contains(const RECT& outer, const RECT& inner) {
 
 void userMarkDirty(UserWindow* top, const RECT& surfaceRect) {
     if (!top || !top->surface) return;
-    presentPending = true;
+    presenting.pending = true;
     if (top->hasDirty && contains(top->dirty, surfaceRect)) return;  // a DC drawing again and again
     RECT r{std::max<INT>(surfaceRect.left, 0), std::max<INT>(surfaceRect.top, 0),
            std::min<INT>(surfaceRect.right, (INT)surfaceWidth(top->surface)),
@@ -97,7 +100,6 @@ void userMarkDirty(UserWindow* top, const RECT& surfaceRect) {
 
 // A pump that never waits still shows its drawing, at most this often.
 static const DWORD kPresentInterval = 15;
-static DWORD lastPresent = 0;
 
 static void present(UserWindow* w, Host* host) {
     const RECT& d = w->dirty;
@@ -114,7 +116,7 @@ static void present(UserWindow* w, Host* host) {
 
 void userNoteTitleChanged(UserWindow* w) {
     w->titlePending = true;
-    presentPending = true;
+    presenting.pending = true;
 }
 
 void userFlushTitles(void) {
@@ -131,8 +133,8 @@ void userFlushTitles(void) {
 void userPresentAll(void) {
     Host* host = hostCurrent();
     if (!host) return;
-    lastPresent = userNow();
-    presentPending = false;
+    presenting.last = userNow();
+    presenting.pending = false;
     userFlushClipboard();
     userFlushTitles();
     userMarkOutstandingDCs();
@@ -148,8 +150,8 @@ void userPresentAll(void) {
 // no clock.
 void userPresentIfDue(void) {
     userFlushClipboard();
-    if (!presentPending && !userHoldsDCs()) return;
-    if ((DWORD)(userNow() - lastPresent) >= kPresentInterval) userPresentAll();
+    if (!presenting.pending && !userHoldsDCs()) return;
+    if ((DWORD)(userNow() - presenting.last) >= kPresentInterval) userPresentAll();
 }
 
 // Every window's colours follow the new system palette.
@@ -164,4 +166,8 @@ static void paletteChanged(WORD owner) {
 
 void userInstallPaletteHook(void) {
     gdiSetPaletteChangedHook(paletteChanged);
+}
+
+void userResetPresent(void) {
+    presenting = PresentState{};
 }

@@ -10,12 +10,15 @@ static const size_t kMaxPosted = 16384;
 // Host events taken per look at the host, so a flood cannot starve painting.
 static const int kMaxEventsPerPoll = 256;
 
-static std::deque<MSG> posted;
-static std::deque<MSG> input;  // converted input not yet taken (filtered out)
-static bool quitPosted = false;
-static WPARAM quitCode = 0;
-static DWORD lastTime = 0;
-static POINT lastPos{0, 0};
+// The queue's whole state for the session; a new session starts from a fresh one.
+static struct QueueState {
+    std::deque<MSG> posted;
+    std::deque<MSG> input;  // converted input not yet taken (filtered out)
+    bool quitPosted = false;
+    WPARAM quitCode = 0;
+    DWORD lastTime = 0;
+    POINT lastPos{0, 0};
+} queue;
 
 static bool inRange(UINT message, UINT first, UINT last) {
     return (first == 0 && last == 0) || (message >= first && message <= last);
@@ -32,8 +35,8 @@ static MSG makeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 static bool postOne(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (posted.size() >= kMaxPosted) return false;
-    posted.push_back(makeMessage(hwnd, message, wParam, lParam));
+    if (queue.posted.size() >= kMaxPosted) return false;
+    queue.posted.push_back(makeMessage(hwnd, message, wParam, lParam));
     return true;
 }
 
@@ -48,8 +51,8 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void PostQuitMessage(INT exitCode) {
-    quitPosted = true;
-    quitCode = (WPARAM)exitCode;
+    queue.quitPosted = true;
+    queue.quitCode = (WPARAM)exitCode;
 }
 
 void userPollHost(void) {
@@ -60,27 +63,27 @@ void userPollHost(void) {
     userApplyHostFocus();
 }
 
-static bool takeFrom(std::deque<MSG>& queue, MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove) {
-    for (auto it = queue.begin(); it != queue.end(); ++it) {
+static bool takeFrom(std::deque<MSG>& list, MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove) {
+    for (auto it = list.begin(); it != list.end(); ++it) {
         if (!matches(*it, hwnd, first, last)) continue;
         *msg = *it;
-        if (remove & PM_REMOVE) queue.erase(it);
+        if (remove & PM_REMOVE) list.erase(it);
         return true;
     }
     return false;
 }
 
 // Looked at on every PeekMessage, mostly finding nothing.
-static inline bool take(std::deque<MSG>& queue, MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove) {
-    return !queue.empty() && takeFrom(queue, msg, hwnd, first, last, remove);
+static inline bool take(std::deque<MSG>& list, MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove) {
+    return !list.empty() && takeFrom(list, msg, hwnd, first, last, remove);
 }
 
 // Converts raw input one event at a time until a message matches.
 static bool takeInput(MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove) {
     for (;;) {
-        if (take(input, msg, hwnd, first, last, remove)) return true;
+        if (take(queue.input, msg, hwnd, first, last, remove)) return true;
         if (!userHasRawInput()) return false;
-        userConvertRawInput(input);
+        userConvertRawInput(queue.input);
     }
 }
 
@@ -93,9 +96,9 @@ static bool takePaint(MSG* msg, HWND hwnd, UINT first, UINT last) {
 }
 
 static bool takeQuit(MSG* msg, UINT first, UINT last, UINT remove) {
-    if (!quitPosted || !inRange(WM_QUIT, first, last)) return false;
-    *msg = makeMessage(HWND(), WM_QUIT, quitCode, 0);
-    if (remove & PM_REMOVE) quitPosted = false;
+    if (!queue.quitPosted || !inRange(WM_QUIT, first, last)) return false;
+    *msg = makeMessage(HWND(), WM_QUIT, queue.quitCode, 0);
+    if (remove & PM_REMOVE) queue.quitPosted = false;
     return true;
 }
 
@@ -107,7 +110,7 @@ static void pollSources(void) {
 
 // The first message the filter takes, from every source in turn.
 static bool search(MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove, bool withInput) {
-    if (take(posted, msg, hwnd, first, last, remove)) return true;
+    if (take(queue.posted, msg, hwnd, first, last, remove)) return true;
     if (withInput && takeInput(msg, hwnd, first, last, remove)) return true;
     if (takePaint(msg, hwnd, first, last)) return true;
     if (inRange(WM_TIMER, first, last) && userNextProgramTimer(msg, hwnd, remove & PM_REMOVE))
@@ -123,14 +126,14 @@ static bool peekInternal(MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove
 // What a program's pump between slices of its work nearly always finds:
 // nothing at all, answered without the search through every source.
 static bool nothingWaits(void) {
-    return posted.empty() && input.empty() && !userHasRawInput() && !userPaintMaybePending && !quitPosted &&
-           !userHasProgramTimers();
+    return queue.posted.empty() && queue.input.empty() && !userHasRawInput() && !userPaintMaybePending &&
+           !queue.quitPosted && !userHasProgramTimers();
 }
 
 static void noteRetrieved(const MSG* msg, UINT remove) {
     if (!(remove & PM_REMOVE)) return;
-    lastTime = msg->time;
-    lastPos = msg->pt;
+    queue.lastTime = msg->time;
+    queue.lastPos = msg->pt;
 }
 
 bool userPeek(MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove) {
@@ -153,7 +156,7 @@ void userWait(void) {
 
 bool userNextTrackEvent(HostEvent& event) {
     for (;;) {
-        if (quitPosted) return false;
+        if (queue.quitPosted) return false;
         if (userPopRawInput(event)) {
             userNoteKeyState(event);
             userDropKeyText(event);
@@ -176,15 +179,12 @@ void userPurgeQueue(HWND hwnd) {
     auto drop = [hwnd](std::deque<MSG>& q) {
         for (auto it = q.begin(); it != q.end();) it = it->hwnd == hwnd ? q.erase(it) : it + 1;
     };
-    drop(posted);
-    drop(input);
+    drop(queue.posted);
+    drop(queue.input);
 }
 
 void userResetQueue(void) {
-    posted.clear();
-    input.clear();
-    quitPosted = false;
-    quitCode = 0;
+    queue = QueueState{};
 }
 
 // ---- The program's calls ------------------------------------------------------------
@@ -218,9 +218,9 @@ BOOL WaitMessage(void) {
 }
 
 DWORD GetMessageTime(void) {
-    return lastTime;
+    return queue.lastTime;
 }
 
 DWORD GetMessagePos(void) {
-    return MAKELONG((WORD)lastPos.x, (WORD)lastPos.y);
+    return MAKELONG((WORD)queue.lastPos.x, (WORD)queue.lastPos.y);
 }

@@ -14,6 +14,7 @@ struct Canvas {
     char rows[ICON_SIZE][ICON_SIZE + 1];
 };
 
+// Drawn once per process: the pictures are the same in every session.
 static Canvas canvases[ICON_KINDS];
 static const char* rowPointers[ICON_KINDS][ICON_SIZE];
 static W16PictureTemplate pictures[ICON_KINDS];

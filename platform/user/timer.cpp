@@ -22,10 +22,13 @@ struct ProgramTimer {
     FARPROC proc;
 };
 
-static std::vector<InternalTimer> internal;
-static std::vector<ProgramTimer> program;
-static UINT nextInternalId = 1;
-static UINT nextProgramId = 1;
+// The timers of the session; a new session starts from a fresh set.
+static struct TimerState {
+    std::vector<InternalTimer> internal;
+    std::vector<ProgramTimer> program;
+    UINT nextInternalId = 1;
+    UINT nextProgramId = 1;
+} timers;
 
 DWORD userNow(void) {
     if (Host* host = hostCurrent()) return host->now();
@@ -42,23 +45,23 @@ static bool isDue(DWORD due, DWORD now) {
 }
 
 UINT userStartTimer(DWORD delayMs, DWORD periodMs, UserTimerFn fn, void* ctx) {
-    UINT id = nextInternalId++;
-    if (nextInternalId == 0) nextInternalId = 1;
-    internal.push_back(InternalTimer{id, userNow() + delayMs, periodMs, fn, ctx});
+    UINT id = timers.nextInternalId++;
+    if (timers.nextInternalId == 0) timers.nextInternalId = 1;
+    timers.internal.push_back(InternalTimer{id, userNow() + delayMs, periodMs, fn, ctx});
     return id;
 }
 
 void userStopTimer(UINT id) {
-    for (auto it = internal.begin(); it != internal.end(); ++it) {
+    for (auto it = timers.internal.begin(); it != timers.internal.end(); ++it) {
         if (it->id == id) {
-            internal.erase(it);
+            timers.internal.erase(it);
             return;
         }
     }
 }
 
 static InternalTimer* findInternal(UINT id) {
-    for (auto& t : internal)
+    for (auto& t : timers.internal)
         if (t.id == id) return &t;
     return nullptr;
 }
@@ -67,7 +70,7 @@ static InternalTimer* findInternal(UINT id) {
 static void runDueTimers(void) {
     DWORD now = userNow();
     std::vector<UINT> due;
-    for (auto& t : internal)
+    for (auto& t : timers.internal)
         if (isDue(t.due, now)) due.push_back(t.id);
     for (UINT id : due) {
         InternalTimer* t = findInternal(id);
@@ -85,13 +88,13 @@ static void runDueTimers(void) {
 // Looked at on every look at the queue, mostly with no timers at all: the
 // test stays out of the loops' way.
 void userRunTimers(void) {
-    if (!internal.empty()) runDueTimers();
+    if (!timers.internal.empty()) runDueTimers();
 }
 
 bool userNextProgramTimer(MSG* msg, HWND filter, bool remove) {
-    if (program.empty()) return false;
+    if (timers.program.empty()) return false;
     DWORD now = userNow();
-    for (auto& t : program) {
+    for (auto& t : timers.program) {
         if (!isDue(t.due, now)) continue;
         if (filter && t.hwnd != filter && !IsChild(filter, t.hwnd)) continue;
         *msg = MSG{t.hwnd, WM_TIMER, (WPARAM)t.id, (LPARAM)t.proc, now, userCursorScreen()};
@@ -102,7 +105,7 @@ bool userNextProgramTimer(MSG* msg, HWND filter, bool remove) {
 }
 
 bool userHasProgramTimers(void) {
-    return !program.empty();
+    return !timers.program.empty();
 }
 
 int userTimerTimeout(void) {
@@ -112,19 +115,19 @@ int userTimerTimeout(void) {
         int wait = isDue(due, now) ? 0 : (int)(due - now);
         if (best < 0 || wait < best) best = wait;
     };
-    for (auto& t : internal) consider(t.due);
-    for (auto& t : program) consider(t.due);
+    for (auto& t : timers.internal) consider(t.due);
+    for (auto& t : timers.program) consider(t.due);
     return best;
 }
 
 bool userIsTimerProc(LPARAM proc) {
-    for (auto& t : program)
+    for (auto& t : timers.program)
         if ((LPARAM)t.proc == proc) return true;
     return false;
 }
 
 static ProgramTimer* findProgram(HWND hwnd, UINT id) {
-    for (auto& t : program)
+    for (auto& t : timers.program)
         if (t.hwnd == hwnd && t.id == id) return &t;
     return nullptr;
 }
@@ -133,19 +136,19 @@ static ProgramTimer* findProgram(HWND hwnd, UINT id) {
 UINT SetTimer(HWND hwnd, UINT id, UINT elapse, FARPROC proc) {
     if (hwnd && !userWindow(hwnd)) return 0;
     if (elapse == 0) elapse = 1;
-    if (!hwnd) id = nextProgramId++;
+    if (!hwnd) id = timers.nextProgramId++;
     if (ProgramTimer* t = findProgram(hwnd, id)) {
         *t = ProgramTimer{hwnd, id, elapse, userNow() + elapse, proc};
     } else {
-        program.push_back(ProgramTimer{hwnd, id, elapse, userNow() + elapse, proc});
+        timers.program.push_back(ProgramTimer{hwnd, id, elapse, userNow() + elapse, proc});
     }
     return id ? id : 1;
 }
 
 BOOL KillTimer(HWND hwnd, UINT id) {
-    for (auto it = program.begin(); it != program.end(); ++it) {
+    for (auto it = timers.program.begin(); it != timers.program.end(); ++it) {
         if (it->hwnd == hwnd && it->id == id) {
-            program.erase(it);
+            timers.program.erase(it);
             return TRUE;
         }
     }
@@ -153,10 +156,10 @@ BOOL KillTimer(HWND hwnd, UINT id) {
 }
 
 void userKillWindowTimers(HWND hwnd) {
-    for (auto it = program.begin(); it != program.end();) it = it->hwnd == hwnd ? program.erase(it) : it + 1;
+    std::vector<ProgramTimer>& p = timers.program;
+    for (auto it = p.begin(); it != p.end();) it = it->hwnd == hwnd ? p.erase(it) : it + 1;
 }
 
 void userResetTimers(void) {
-    internal.clear();
-    program.clear();
+    timers = TimerState{};
 }

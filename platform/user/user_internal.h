@@ -171,6 +171,7 @@ void userPollHost(void);
 // Drops posted messages for a window that is going away.
 void userPurgeQueue(HWND hwnd);
 void userResetQueue(void);
+void userResetPresent(void);
 
 // ---- Input --------------------------------------------------------------------------
 // Host events that are not input (close, focus, resize, expose, move) act at

@@ -39,12 +39,12 @@ void userEndSession(void) {
     userDestroyClasses();
     userResetTimers();
     userResetQueue();
+    userResetPresent();
     userResetInput();
     userResetDrops();
     userResetFocus();
     userResetCaret();
     userResetMessageBoxes();
     userDeleteLookObjects();
-    gdiSetPaletteChangedHook(nullptr);
-    gdiSetForegroundQuery(nullptr);
+    gdiEndSession();
 }

@@ -27,6 +27,7 @@ INT GetWindowTextLength(HWND hwnd) {
 // ---- Window procedures as 32-bit values -------------------------------------------------
 // GetWindowLong(GWL_WNDPROC) must fit a procedure into a LONG: procedures
 // are numbered, and the numbers are accepted wherever a procedure is.
+// The numbers are kept per process, so one a program kept stays valid.
 static std::vector<WNDPROCFN> procs;
 static const uintptr_t kProcTokenBase = 0x7F000000u;
 

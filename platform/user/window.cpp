@@ -6,8 +6,11 @@
 #include "w16/kernel.h"
 
 UserWindowTable userWindowTable;
-static std::vector<HWND> topLevels;  // z-order, top first
-static int cascade = 0;              // default positions handed out
+// The session's windows; a new session starts with none.
+static struct WindowState {
+    std::vector<HWND> topLevels;  // z-order, top first
+    int cascade = 0;              // default positions handed out
+} windows;
 
 UserWindow* userParent(UserWindow* w) {
     return w ? userWindow(w->parent) : nullptr;
@@ -32,7 +35,7 @@ bool userIsEnabledChain(UserWindow* w) {
 
 UserWindow* userWindowOfHost(uint32_t host) {
     if (!host) return nullptr;
-    for (HWND h : topLevels) {
+    for (HWND h : windows.topLevels) {
         UserWindow* w = userWindow(h);
         if (w && w->host == host) return w;
     }
@@ -48,7 +51,7 @@ static void appendTree(HWND hwnd, std::vector<HWND>& out) {
 
 std::vector<HWND> userWindowsInOrder(void) {
     std::vector<HWND> out;
-    for (HWND h : topLevels) appendTree(h, out);
+    for (HWND h : windows.topLevels) appendTree(h, out);
     return out;
 }
 
@@ -66,21 +69,21 @@ bool userPaintMaybePending = true;
 
 bool userAnyPaintPending(void) {
     if (!userPaintMaybePending) return false;
-    for (HWND h : topLevels)
+    for (HWND h : windows.topLevels)
         if (treeNeedsPaint(h)) return true;
     userPaintMaybePending = false;
     return false;
 }
 
 std::vector<HWND> userTopLevelWindows(void) {
-    return topLevels;
+    return windows.topLevels;
 }
 
 void userRaiseTopLevel(UserWindow* w) {
-    auto it = std::find(topLevels.begin(), topLevels.end(), w->hwnd);
-    if (it == topLevels.end()) return;
-    topLevels.erase(it);
-    topLevels.insert(topLevels.begin(), w->hwnd);
+    auto it = std::find(windows.topLevels.begin(), windows.topLevels.end(), w->hwnd);
+    if (it == windows.topLevels.end()) return;
+    windows.topLevels.erase(it);
+    windows.topLevels.insert(windows.topLevels.begin(), w->hwnd);
     if (w->host && hostCurrent()) hostCurrent()->raiseWindow(w->host);
 }
 
@@ -98,7 +101,7 @@ void userUnlock(UserWindow* w) {
 static void defaultPlacement(INT& x, INT& y, INT& width, INT& height) {
     HostRect desk = hostCurrent() ? hostCurrent()->desktopArea() : HostRect{0, 0, 1024, 768};
     if (x == CW_USEDEFAULT) {
-        int step = (cascade++ % 8) * 24;
+        int step = (windows.cascade++ % 8) * 24;
         x = (INT)(desk.x + step);
         y = (INT)(desk.y + step);
     }
@@ -120,11 +123,11 @@ static void linkWindow(UserWindow* w) {
     if (parent)
         parent->children.push_back(w->hwnd);  // bottom of the z-order: tab order is creation order
     else
-        topLevels.insert(topLevels.begin(), w->hwnd);
+        windows.topLevels.insert(windows.topLevels.begin(), w->hwnd);
 }
 
 static void unlinkWindow(UserWindow* w) {
-    std::vector<HWND>* list = &topLevels;
+    std::vector<HWND>* list = &windows.topLevels;
     if (UserWindow* parent = userWindowTable.get(w->parent.value())) list = &parent->children;
     list->erase(std::remove(list->begin(), list->end(), w->hwnd), list->end());
 }
@@ -322,7 +325,7 @@ static void freeWindow(UserWindow* w) {
 }
 
 static void destroyOwned(HWND owner) {
-    std::vector<HWND> tops = topLevels;
+    std::vector<HWND> tops = windows.topLevels;
     for (HWND h : tops) {
         UserWindow* t = userWindow(h);
         if (t && t->owner == owner && !t->destroying) DestroyWindow(h);
@@ -345,9 +348,9 @@ BOOL DestroyWindow(HWND hwnd) {
 }
 
 void userDestroyAllWindows(void) {
-    while (!topLevels.empty()) {
-        HWND h = topLevels.front();
-        if (!DestroyWindow(h)) topLevels.erase(topLevels.begin());
+    while (!windows.topLevels.empty()) {
+        HWND h = windows.topLevels.front();
+        if (!DestroyWindow(h)) windows.topLevels.erase(windows.topLevels.begin());
     }
-    cascade = 0;
+    windows = WindowState{};
 }

@@ -47,20 +47,14 @@ namespace {
 
 class HeadlessHost : public Host {
 public:
+    // Each session starts from a fresh state; only what a test may set up
+    // before the session starts (its script, the desktop size) carries over.
     HeadlessHost() {
         HeadlessState& s = headlessState();
-        s.windows.clear();
-        s.input.clear();
-        s.beeps = 0;
-        s.presents = 0;
-        s.clipboardPng.clear();
-        s.clipboardBmp.clear();
-        s.clipboardText.clear();
-        s.cursor = HostCursor{};
-        s.exhausted = false;
-        s.waitsAfterExhaustion = 0;
-        s.holdMs = 0;
-        s.mods = 0;
+        HeadlessState fresh;
+        fresh.steps = std::move(s.steps);
+        fresh.desktop = s.desktop;
+        s = std::move(fresh);
     }
     // A desktop size a test chose holds for its session only.
     ~HeadlessHost() override { headlessState().desktop = kHeadlessDesktop; }

@@ -1,7 +1,7 @@
 #!/bin/bash
 # Times Alt+F4 to the end of the process for one or more kelvaro binaries, on a
-# private Xvfb, with openbox when asked and with the disk loaded by a writer
-# that syncs every block when asked. Each run starts from a settings file
+# private Xvfb, with openbox when asked and with the disk loaded by large
+# synced writes when asked. Each run starts from a settings file
 # whose four keys all differ from what the viewer writes back.
 #   tests/host/quit_timing.sh [--wm] [--load] [--runs N] BIN...
 # Prints each binary's times in ms and their median.
@@ -21,26 +21,34 @@ sleep 0.5
 pids=()
 if [ $wm = 1 ]; then openbox >/dev/null 2>&1 & pids+=($!); sleep 1; fi
 if [ $load = 1 ]; then
-  (while :; do dd if=/dev/zero of="$work/load" bs=1M count=256 oflag=sync 2>/dev/null; done) & pids+=($!)
+  # Two writers of large files, each synced at its end: other syncs wait behind them.
+  for k in 1 2; do
+    (while :; do dd if=/dev/zero of="$work/load$k" bs=8M count=64 conv=fsync 2>/dev/null; done) & pids+=($!)
+  done
   sleep 1
 fi
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
-for bin in "${bins[@]}"; do
-  times=()
-  for i in $(seq "$runs"); do
+# One run of each binary in turn, so a change in the machine's load falls on all alike.
+declare -A times
+for i in $(seq "$runs"); do
+  for b in "${!bins[@]}"; do
+    bin=${bins[$b]}
     export W16_WINDIR="$work/windows"
     mkdir -p "$W16_WINDIR"
     printf '[KELVARO]\nWidthOfDIB=640\nHeightOfDIB=480\nModeOfConversion=4\nSearchTypeOfFile=1\n' >"$W16_WINDIR/KELVARO.INI"
     "$bin" >/dev/null 2>&1 & p=$!
-    w=$(xdotool search --sync --onlyvisible --pid $p 2>/dev/null | head -1)
+    w=$(timeout 10 xdotool search --sync --onlyvisible --pid $p 2>/dev/null | head -1)
+    xdotool windowfocus --sync "$w" 2>/dev/null
     sleep 0.3
     t0=$(date +%s%N)
-    xdotool key --window "$w" alt+F4 2>/dev/null
+    xdotool key alt+F4 2>/dev/null
     wait $p
     t1=$(date +%s%N)
-    times+=($(( (t1 - t0) / 1000000 )))
+    times[$b]="${times[$b]:-} $(( (t1 - t0) / 1000000 ))"
   done
-  echo "$bin: ${times[*]} ms; median $(printf '%s\n' "${times[@]}" | median) ms"
+done
+for b in "${!bins[@]}"; do
+  echo "${bins[$b]}:${times[$b]} ms; median $(printf '%s\n' ${times[$b]} | median) ms"
 done
 for p in "${pids[@]}"; do kill -- $p 2>/dev/null; done
 kill $xvfb

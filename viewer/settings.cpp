@@ -52,4 +52,5 @@ void writeSettings(void) {
     INT type = vs.searchType >= 0 && vs.searchType <= 3 ? vs.searchType : 0;
     wsprintf(buffer, "%d,%s", type, fileTypeDescriptions[type]);
     writeSetting("SearchTypeOfFile", buffer);
+    WritePrivateProfileString(NULL, NULL, NULL, SETTINGS_FILE);  // the four keys in one rewrite
 }

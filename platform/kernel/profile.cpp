@@ -5,8 +5,12 @@
 // values do not count, a line without "=" is a key with an empty value (which
 // reads as 0), and lines starting with ";" are comments. Values are not
 // unquoted. The first of repeated sections or keys is the one read.
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <vector>
+
+#include <unistd.h>
 
 #include "kernel/dospath.h"
 #include "kernel/profile.h"
@@ -21,11 +25,15 @@ static std::string trimmed(const char* s) {
     return t.substr(start, t.find_last_not_of(" \t") - start + 1);
 }
 
-// The profile as read, or null when the name has no host path.
+static bool flushFile(const std::string& host);
+
+// The profile as read (with this process's kept changes in it), or null when
+// the name has no host path.
 static const ProfileIndex* loadProfile(LPCSTR fileName) {
     std::string host;
     bool inWindowsDirectory;
     if (!profileHostPath(fileName, host, &inWindowsDirectory)) return nullptr;
+    flushFile(host);
     return &profileRead(host);
 }
 
@@ -136,8 +144,15 @@ UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR f
 namespace {
 struct Change {
     std::string section, key;
-    const char* value;  // null deletes the key
+    std::string value;
+    bool deletes;       // the key goes (or with no key the section)
     bool wholeSection;  // no key: the section goes
+};
+
+// The changes of this process not yet in one file, in the order made.
+struct Pending {
+    std::string host;
+    std::vector<Change> changes;
 };
 }  // namespace
 
@@ -161,15 +176,14 @@ static void appendSection(Profile& profile, const Change& c) {
     profile.lines.push_back(profileMakeLine(ProfileLine::Entry, c.key, c.value));
 }
 
-static bool applyChange(Profile& profile, void* context) {
-    const Change& c = *(const Change*)context;
+static void applyChange(Profile& profile, const Change& c) {
     int header = profileFindSection(profile, c.section.c_str());
     if (c.wholeSection) {
         if (header >= 0) eraseSection(profile, header);
-        return true;
+        return;
     }
     int line = header < 0 ? -1 : profileFindKey(profile, header, c.key.c_str());
-    if (!c.value) {
+    if (c.deletes) {
         if (line >= 0) profile.lines.erase(profile.lines.begin() + line);
     } else if (line >= 0) {
         // The key keeps the spelling it has in the file, the line its end.
@@ -183,7 +197,6 @@ static bool applyChange(Profile& profile, void* context) {
     } else {
         appendSection(profile, c);
     }
-    return true;
 }
 
 // Text that would read back as something else (a line break anywhere, "="
@@ -194,21 +207,100 @@ static bool writable(const Change& c) {
     if (c.wholeSection) return true;
     if (c.key.empty() || hasBreak(c.key) || c.key.find('=') != std::string::npos) return false;
     if (c.key[0] == '[' || c.key[0] == ';') return false;
-    return !c.value || !hasBreak(c.value);
+    return c.deletes || !hasBreak(c.value);
 }
 
-// Every write, even a failed one, drops the profile kept for reading: a
-// rewrite in place may leave the file's stamp as it was.
-BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName) {
+// Inside a session the writes of this process are kept and written to the
+// file at once (one rewrite, one sync) when the program waits for messages,
+// flushes, reads that file or ends; a program without a message loop writes
+// through. Each flush applies the changes key by key under the file's lock,
+// so a writer in another process loses nothing.
+static bool writeBehind = false;
+static std::vector<Pending> pending;
+static pid_t pendingOwner = 0;  // a forked child does not write its parent's changes
+
+static bool applyAll(Profile& profile, void* context) {
+    for (const Change& c : ((const Pending*)context)->changes) applyChange(profile, c);
+    return true;
+}
+
+static bool flushOne(Pending& p) {
+    bool ok = profileUpdate(p.host, applyAll, &p);
+    profileForget();  // a rewrite in place may leave the file's stamp as it was
+    return ok;
+}
+
+// Every file's changes; false when any of them could not be written.
+static bool flushAll(void) {
+    std::vector<Pending> taken;
+    taken.swap(pending);
+    bool ok = true;
+    if (pendingOwner == getpid())
+        for (Pending& p : taken) ok = flushOne(p) && ok;
+    return ok;
+}
+
+static Pending* pendingFor(const std::string& host) {
+    for (Pending& p : pending)
+        if (p.host == host) return &p;
+    return nullptr;
+}
+
+static bool flushFile(const std::string& host) {
+    Pending* p = pendingFor(host);
+    if (!p) return true;
+    Pending taken = std::move(*p);
+    pending.erase(pending.begin() + (p - pending.data()));
+    return pendingOwner != getpid() || flushOne(taken);
+}
+
+static void flushAtExit(void) {
+    flushAll();
+}
+
+void profileWriteBehind(bool on) {
+    static bool registered = false;
+    if (!on) flushAll();
+    if (on && !registered) registered = atexit(flushAtExit) == 0;
+    writeBehind = on && registered;
+}
+
+void profileFlush(void) {
+    flushAll();
+}
+
+static void keep(const std::string& host, Change&& change) {
+    if (pendingOwner != getpid()) pending.clear();
+    pendingOwner = getpid();
+    Pending* p = pendingFor(host);
+    if (!p) p = &pending.emplace_back(Pending{host, {}});
+    p->changes.push_back(std::move(change));
+}
+
+static bool writeThrough(const std::string& host, Change&& change) {
+    Pending one{host, {}};
+    one.changes.push_back(std::move(change));
     profileForget();
-    if (!section && !key && !value) return TRUE;  // "flush the cache": the next read reads the file
+    pendingOwner = getpid();
+    return flushOne(one);
+}
+
+// WritePrivateProfileString(NULL, NULL, NULL, file) writes what is kept and
+// makes the next read read the file.
+BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName) {
+    if (!section && !key && !value) {
+        profileForget();
+        return flushAll() ? TRUE : FALSE;
+    }
     if (!section) return FALSE;
-    Change change{trimmed(section), trimmed(key), value, key == nullptr};
+    Change change{trimmed(section), trimmed(key), value ? value : "", value == nullptr, key == nullptr};
     std::string host;
     bool inWindowsDirectory;
     if (!writable(change) || !profileHostPath(fileName, host, &inWindowsDirectory)) return FALSE;
     if (inWindowsDirectory && !dosMakeWindowsDirectory()) return FALSE;
-    return profileUpdate(host, applyChange, &change) ? TRUE : FALSE;
+    if (!writeBehind) return writeThrough(host, std::move(change)) ? TRUE : FALSE;
+    keep(host, std::move(change));
+    return TRUE;
 }
 
 UINT GetProfileInt(LPCSTR section, LPCSTR key, INT defaultValue) {

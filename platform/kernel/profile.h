@@ -65,3 +65,8 @@ void profileForget(void);
 // temporary file renamed over the old one. `edit` returns false to leave
 // the file as it is (the result is then false too).
 bool profileUpdate(const std::string& host, bool (*edit)(Profile&, void*), void* context);
+// Inside a session profile writes are kept and written together (see
+// profile.cpp); the window system turns this on and off with the session.
+void profileWriteBehind(bool on);
+// Writes every kept change, as the program waits for messages.
+void profileFlush(void);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "host/host.h"
+#include "kernel/profile.h"
 #include "user/user_internal.h"
 
 // More than any program keeps waiting; PostMessage fails beyond it.
@@ -142,7 +143,10 @@ bool userPeek(MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove) {
     return true;
 }
 
+// Settings the program wrote reach their file before it sleeps, so that
+// another program started now reads them.
 void userWait(void) {
+    profileFlush();
     userPresentAll();
     Host* host = hostCurrent();
     if (!host) {

@@ -1,6 +1,7 @@
 // Starting and ending the window system with a session.
 #include "gdi/surface.h"
 #include "host/host.h"
+#include "kernel/profile.h"
 #include "user/controls/controls.h"
 #include "user/user_internal.h"
 
@@ -24,11 +25,13 @@ void userStartSession(void) {
     }
     userRegisterMenuClass();
     userRegisterControlClasses();
+    profileWriteBehind(true);
 }
 
 // Everything the session made goes, windows first (they may still talk to
 // the clipboard and their menus while they are destroyed).
 void userEndSession(void) {
+    profileWriteBehind(false);
     DestroyCaret();
     userDestroyAllWindows();
     userResetClipboard();

@@ -4,6 +4,7 @@
 // cannot be made. The viewer always starts with limited values and ends
 // normally; two viewers ending at the same moment never leave a broken file.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -276,6 +277,22 @@ TEST_F(SettingsPlace, DiskFullKeepsTheOldFile) {
     EXPECT_EQ(folderNames(windows), std::vector<std::string>{"KELVARO.INI"});
 }
 
+// The four keys the viewer writes as it ends reach the file in one rewrite:
+// one temporary file, one sync, however slow the disk.
+TEST_F(SettingsPlace, FourKeysAtTheEndAreOneRewrite) {
+    writeText(settingsPath(), "[KELVARO]\nWidthOfDIB=640\nHeightOfDIB=480\nModeOfConversion=4\nSearchTypeOfFile=1\n");
+    W16FaultFailCalls(W16_FAULT_NEWFILE, 0, 0);
+    W16FaultFailCalls(W16_FAULT_FSYNC, 0, 0);
+    runViewer("", {closeMain()});
+    EXPECT_EQ(W16FaultCalls(W16_FAULT_NEWFILE), 1) << "files written";
+    EXPECT_EQ(W16FaultCalls(W16_FAULT_FSYNC), 1) << "syncs";
+    W16FaultsReset();
+    EXPECT_EQ(settingRead("WidthOfDIB"), 640u);
+    EXPECT_EQ(settingRead("ModeOfConversion"), 4u);
+    Bytes after = readFile(settingsPath());
+    EXPECT_NE(std::string(after.begin(), after.end()).find("WidthOfDIB=640pixels\n"), std::string::npos);
+}
+
 // ---- Two viewers ending at the same moment --------------------------------------------------------
 
 // A settings file as the viewer writes it: the section first, then only
@@ -390,6 +407,31 @@ TEST_F(SettingsPlace, ConcurrentWritesNeverShowABrokenFile) {
     EXPECT_GT(looked, 0);
     EXPECT_EQ(expectWholeFile(settingsPath(), {"640pixels", "1024pixels"}), 4u);
     EXPECT_EQ(folderNames(windows), std::vector<std::string>{"KELVARO.INI"});
+}
+
+// A viewer killed at any moment while it writes its settings leaves the
+// old file or the new one, whole.
+TEST_F(SettingsPlace, KilledWhileWritingLeavesAWholeFile) {
+    writeText(settingsPath(), kAll);
+    const char* const widths[] = {"1024pixels", "640pixels", "800pixels"};
+    for (int round = 0; round < 24; round++) {
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            lstrcpy(vs.appName, "KELVARO");
+            vs.dibHeight = 424;
+            for (UINT i = 0;; i++) {
+                vs.dibWidth = i % 2 ? 640 : 800;
+                writeSettings();
+            }
+        }
+        usleep((useconds_t)(round * 750));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_EQ(expectWholeFile(settingsPath(), {widths, widths + 3}), 4u) << "round " << round;
+        if (HasFailure()) break;
+    }
 }
 
 }  // namespace

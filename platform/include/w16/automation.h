@@ -18,6 +18,9 @@
 
 #include "w16/types.h"
 
+// Everything declared below is the interface libw16.so exports.
+#pragma GCC visibility push(default)
+
 // Modifier bits for the input functions (the same as the host interface's).
 #ifndef HOST_MOD_SHIFT
 #define HOST_MOD_SHIFT 0x01
@@ -120,3 +123,5 @@ std::vector<uint8_t> desktopClipboardBmp();  // the same image as a BMP file
 std::string desktopClipboardText();          // UTF-8
 
 }  // namespace w16auto
+
+#pragma GCC visibility pop

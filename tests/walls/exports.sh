@@ -1,0 +1,17 @@
+#!/bin/sh
+# exports.sh LIBRARY HEADER_FOLDER: every symbol the shared library exports
+# must be named in a header of HEADER_FOLDER (its public interface). The C++
+# library's own type information and the linker's markers are no concern.
+lib=$1
+headers=$2
+status=0
+names=$(nm -D --defined-only "$lib" | cut -d' ' -f3- | c++filt |
+  grep -v -e '^std::' -e '^typeinfo' -e '^vtable for std::' -e '^__bss_start$' -e '^_edata$' -e '^_end$' |
+  sed -e 's/(.*//' -e 's/\[abi:[^]]*\]//g' -e 's/<.*//' -e 's/.*:://' | sort -u)
+for name in $names; do
+  if ! grep -rqw -- "$name" "$headers"; then
+    echo "exported but in no public header: $name"
+    status=1
+  fi
+done
+exit $status

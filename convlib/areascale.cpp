@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "truecolour.h"
+#include "kvrtrue.h"
 
 namespace kvrtrue {
 

@@ -1,6 +1,6 @@
 // The true-colour rendering: MSX lines decoded to their own colours and laid
 // on any size with the conversion's column and line maps.
-#include "truecolour.h"
+#include "kvrtrue.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "picture/memory.h"
-#include "truecolour.h"
+#include "kvrtrue.h"
 
 namespace {
 

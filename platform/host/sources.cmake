@@ -1,5 +1,4 @@
 # Sources of this module, sorted.
 set(W16_MODULE_SOURCES
   host.cpp
-  session.cpp
 )

@@ -12,7 +12,7 @@
 
 #include "kvrconv.h"
 #include "picture/memory.h"
-#include "truecolour.h"
+#include "kvrtrue.h"
 #include "viewer.h"
 
 #define MAX_PICTURE_BYTES (4u << 20)

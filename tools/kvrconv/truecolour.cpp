@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "kvrconv.h"
-#include "truecolour.h"
+#include "kvrtrue.h"
 #include "viewer.h"
 
 #define MIN_WIDTH 256

@@ -19,6 +19,9 @@
 #include "w16/keymods.h"  // the modifier bits the input functions take
 #include "w16/types.h"
 
+// Everything declared below is the interface libw16.so exports.
+#pragma GCC visibility push(default)
+
 namespace w16auto {
 
 using Step = std::function<void()>;
@@ -115,3 +118,5 @@ std::vector<uint8_t> desktopClipboardBmp();  // the same image as a BMP file
 std::string desktopClipboardText();          // UTF-8
 
 }  // namespace w16auto
+
+#pragma GCC visibility pop

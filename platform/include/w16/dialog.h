@@ -4,6 +4,9 @@
 
 #include "w16/user.h"
 
+// Everything declared below is the interface libw16.so exports.
+#pragma GCC visibility push(default)
+
 // ---- Dialogs ------------------------------------------------------------------------------------
 #define DS_ABSALIGN 0x01
 #define DS_SYSMODAL 0x02
@@ -271,3 +274,5 @@ INT DlgDirList(HWND dialog, LPSTR spec, INT listId, INT staticId, UINT attribute
 INT DlgDirListComboBox(HWND dialog, LPSTR spec, INT comboId, INT staticId, UINT attributes);
 BOOL DlgDirSelect(HWND dialog, LPSTR buffer, INT listId);
 BOOL DlgDirSelectComboBox(HWND dialog, LPSTR buffer, INT comboId);
+
+#pragma GCC visibility pop

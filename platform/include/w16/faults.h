@@ -6,6 +6,9 @@
 
 #include <cstdint>
 
+// Everything declared below is the interface libw16.so exports.
+#pragma GCC visibility push(default)
+
 // Calls that can be made to fail, each counted on its own.
 #define W16_FAULT_GLOBALALLOC 0     // GlobalAlloc returns 0
 #define W16_FAULT_CREATEDIBITMAP 1  // CreateDIBitmap returns 0
@@ -35,3 +38,5 @@ void W16FaultDiskFull(uint64_t room);
 void W16FaultUnopenable(const char* hostPathUtf8);
 
 void W16FaultsReset(void);
+
+#pragma GCC visibility pop

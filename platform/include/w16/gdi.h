@@ -4,6 +4,9 @@
 
 #include "w16/types.h"
 
+// Everything declared below is the interface libw16.so exports.
+#pragma GCC visibility push(default)
+
 // ---- DIB records (byte layouts of the file formats) ---------------------------
 struct BITMAPINFOHEADER {
     DWORD biSize;
@@ -368,3 +371,5 @@ INT W16GdiLiveObjects(INT kind);  // stock objects are not counted
 INT W16WriteBitmapPng(HBITMAP bitmap, LPCSTR hostPathUtf8);
 // The display's colour depth: 24 (default), 8 or 4; chosen by W16_DISPLAY_BITS.
 INT W16DisplayBits(void);
+
+#pragma GCC visibility pop

@@ -6,6 +6,9 @@
 
 #include "w16/types.h"
 
+// Everything declared below is the interface libw16.so exports.
+#pragma GCC visibility push(default)
+
 // ---- Global memory -----------------------------------------------------------
 #define GMEM_FIXED 0x0000
 #define GMEM_MOVEABLE 0x0002
@@ -176,3 +179,5 @@ DWORD GetTickCount(void);
 
 // Fatal errors of the platform's own (never used for bad input).
 void FatalAppExit(UINT action, LPCSTR message);
+
+#pragma GCC visibility pop

@@ -4,6 +4,9 @@
 
 #include "w16/types.h"
 
+// Everything declared below is the interface libw16.so exports.
+#pragma GCC visibility push(default)
+
 // Menu template in the Win16 order: items of one level follow each other, the
 // last one carries MF_END; an MF_POPUP item is followed by its own items.
 struct W16MenuItemTemplate {
@@ -111,3 +114,5 @@ const W16NamedAccelerators* W16FindAcceleratorResource(HINSTANCE instance, LPCST
 const W16DialogTemplate* W16FindDialogResource(HINSTANCE instance, LPCSTR name);
 const W16PictureTemplate* W16FindIconResource(HINSTANCE instance, LPCSTR name);
 const W16PictureTemplate* W16FindCursorResource(HINSTANCE instance, LPCSTR name);
+
+#pragma GCC visibility pop

@@ -5,6 +5,9 @@
 #include "w16/types.h"
 #include "w16/user.h"
 
+// Everything declared below is the interface libw16.so exports.
+#pragma GCC visibility push(default)
+
 struct W16Resources;
 
 #define W16_HOST_AUTO 0      // W16_HOST from the environment, else the SDL host
@@ -30,3 +33,5 @@ int W16RunProgram(int argc, char** argv, W16WinMainFn winMain, const W16Resource
 INT WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, INT show);
 const W16Resources* W16ProgramResources(void);
 LPCSTR W16ProgramModuleName(void);
+
+#pragma GCC visibility pop

@@ -5,6 +5,9 @@
 #include "w16/types.h"
 #include "w16/user.h"
 
+// Everything declared below is the interface libw16.so exports.
+#pragma GCC visibility push(default)
+
 namespace w16tag {
 struct Drop;
 }
@@ -26,3 +29,5 @@ void DragFinish(HDROP drop);
 
 // Drops not finished yet (for tests: a program must finish each one).
 INT W16LiveDrops(void);
+
+#pragma GCC visibility pop

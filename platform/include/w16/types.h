@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <type_traits>
 
+// Everything declared below is the interface libw16.so exports.
+#pragma GCC visibility push(default)
+
 // Win16 sizes where the program's arithmetic depends on them: plain integers,
 // UINT, WORD and WPARAM are 16 bits, LONG and DWORD 32 bits. LPARAM and LRESULT
 // are pointer-sized so that lParam can carry a pointer on this platform.
@@ -169,3 +172,5 @@ constexpr BYTE GetBValue(COLORREF c) { return (BYTE)((c >> 16) & 0xFF); }
 // Resource names are strings or 16-bit numbers carried in the pointer.
 #define MAKEINTRESOURCE(i) ((LPCSTR)(uintptr_t)(WORD)(i))
 #define IS_INTRESOURCE(p) (((uintptr_t)(p) >> 16) == 0)
+
+#pragma GCC visibility pop

@@ -5,6 +5,9 @@
 
 #include "w16/types.h"
 
+// Everything declared below is the interface libw16.so exports.
+#pragma GCC visibility push(default)
+
 // ---- Window classes -------------------------------------------------------------
 struct WNDCLASS {
     UINT style;
@@ -632,3 +635,5 @@ INT MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 // ---- Program start -----------------------------------------------------------------------------------
 // The program's entry point, called by the platform's main().
 typedef INT (*W16WinMainFn)(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, INT show);
+
+#pragma GCC visibility pop

@@ -8,6 +8,9 @@
 #include <string>
 #include <string_view>
 
+// Everything declared below is the interface libw16.so exports.
+#pragma GCC visibility push(default)
+
 // The structure of the code: lead bytes 0x81-0x9F and 0xE0-0xFC, trail bytes
 // 0x40-0x7E and 0x80-0xFC. Single bytes 0xA1-0xDF are half-width katakana.
 constexpr bool cp932IsLeadByte(uint8_t b) {
@@ -77,3 +80,5 @@ void utf8Append(std::string& out, uint32_t codePoint);
 // Decodes one code point at s[0..length); 0xFFFFFFFF for a malformed sequence
 // (then *bytes is 1).
 uint32_t utf8DecodeAt(const char* s, size_t length, size_t* bytes);
+
+#pragma GCC visibility pop

@@ -8,6 +8,9 @@
 
 #include "w16/types.h"
 
+// Exported by libkvrlib.so beside the six conversion calls.
+#pragma GCC visibility push(default)
+
 namespace kvrtrue {
 
 // The picture's own pixel grid for a ScreenMode (line bits included): 256 or
@@ -48,3 +51,5 @@ void scaleArea(const uint8_t* from, unsigned fromWidth, unsigned fromHeight, uin
                unsigned toHeight);
 
 }  // namespace kvrtrue
+
+#pragma GCC visibility pop

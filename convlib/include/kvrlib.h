@@ -4,6 +4,9 @@
 #include "w16/gdi.h"
 #include "w16/types.h"
 
+// Everything declared below is the interface libkvrlib.so exports.
+#pragma GCC visibility push(default)
+
 // ScreenMode values beyond 5, 6, 7, 8 and 12, passed where the ScreenMode
 // goes so that the six exports keep their form: SCREEN 10 and 11 (YJK pixels
 // mixed with palette colours), and in the bits above the mode a frame of
@@ -50,3 +53,5 @@ HBRUSH KVRLIBMAKEBRUSH(HDC hdc, INT colourIndex, const WORD* palette, LOGPALETTE
                        HPALETTE hPalette, INT convMode, INT screenMode, HGLOBAL swatchBlock);
 
 }  // extern "C"
+
+#pragma GCC visibility pop

@@ -1,5 +1,6 @@
 # Sources of KVRLIB, sorted (the dither tables are generated into the build tree).
 set(KVRLIB_SOURCES
+  columnplans.cpp
   convert.cpp
   diffuse16.cpp
   diffuse256.cpp
@@ -7,4 +8,5 @@ set(KVRLIB_SOURCES
   output16.cpp
   output256.cpp
   tables.cpp
+  vectorrows.cpp
 )

@@ -437,7 +437,8 @@ DWORD KVRLIBCONVDIB(HDC hdc, const BYTE* vram, BITMAPINFO* bmi, BYTE* bits, cons
 {
     if (!argumentsUsable(vram, bits, palette, width, height, screenMode, convMode))
         return state;
-    updateColumnMap(screenMode, width);
+    if (columnMap.screenMode != screenMode || columnMap.width != width)
+        updateColumnMap(screenMode, width);  // checked here too, where it costs no call
     Accumulators acc = unpackState(state);
     const Call call{vram, bits, palette, width, height, screenMode};
     if (convMode == 4) {

@@ -258,10 +258,19 @@ KVR_SSSE3 void fillCellLine(const BYTE* line)
     cellLine.valid = true;
 }
 
+// The 256 bytes of two lines compared in one pass, without a call.
+KVR_SSSE3 bool sameLine(const BYTE* a, const BYTE* b)
+{
+    __m128i same = _mm_set1_epi8(-1);
+    for (int x = 0; x < 256; x += 16)
+        same = _mm_and_si128(same, _mm_cmpeq_epi8(load(a + x), load(b + x)));
+    return _mm_movemask_epi8(same) == 0xFFFF;
+}
+
 KVR_SSSE3 void writeScreen8Row16(const RowJob& job)
 {
     const BYTE* line = screen8Line(job.vram, job.line);
-    if (!cellLine.valid || std::memcmp(cellLine.bytes, line, 256) != 0)
+    if (!cellLine.valid || !sameLine(cellLine.bytes, line))
         fillCellLine(line);
     gather(job.plans->lefts, cellLine.cells[job.parity], job.row, AsIs());
 }

@@ -296,6 +296,17 @@ KVR_SSSE3 void writeIndexRow(const RowJob& job)
         writePairedRow(job, indexTables());
 }
 
+// Asked once; the rows ask this file's own copy, which costs no call
+// through the library's interface.
+bool hasSsse3()
+{
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("ssse3") != 0;
+    }();
+    return has;
+}
+
 // Whether a row that reads the map has its plans: rows made from the line's
 // bytes directly (`direct`) need none.
 bool plansReady(const RowJob& job, bool every, bool direct)
@@ -309,19 +320,12 @@ bool plansReady(const RowJob& job, bool every, bool direct)
 
 }  // namespace
 
-bool vectorRowsAvailable()
-{
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("ssse3") != 0;
-    }();
-    return has;
-}
+bool vectorRowsAvailable() { return hasSsse3(); }
 
 bool writeRow16Vector(const RowJob& job)
 {
     const bool direct = (job.screenMode == 6 || job.screenMode == 7) && showsEveryColumnOnce(job);
-    if (!(isPaletteScreen(job.screenMode) || job.screenMode == 8) || !vectorRowsAvailable() ||
+    if (!(isPaletteScreen(job.screenMode) || job.screenMode == 8) || !hasSsse3() ||
         !plansReady(job, false, direct))
         return false;
     if (job.screenMode == 5)
@@ -336,7 +340,7 @@ bool writeRow16Vector(const RowJob& job)
 bool writeRow256Vector(const RowJob& job)
 {
     const bool direct = isPaletteScreen(job.screenMode) && showsEveryColumnOnce(job);
-    if (!(isPaletteScreen(job.screenMode) || job.screenMode == 8) || !vectorRowsAvailable() ||
+    if (!(isPaletteScreen(job.screenMode) || job.screenMode == 8) || !hasSsse3() ||
         !plansReady(job, job.screenMode == 8, direct))
         return false;
     if (job.screenMode == 8)

@@ -348,8 +348,10 @@ DWORD columnsShown(INT screenMode)
     return (screenMode & KVRLIB_LINES_424) && columns == 256 ? 512 : columns;
 }
 
+}  // namespace
+
 // One 32-bit division per DIB column, done again only when the key changes.
-void updateColumnMap(INT screenMode, UINT width)
+void kvr::updateColumnMap(INT screenMode, UINT width)
 {
     if (columnMap.screenMode == screenMode && columnMap.width == width)
         return;
@@ -359,7 +361,10 @@ void updateColumnMap(INT screenMode, UINT width)
     const int halve = last > (DWORD)msxColumns(baseScreen(screenMode)) ? 1 : 0;
     for (UINT i = 0; i < width; ++i)
         columnMap.entries[i] = (WORD)(((DWORD)i * last / (width - 1)) >> halve);
+    buildColumnPlans(columnMap.entries, width, columnMap.plans);
 }
+
+namespace {
 
 Accumulators unpackState(DWORD state)
 {
@@ -409,7 +414,8 @@ void writeRow(const Call& call, DWORD row, bool sixteen, Accumulators& acc)
     const FieldLine at =
         fieldLine(call.vram, call.screenMode, sourceLine(row, call.height, frameLines(call.screenMode)));
     const RowJob job{at.vram,    call.palette, columnMap.entries, call.bits + row * rowBytes,
-                     call.width, base,         at.line,           (int)(row & 1)};
+                     call.width, base,         at.line,           (int)(row & 1),
+                     &columnMap.plans};
     if (sixteen)
         writeRow16(job, acc);
     else
@@ -431,7 +437,8 @@ DWORD KVRLIBCONVDIB(HDC hdc, const BYTE* vram, BITMAPINFO* bmi, BYTE* bits, cons
 {
     if (!argumentsUsable(vram, bits, palette, width, height, screenMode, convMode))
         return state;
-    updateColumnMap(screenMode, width);
+    if (columnMap.screenMode != screenMode || columnMap.width != width)
+        updateColumnMap(screenMode, width);  // checked here too, where it costs no call
     Accumulators acc = unpackState(state);
     const Call call{vram, bits, palette, width, height, screenMode};
     if (convMode == 4) {

@@ -50,13 +50,45 @@ static_assert(sizeof(PalIndexInfo) == 552, "header and 256 indices");
 extern PalIndexInfo palIndexHeader;
 extern BYTE screen8Remap[256];  // SCREEN 8 colour byte -> index of the 256-entry palette
 
+// How the vector rows pick the MSX columns of a row 16 bytes at a time: chunk
+// k writes output bytes min(16 k, outputs - 16) onwards (the last chunk
+// overlaps the one before), each byte a shuffle of the 32 source bytes from
+// base[k] (0x80 in a mask: the byte is not in that half).
+inline constexpr int planChunks = maxWidth / 16 + 1;
+inline constexpr int planReach = 32;  // source bytes one chunk reads
+struct GatherPlan {
+    bool usable;  // false: the map leaves the reach of a chunk, the plain rows run
+    bool narrow;  // no chunk picks from its high half
+    UINT outputs;
+    uint16_t base[planChunks];
+    alignas(16) uint8_t low[planChunks][16];   // picks from bytes base .. base + 15
+    alignas(16) uint8_t high[planChunks][16];  // picks from bytes base + 16 .. base + 31
+};
+// The plans of the ways rows read the map: the left and the right column of
+// each pair (4-bit rows), and every column (SCREEN 8 in 256 colours).
+struct ColumnPlans {
+    GatherPlan lefts;
+    GatherPlan rights;
+    GatherPlan every;
+};
+// Chunk k's first output byte.
+inline UINT planChunkStart(UINT k, UINT outputs)
+{
+    return 16 * k < outputs - 16 ? 16 * k : outputs - 16;
+}
+// Both plans for the map's first `width` entries (columnplans.cpp).
+void buildColumnPlans(const WORD* entries, UINT width, ColumnPlans& plans);
+
 // DIB column -> MSX column, kept with the ScreenMode and width it was built for.
 struct ColumnMap {
     INT screenMode;
     UINT width;
     WORD entries[maxWidth];
+    ColumnPlans plans;  // built with the entries
 };
 extern ColumnMap columnMap;
+// Rebuilds the map and its plans when the ScreenMode or width is not the one it was built for.
+void updateColumnMap(INT screenMode, UINT width);
 
 // ---- PaletteWords and argument checks ----------------------------------------
 
@@ -178,6 +210,7 @@ struct RowJob {
     INT screenMode;
     int line;    // MSX source line 0-211
     int parity;  // DIB row number mod 2
+    const ColumnPlans* plans = nullptr;  // the map's plans, for the vector rows
 };
 
 // At the picture's own width the column map is the identity: DIB column i
@@ -193,6 +226,24 @@ const RgbLine& yjkPaletteLine(const RowJob& job);
 
 void writeRow256(const RowJob& job, Accumulators& acc);
 void writeRow16(const RowJob& job, Accumulators& acc);
+// The same rows a pixel at a time, as they are defined: what the vector rows
+// are checked against, and the rows of machines without them.
+void writeRow256Plain(const RowJob& job, Accumulators& acc);
+void writeRow16Plain(const RowJob& job, Accumulators& acc);
+// SCREEN 5, 6, 7 and 8 rows with the vector unit (vectorrows.cpp); false, with
+// nothing written, where it cannot make the row: another ScreenMode, no plans
+// or no vector unit.
+bool writeRow256Vector(const RowJob& job);
+bool writeRow16Vector(const RowJob& job);
+// Whether this machine runs the vector rows.
+bool vectorRowsAvailable();
+// screen8Remap as two halves, remap[v] = high[v >> 4] & low[v & 15], made with it:
+// the vector rows look a colour byte up a nibble at a time.
+struct RemapHalves {
+    alignas(16) BYTE high[16];
+    alignas(16) BYTE low[16];
+};
+extern RemapHalves screen8RemapHalves;
 
 // The SCREEN 12 rows of both modes from an already decoded line of colours,
 // columns[i] choosing the colour of DIB column i (diffuse256.cpp, diffuse16.cpp).

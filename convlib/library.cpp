@@ -9,6 +9,7 @@ namespace kvr {
 
 PalIndexInfo palIndexHeader;
 BYTE screen8Remap[256];
+RemapHalves screen8RemapHalves;
 
 namespace {
 
@@ -98,6 +99,12 @@ void fillScreen8Remap()
         const int q = bitAt(v, 7, 7) | bitAt(v, 4, 6) | bitAt(v, 6, 5) | bitAt(v, 3, 4) |
                       bitAt(v, 1, 3) | bitAt(v, 5, 2) | bitAt(v, 2, 1) | bitAt(v, 0, 0);
         screen8Remap[v] = (BYTE)(255 - q);
+    }
+    // Each bit moves on its own and 255 - q clears what q sets: a byte's
+    // value is the AND of those of its two nibbles alone.
+    for (int n = 0; n < 16; ++n) {
+        screen8RemapHalves.high[n] = screen8Remap[n << 4];
+        screen8RemapHalves.low[n] = screen8Remap[n];
     }
 }
 

@@ -151,7 +151,7 @@ HBRUSH makePatternBrush(WORD word, INT screenMode, HGLOBAL swatchBlock)
 
 }  // namespace
 
-void writeRow16(const RowJob& job, Accumulators& acc)
+void writeRow16Plain(const RowJob& job, Accumulators& acc)
 {
     switch (job.screenMode) {
     case 5:
@@ -175,6 +175,12 @@ void writeRow16(const RowJob& job, Accumulators& acc)
     default:
         break;
     }
+}
+
+void writeRow16(const RowJob& job, Accumulators& acc)
+{
+    if (!writeRow16Vector(job))
+        writeRow16Plain(job, acc);
 }
 
 }  // namespace kvr

@@ -88,7 +88,7 @@ void writeWideScreen8Row(const RowJob& job)
 
 }  // namespace
 
-void writeRow256(const RowJob& job, Accumulators& acc)
+void writeRow256Plain(const RowJob& job, Accumulators& acc)
 {
     switch (job.screenMode) {
     case 5:
@@ -112,6 +112,12 @@ void writeRow256(const RowJob& job, Accumulators& acc)
     default:
         break;
     }
+}
+
+void writeRow256(const RowJob& job, Accumulators& acc)
+{
+    if (!writeRow256Vector(job))
+        writeRow256Plain(job, acc);
 }
 
 }  // namespace kvr

@@ -1,6 +1,7 @@
 # Sources of KVRLIB, sorted (the dither tables are generated into the build tree).
 set(KVRLIB_SOURCES
   areascale.cpp
+  columnplans.cpp
   convert.cpp
   diffuse16.cpp
   diffuse256.cpp
@@ -9,4 +10,5 @@ set(KVRLIB_SOURCES
   output256.cpp
   tables.cpp
   truecolour.cpp
+  vectorrows.cpp
 )

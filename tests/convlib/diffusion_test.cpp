@@ -118,12 +118,7 @@ TEST(KvrlibDiffusion, SixteenColourRowsMatchThePlainSteps)
 // The palette is made first, so that the remap tells the colour bytes apart.
 TEST(KvrlibDiffusion, TwoFiftySixColourRowsMatchThePlainSteps)
 {
-    std::vector<BYTE> bmi(40 + 1024), log(4 + 1024);
-    const HPALETTE palette = KVRLIBMAKEPALETTE(HDC(), kvrtest::msxPalette, 8, 12, 512, 424,
-                                               reinterpret_cast<LOGPALETTE*>(log.data()),
-                                               reinterpret_cast<BITMAPINFO*>(bmi.data()));
-    if (palette)
-        DeleteObject(palette);
+    kvrtest::makeScreen8Remap(12);
     ASSERT_NE(kvr::screen8Remap[0], kvr::screen8Remap[1]);
     const auto clamped = [](kvr::Accumulators& acc) {
         for (int32_t* v : {&acc.red, &acc.green, &acc.blue})

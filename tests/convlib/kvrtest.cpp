@@ -89,4 +89,14 @@ GuardedBuffer::~GuardedBuffer()
     munmap(mapping_, mappingBytes_);
 }
 
+void makeScreen8Remap(INT screenMode)
+{
+    std::vector<BYTE> bmi(40 + 1024), log(4 + 1024);
+    const HPALETTE palette = KVRLIBMAKEPALETTE(HDC(), msxPalette, 8, screenMode, 512, 424,
+                                               reinterpret_cast<LOGPALETTE*>(log.data()),
+                                               reinterpret_cast<BITMAPINFO*>(bmi.data()));
+    if (palette)
+        DeleteObject(palette);
+}
+
 }  // namespace kvrtest

@@ -59,4 +59,8 @@ private:
 // The default MSX palette, for pictures of SCREEN 5, 6 and 7.
 extern const WORD msxPalette[16];
 
+// KVRLIBMAKEPALETTE for a 256-colour picture of `screenMode`, the palette
+// deleted again: what the rows of 256 colours need of it is the remap.
+void makeScreen8Remap(INT screenMode);
+
 }  // namespace kvrtest

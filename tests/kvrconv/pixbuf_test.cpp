@@ -24,6 +24,11 @@ struct PixbufCase {
     uint32_t width, height;  // the NTSC size
 };
 
+// The case's name in test names (stable, unlike its bytes).
+void PrintTo(const PixbufCase& c, std::ostream* os) {
+    *os << c.sample;
+}
+
 const PixbufCase kPixbufCases[] = {
     {"SUNSET.SC5", "image/x-msx-screen5", 256, 293, 212},  {"STRIPES.SC6", "image/x-msx-screen6", 512, 512, 371},
     {"RINGS.SC7", "image/x-msx-screen7", 512, 512, 371},   {"COLORS.SC8", "image/x-msx-screen8", 256, 293, 212},

@@ -26,6 +26,10 @@ struct ThumbCase {
     unsigned columns;        // the picture's own width
 };
 
+void PrintTo(const ThumbCase& c, std::ostream* os) {
+    *os << c.sample << " at " << c.size;
+}
+
 const ThumbCase kThumbCases[] = {
     {"SUNSET.SC5", "sc5", 256, 256, 185, 256}, {"STRIPES.SC6", "sc6", 128, 128, 93, 512},
     {"RINGS.SC7", "sc7", 512, 512, 371, 512},  {"RAINBOW.SCC", "scc", 1024, 293, 212, 256},

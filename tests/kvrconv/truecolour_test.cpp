@@ -15,6 +15,10 @@ struct ColourCase {
     const char* format;
 };
 
+void PrintTo(const ColourCase& c, std::ostream* os) {
+    *os << c.sample << " mode " << c.mode << " " << c.format;
+}
+
 class TrueColourTest : public KvrconvTest, public ::testing::WithParamInterface<ColourCase> {};
 
 bool readOutput(const std::string& path, const char* format, RgbImage& image) {

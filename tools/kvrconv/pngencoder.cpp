@@ -77,20 +77,27 @@ static libdeflate_compressor* busyCompressor() {
     return compressor;
 }
 
+// A bare deflate stream: the zlib header and checksum are put around it here,
+// libdeflate's checksum being several times faster than zlib's own.
 static z_stream* flatCompressor() {
     static z_stream stream;
-    static bool made = deflateInit2(&stream, 6, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+    static bool made = deflateInit2(&stream, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
     return made && deflateReset(&stream) == Z_OK ? &stream : nullptr;
 }
 
 static size_t compressFlat(const std::vector<uint8_t>& rows, uint8_t* out, size_t room) {
     z_stream* stream = flatCompressor();
-    if (!stream) return 0;
+    if (!stream || room < 6) return 0;
+    out[0] = 0x78;  // deflate with a 32 KB window, the default level
+    out[1] = 0x9c;
     stream->next_in = const_cast<Bytef*>(rows.data());
     stream->avail_in = (uInt)rows.size();
-    stream->next_out = out;
-    stream->avail_out = (uInt)room;
-    return deflate(stream, Z_FINISH) == Z_STREAM_END ? room - stream->avail_out : 0;
+    stream->next_out = out + 2;
+    stream->avail_out = (uInt)(room - 6);
+    if (deflate(stream, Z_FINISH) != Z_STREAM_END) return 0;
+    size_t size = room - 4 - stream->avail_out;
+    putBig32(out + size, libdeflate_adler32(1, rows.data(), rows.size()));
+    return size + 4;
 }
 
 static size_t compressBusy(const std::vector<uint8_t>& rows, uint8_t* out, size_t room) {

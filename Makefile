@@ -8,7 +8,7 @@ JOBS ?= $(shell nproc)
 # Debian packages the build, the tests and the display tests need (openbox:
 # the window manager the display tests and the README's screenshots run under).
 PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libgtest-dev libgmock-dev \
-            libbenchmark-dev unifont libpng-dev zlib1g-dev xvfb xauth xdotool xclip \
+            libbenchmark-dev unifont libpng-dev zlib1g-dev libdeflate-dev xvfb xauth xdotool xclip \
             desktop-file-utils shared-mime-info libxml2-utils openbox \
             libgdk-pixbuf-2.0-dev libgdk-pixbuf2.0-bin bubblewrap
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "harness.h"
+#include "pngencoder.h"
 
 using namespace kvrtest;
 
@@ -18,9 +19,7 @@ struct DecodedPng {
     std::vector<std::vector<uint8_t>> rows;  // as stored: 4-bit pixels stay packed
 };
 
-bool decodePng(const std::string& path, DecodedPng& out) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
+bool decodePngFrom(FILE* file, DecodedPng& out) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     if (setjmp(png_jmpbuf(png))) {
@@ -43,6 +42,11 @@ bool decodePng(const std::string& path, DecodedPng& out) {
     png_destroy_read_struct(&png, &info, nullptr);
     std::fclose(file);
     return true;
+}
+
+bool decodePng(const std::string& path, DecodedPng& out) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    return file && decodePngFrom(file, out);
 }
 
 uint32_t dword(const std::vector<uint8_t>& b, size_t at) {
@@ -138,5 +142,72 @@ INSTANTIATE_TEST_SUITE_P(Samples, KvrconvPng,
                                          PngCase{"RINGS.SC7", "8", "512x424"}, PngCase{"COLORS.SC8", "4", "256x212"},
                                          PngCase{"COLORS.SC8", "8", "512x424"}, PngCase{"RAINBOW.SCC", "8", "264x214"},
                                          PngCase{"RAINBOW.SCC", "4", "2048x1280"}));
+
+// Pictures the converter's samples do not give: rows that end inside a byte,
+// true colour, and pixels busy enough to take the other compressor.
+struct EncoderCase {
+    const char* name;
+    unsigned width, height;
+    int depth, colourType;
+    bool noise;  // else long runs
+};
+
+void PrintTo(const EncoderCase& c, std::ostream* os) { *os << c.name; }
+
+class PngEncoder : public testing::TestWithParam<EncoderCase> {};
+
+std::vector<uint8_t> pixelsFor(const EncoderCase& c, size_t rowBytes) {
+    std::vector<uint8_t> pixels(rowBytes * c.height);
+    uint32_t seed = 12345;
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        seed = seed * 1103515245u + 12345u;
+        pixels[i] = c.noise ? (uint8_t)(seed >> 16) : (uint8_t)(i / 40 * 17);
+    }
+    if (c.depth == 4 && c.width % 2)  // the unused low nibble of each row's last byte
+        for (size_t row = 0; row < c.height; ++row) pixels[row * rowBytes + rowBytes - 1] &= 0xf0;
+    return pixels;
+}
+
+TEST_P(PngEncoder, DecodesToTheSameRowsAndPalette) {
+    const EncoderCase& c = GetParam();
+    bool rgb = c.colourType == PNG_COLOURS_RGB;
+    size_t rowBytes = ((size_t)c.width * c.depth * (rgb ? 3 : 1) + 7) / 8;
+    std::vector<uint8_t> pixels = pixelsFor(c, rowBytes), palette(768);
+    for (size_t i = 0; i < palette.size(); ++i) palette[i] = (uint8_t)(i * 7);
+    PngImage image;
+    image.width = c.width;
+    image.height = c.height;
+    image.bitDepth = c.depth;
+    image.colourType = c.colourType;
+    image.palette = rgb ? nullptr : palette.data();
+    image.colours = rgb ? 0 : 1 << c.depth;
+    image.topRow = pixels.data() + (c.height - 1) * rowBytes;  // stored bottom row first, as a DIB
+    image.rowStride = -(ptrdiff_t)rowBytes;
+    std::vector<uint8_t> file;
+    ASSERT_TRUE(encodePng(image, file));
+    DecodedPng png;
+    ASSERT_TRUE(decodePngFrom(fmemopen(file.data(), file.size(), "rb"), png));
+    EXPECT_EQ(png.width, c.width);
+    EXPECT_EQ(png.height, c.height);
+    EXPECT_EQ(png.depth, c.depth);
+    EXPECT_EQ(png.colourType, c.colourType);
+    ASSERT_EQ(png.palette.size(), (size_t)image.colours);
+    for (int i = 0; i < image.colours; ++i)
+        EXPECT_EQ(png.palette[i].red + (png.palette[i].green << 8) + (png.palette[i].blue << 16),
+                  palette[3 * i] + (palette[3 * i + 1] << 8) + (palette[3 * i + 2] << 16)) << "colour " << i;
+    ASSERT_EQ(png.rows.size(), c.height);
+    for (unsigned y = 0; y < c.height; ++y)
+        EXPECT_EQ(png.rows[y], std::vector<uint8_t>(image.topRow + (ptrdiff_t)y * image.rowStride,
+                                                    image.topRow + (ptrdiff_t)y * image.rowStride + rowBytes))
+            << "row " << y;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, PngEncoder,
+                         testing::Values(EncoderCase{"odd_width_4_bit_runs", 7, 5, 4, PNG_COLOURS_PALETTE, false},
+                                         EncoderCase{"odd_width_4_bit_noise", 301, 9, 4, PNG_COLOURS_PALETTE, true},
+                                         EncoderCase{"palette_8_bit_noise", 300, 40, 8, PNG_COLOURS_PALETTE, true},
+                                         EncoderCase{"rgb_runs", 64, 16, 8, PNG_COLOURS_RGB, false},
+                                         EncoderCase{"rgb_noise", 33, 9, 8, PNG_COLOURS_RGB, true},
+                                         EncoderCase{"one_pixel", 1, 1, 8, PNG_COLOURS_PALETTE, false}));
 
 }  // namespace

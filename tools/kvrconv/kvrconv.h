@@ -100,7 +100,9 @@ bool writeTrueColour(const Options& options, const std::string& picture, OutputT
 // failed. `quick`: one filter and zlib's fastest level, for thumbnails.
 using ByteSink = std::function<bool(const void*, size_t)>;
 bool encodeRgbPng(const ByteSink& sink, const uint8_t* rgb, unsigned width, unsigned height, bool quick);
-// pHYs for PNGs written under --aspect: the shape of the output's pixels.
+// pHYs for PNGs written under --aspect: the shape of the output's pixels
+// (pixels per unit across and down; false under the square aspect).
+bool pngPixelShape(uint32_t& across, uint32_t& down);
 void setPngAspect(void* png, void* info);
 // --thumbnail: a PNG whose long side is at most the size, without a session.
 int writeThumbnail(const Options& options);

@@ -48,11 +48,17 @@ void sizeForAspect(const Options& options, UINT& width, UINT& height) {
     pixelShape = ratio * height / width;
 }
 
+bool pngPixelShape(uint32_t& across, uint32_t& down) {
+    if (pixelShape <= 0) return false;
+    across = 10000;
+    down = (uint32_t)std::lround(across * pixelShape);
+    return true;
+}
+
 void setPngAspect(void* png, void* info) {
-    if (pixelShape <= 0) return;
-    const png_uint_32 unit = 10000;
-    png_set_pHYs((png_structp)png, (png_infop)info, unit, (png_uint_32)std::lround(unit * pixelShape),
-                 PNG_RESOLUTION_UNKNOWN);
+    uint32_t across, down;
+    if (pngPixelShape(across, down))
+        png_set_pHYs((png_structp)png, (png_infop)info, across, down, PNG_RESOLUTION_UNKNOWN);
 }
 
 // ---- Writing through the platform's file replacement --------------------------

@@ -164,10 +164,16 @@ int dosOpenHost(const std::string& host, int access, bool create, int dosAttribu
     return fd;
 }
 
+// A name the look-up found in no case in its folder is not there to open.
 static HFILE openPath(LPCSTR path, int access, bool create, int attributes) {
     DosPath dos;
     std::string host;
-    if (!path || !dosQualify(path, dos) || !dosToHost(dos, host)) return HFILE_ERROR;
+    DosLastName last;
+    if (!path || !dosQualify(path, dos) || !dosToHost(dos, host, &last)) return HFILE_ERROR;
+    if (last.absent && !create) {
+        errno = ENOENT;
+        return HFILE_ERROR;
+    }
     int fd = dosOpenHost(host, access, create, attributes);
     return fd < 0 ? HFILE_ERROR : dosAdoptHandle(fd);
 }

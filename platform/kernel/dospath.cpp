@@ -138,6 +138,14 @@ static void searchParts(DosPath& path, const std::vector<std::string>& names, si
     }
 }
 
+bool dosHostAsWritten(const DosPath& path, std::string& host) {
+    std::vector<std::string> names;
+    if (!dosDriveExists(path.drive) || !hostNames(path, names)) return false;
+    host = dosDriveRoot(path.drive);
+    for (const std::string& name : names) host = joinHost(host, name);
+    return true;
+}
+
 // The last part looked up in its folder, which stat() has just seen; true when
 // the folder has no name of that kind in any case.
 static bool findLast(DosPath& path, const std::string& name, const std::string& parent, const struct stat& folder,

@@ -38,6 +38,9 @@ std::string dosFormat(const DosPath& path);
 // The host path of a DOS path. Components that do not exist as written are
 // looked up case-insensitively and replaced in `path` by the names found.
 // false when a component has no host name (CP932 that names no character).
+// The host path of the parts as written, without looking at the disk; false
+// when a part has no host name.
+bool dosHostAsWritten(const DosPath& path, std::string& host);
 // What the look-up saw of the last name, so that a caller need not look again.
 struct DosLastName {
     bool absent = false;  // in no case in its folder

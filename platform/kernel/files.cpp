@@ -154,8 +154,8 @@ int dosOpenHost(const std::string& host, int access, bool create, int dosAttribu
         errno = EACCES;
         return -1;
     }
-    // F_SETFL takes only the status flags: the access mode in `flags` is ignored.
-    if ((create && ftruncate(fd, 0) != 0) || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    // O_NONBLOCK stays: it changes nothing for a regular file.
+    if (create && ftruncate(fd, 0) != 0) {
         int error = errno;
         close(fd);
         errno = error;

@@ -150,9 +150,9 @@ TEST_F(NameIndex, ManyFoldersStayRight) {
         }
 }
 
-// A path that exists as written is one look, whatever its depth; a name that
-// does not is one more, at its folder, and what is in no case in the folder
-// is not opened.
+// A path that exists as written is one look, whatever its depth, and none
+// when it is opened; a name that does not is one more, at its folder, and
+// what is in no case in the folder is not opened.
 TEST_F(NameIndex, LooksAtTheDiskOncePerPathThatExists) {
     d_.mkdir("SUB");
     d_.mkdir("SUB/DEEP");
@@ -178,5 +178,19 @@ TEST_F(NameIndex, LooksAtTheDiskOncePerPathThatExists) {
     looks = 0;
     EXPECT_EQ(_lopen("SUB\\DEEP\\P.PL5", OF_READ), HFILE_ERROR);
     EXPECT_EQ(looks, 2);
+    struct Open {
+        const char* path;
+        bool asWritten;  // then it takes no look
+    };
+    for (const Open& o : {Open{"SUB\\DEEP\\P.SC5", true}, Open{"sub\\deep\\p.sc5", false}}) {
+        SCOPED_TRACE(o.path);
+        OFSTRUCT of;
+        looks = 0;
+        HFILE file = OpenFile(o.path, &of, OF_READ);
+        ASSERT_NE(file, HFILE_ERROR);
+        EXPECT_EQ(_lclose(file), 0);
+        EXPECT_STREQ(of.szPathName, "D:\\SUB\\DEEP\\P.SC5");
+        if (o.asWritten) EXPECT_EQ(looks, 0);
+    }
     lookPrefix = "/nowhere/";
 }

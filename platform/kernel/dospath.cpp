@@ -138,23 +138,48 @@ static void searchParts(DosPath& path, const std::vector<std::string>& names, si
     }
 }
 
-// Most names reach an existing directory as written: one look at it then
-// stands for a look at each of its parts.
-bool dosToHost(DosPath& path, std::string& host) {
+bool dosHostAsWritten(const DosPath& path, std::string& host) {
+    std::vector<std::string> names;
+    if (!dosDriveExists(path.drive) || !hostNames(path, names)) return false;
+    host = dosDriveRoot(path.drive);
+    for (const std::string& name : names) host = joinHost(host, name);
+    return true;
+}
+
+// The last part looked up in its folder, which stat() has just seen; true when
+// the folder has no name of that kind in any case.
+static bool findLast(DosPath& path, const std::string& name, const std::string& parent, const struct stat& folder,
+                     std::string& host) {
+    std::string found, cp932;
+    host = joinHost(parent, name);
+    if (!nameIndexFind(parent, folder, name, found)) return S_ISDIR(folder.st_mode);
+    host = joinHost(parent, found);
+    if (utf8ToCp932(found, cp932, CP932_HOSTNAME)) path.parts.back() = cp932;
+    return false;
+}
+
+// Most names exist as written: one look at the whole path stands for a look
+// at each part. Else one look at its folder also dates the folder's index.
+bool dosToHost(DosPath& path, std::string& host, DosLastName* last) {
+    DosLastName seen;
     if (!dosDriveExists(path.drive)) return false;
     std::vector<std::string> names;
     if (!hostNames(path, names)) return false;
     host = dosDriveRoot(path.drive);
-    size_t from = 0;
-    if (names.size() > 1) {
-        std::string parent = host;
-        for (size_t i = 0; i + 1 < names.size(); ++i) parent = joinHost(parent, names[i]);
-        if (hostExists(parent)) {
-            host = parent;
-            from = names.size() - 1;
-        }
+    if (names.empty()) return true;
+    std::string parent = host;
+    for (size_t i = 0; i + 1 < names.size(); ++i) parent = joinHost(parent, names[i]);
+    struct stat folder;
+    std::string whole = joinHost(parent, names.back());
+    if (lstat(whole.c_str(), &seen.st) == 0) {
+        host = whole;
+        seen.seen = true;
+    } else if (errno != ENOENT || stat(parent.c_str(), &folder) != 0) {
+        searchParts(path, names, 0, host);
+    } else {
+        seen.absent = findLast(path, names.back(), parent, folder, host);
     }
-    searchParts(path, names, from, host);
+    if (last) *last = seen;
     return true;
 }
 

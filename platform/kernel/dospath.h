@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "w16/types.h"
 
 #define DOS_DRIVES 26
@@ -36,7 +38,16 @@ std::string dosFormat(const DosPath& path);
 // The host path of a DOS path. Components that do not exist as written are
 // looked up case-insensitively and replaced in `path` by the names found.
 // false when a component has no host name (CP932 that names no character).
-bool dosToHost(DosPath& path, std::string& host);
+// The host path of the parts as written, without looking at the disk; false
+// when a part has no host name.
+bool dosHostAsWritten(const DosPath& path, std::string& host);
+// What the look-up saw of the last name, so that a caller need not look again.
+struct DosLastName {
+    bool absent = false;  // in no case in its folder
+    bool seen = false;    // the host path exists as written; st is its lstat()
+    struct stat st = {};
+};
+bool dosToHost(DosPath& path, std::string& host, DosLastName* last = nullptr);
 
 // The DOS path of an absolute host path: on the drive with the longest root
 // that holds it; false when no drive does or a name has no CP932 form.
@@ -48,6 +59,8 @@ std::string dosHostChild(const std::string& directory, const std::string& utf8Na
 // this after it, with the absolute host path (both paths of a rename), so the
 // case-insensitive lookups see the change without reading the folder again.
 void dosNoteChanged(const std::string& host);
+// The same, from a caller that knows whether the path exists now.
+void dosNoteChanged(const std::string& host, bool exists);
 
 // The Windows directory that keeps profile files, as a host path:
 // $W16_WINDIR, else $XDG_CONFIG_HOME/NAME, else ~/.config/NAME, NAME being

@@ -154,8 +154,8 @@ int dosOpenHost(const std::string& host, int access, bool create, int dosAttribu
         errno = EACCES;
         return -1;
     }
-    // F_SETFL takes only the status flags: the access mode in `flags` is ignored.
-    if ((create && ftruncate(fd, 0) != 0) || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    // O_NONBLOCK stays: it changes nothing for a regular file.
+    if (create && ftruncate(fd, 0) != 0) {
         int error = errno;
         close(fd);
         errno = error;
@@ -164,10 +164,16 @@ int dosOpenHost(const std::string& host, int access, bool create, int dosAttribu
     return fd;
 }
 
+// A name the look-up found in no case in its folder is not there to open.
 static HFILE openPath(LPCSTR path, int access, bool create, int attributes) {
     DosPath dos;
     std::string host;
-    if (!path || !dosQualify(path, dos) || !dosToHost(dos, host)) return HFILE_ERROR;
+    DosLastName last;
+    if (!path || !dosQualify(path, dos) || !dosToHost(dos, host, &last)) return HFILE_ERROR;
+    if (last.absent && !create) {
+        errno = ENOENT;
+        return HFILE_ERROR;
+    }
     int fd = dosOpenHost(host, access, create, attributes);
     return fd < 0 ? HFILE_ERROR : dosAdoptHandle(fd);
 }

@@ -52,10 +52,14 @@ static std::string folded(const std::string& name) {
     return s;
 }
 
+static Stamp stampOf(const struct stat& st) {
+    return {st.st_dev, st.st_ino, st.st_mtim, st.st_ctim};
+}
+
 static bool readStamp(const std::string& directory, Stamp& stamp) {
     struct stat st;
     if (stat(directory.c_str(), &st) != 0) return false;
-    stamp = {st.st_dev, st.st_ino, st.st_mtim, st.st_ctim};
+    stamp = stampOf(st);
     return true;
 }
 
@@ -131,9 +135,7 @@ static FolderIndex& fresh(const std::string& directory) {
     return list.front();
 }
 
-bool nameIndexFind(const std::string& directory, const std::string& name, std::string& found) {
-    Stamp now;
-    if (!readStamp(directory, now)) return false;
+static bool findStamped(const std::string& directory, const Stamp& now, const std::string& name, std::string& found) {
     FolderIndex* index = cached(directory);
     if (!index) index = &fresh(directory);
     if (!trusted(*index, now) && !readFolder(*index, now)) {
@@ -146,6 +148,16 @@ bool nameIndexFind(const std::string& directory, const std::string& name, std::s
     return true;
 }
 
+bool nameIndexFind(const std::string& directory, const std::string& name, std::string& found) {
+    Stamp now;
+    return readStamp(directory, now) && findStamped(directory, now, name, found);
+}
+
+bool nameIndexFind(const std::string& directory, const struct stat& folder, const std::string& name,
+                   std::string& found) {
+    return findStamped(directory, stampOf(folder), name, found);
+}
+
 static std::string parentOf(const std::string& host, std::string& name) {
     size_t slash = host.rfind('/');
     name = host.substr(slash + 1);
@@ -154,13 +166,13 @@ static std::string parentOf(const std::string& host, std::string& name) {
 
 // The name is looked at afresh, so one note serves a create, a delete and
 // either end of a rename.
-void dosNoteChanged(const std::string& host) {
+static void noteChanged(const std::string& host, const bool* exists) {
     if (host.empty() || host[0] != '/') return;
     std::string name, directory = parentOf(host, name);
     FolderIndex* index = cached(directory);
     if (!index || name.empty()) return;
     struct stat st;
-    if (lstat(host.c_str(), &st) == 0) addName(*index, name);
+    if (exists ? *exists : lstat(host.c_str(), &st) == 0) addName(*index, name);
     else removeName(*index, name);
     Stamp now;
     if (!readStamp(directory, now) || now.device != index->stamp.device || now.inode != index->stamp.inode) {
@@ -169,6 +181,14 @@ void dosNoteChanged(const std::string& host) {
     }
     index->stamp = now;
     index->recheck = true;
+}
+
+void dosNoteChanged(const std::string& host) {
+    noteChanged(host, nullptr);
+}
+
+void dosNoteChanged(const std::string& host, bool exists) {
+    noteChanged(host, &exists);
 }
 
 void W16HostPathChanged(const char* utf8) {

@@ -6,6 +6,11 @@
 
 #include <string>
 
+#include <sys/stat.h>
+
 // The entry of host folder `directory` that equals `name` but for ASCII case;
 // of several, the first in byte order. false when there is none.
 bool nameIndexFind(const std::string& directory, const std::string& name, std::string& found);
+// The same, with what stat() said of the folder just before.
+bool nameIndexFind(const std::string& directory, const struct stat& folder, const std::string& name,
+                   std::string& found);

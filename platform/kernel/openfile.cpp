@@ -47,15 +47,27 @@ static HFILE deleteFile(OFSTRUCT* of, const std::string& host) {
     return 1;
 }
 
-static HFILE openFile(OFSTRUCT* of, const std::string& host, UINT style) {
-    int fd = dosOpenHost(host, style & 3, (style & OF_CREATE) != 0, 0);
-    if (fd < 0) return failFromErrno(of, host);
+static HFILE adoptOpened(OFSTRUCT* of, int fd, UINT style) {
     if (style & OF_EXIST) {
         close(fd);  // opened and closed at once; any value but -1 says "exists"
         return 1;
     }
     HFILE file = dosAdoptHandle(fd);
     return file == HFILE_ERROR ? fail(of, DOS_ERROR_TOO_MANY_OPEN_FILES) : file;
+}
+
+static HFILE openFile(OFSTRUCT* of, const std::string& host, UINT style) {
+    int fd = dosOpenHost(host, style & 3, (style & OF_CREATE) != 0, 0);
+    return fd < 0 ? failFromErrno(of, host) : adoptOpened(of, fd, style);
+}
+
+// A file that opens as written needs no look-up first; any failure is left
+// to the look-up, which may find the name in another case.
+static bool openedAsWritten(const DosPath& dos, UINT style, int& fd) {
+    std::string host;
+    if ((style & (OF_PARSE | OF_DELETE | OF_CREATE)) || !dosHostAsWritten(dos, host)) return false;
+    fd = dosOpenHost(host, style & 3, false, 0);
+    return fd >= 0;
 }
 
 HFILE OpenFile(LPCSTR fileName, OFSTRUCT* of, UINT style) {
@@ -72,6 +84,8 @@ HFILE OpenFile(LPCSTR fileName, OFSTRUCT* of, UINT style) {
     }
     of->fFixedDisk = GetDriveType((INT)dos.drive) == DRIVE_FIXED;
     dosFormat(dos, of->szPathName, OFS_MAXPATHNAME);
+    int fd;
+    if (openedAsWritten(dos, style, fd)) return adoptOpened(of, fd, style);
     std::string host;
     bool mapped = dosToHost(dos, host);
     char found[OFS_MAXPATHNAME];

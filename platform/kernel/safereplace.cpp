@@ -9,6 +9,7 @@
 #include <map>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -55,11 +56,19 @@ static std::string folderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// What lstat() says of the path, unless the DOS look-up has just said it.
+static bool lookAt(const std::string& path, struct stat* st, const DosLastName* known) {
+    if (!known || (!known->seen && !known->absent)) return lstat(path.c_str(), st) == 0;
+    if (known->seen) *st = known->st;
+    else errno = ENOENT;
+    return known->seen;
+}
+
 // The file a chain of symbolic links ends at, existing or not; `found`
 // tells whether the last look found it, and *st is then what it found.
-static bool followLinks(std::string& path, struct stat* st, bool* found) {
+static bool followLinks(std::string& path, struct stat* st, bool* found, const DosLastName* known) {
     for (int hop = 0; hop < LINK_HOPS; ++hop) {
-        *found = lstat(path.c_str(), st) == 0;
+        *found = lookAt(path, st, hop == 0 ? known : nullptr);
         if (!*found || !S_ISLNK(st->st_mode)) return true;
         char link[PATH_MAX];
         ssize_t n = readlink(path.c_str(), link, sizeof link - 1);
@@ -71,6 +80,14 @@ static bool followLinks(std::string& path, struct stat* st, bool* found) {
     return false;
 }
 
+// This process's id, asked once and again in a forked child.
+static long processId() {
+    static pid_t pid = 0;
+    static const bool hooked = pthread_atfork(nullptr, nullptr, [] { pid = 0; }) == 0;
+    if (pid == 0 || !hooked) pid = getpid();
+    return (long)pid;
+}
+
 // A short name that no other writer picks: the target's own name could be
 // too long for the folder's limit once something is added to it.
 static std::string freshName(const std::string& folder) {
@@ -78,7 +95,7 @@ static std::string freshName(const std::string& folder) {
     struct timespec now;
     clock_gettime(CLOCK_REALTIME, &now);
     char name[64];
-    std::snprintf(name, sizeof name, "/.w16-%ld-%08lx.tmp", (long)getpid(),
+    std::snprintf(name, sizeof name, "/.w16-%ld-%08lx.tmp", processId(),
                   ((unsigned long)now.tv_nsec ^ (unsigned long)++serial * 0x9E3779B1ul) & 0xFFFFFFFFul);
     return folder + name;
 }
@@ -153,11 +170,11 @@ static bool folderTakesNoFile(int error) {
 
 // A file with other hard links is written in place, so every name keeps
 // showing the same contents; so is a file whose folder takes no new file.
-bool replacementOpen(const std::string& host, Replacement& r) {
+bool replacementOpen(const std::string& host, Replacement& r, const DosLastName* known) {
     r = Replacement();
     r.target = host;
     struct stat st;
-    if (!followLinks(r.target, &st, &r.replacing)) return false;
+    if (!followLinks(r.target, &st, &r.replacing, known)) return false;
     if (!r.replacing && errno != ENOENT) return false;
     if (r.replacing && !replaceable(r.target, st)) return false;
     if (r.replacing && st.st_nlink > 1) return openInPlace(r);
@@ -208,8 +225,12 @@ static bool closeFile(Replacement& r) {
 static bool commitNewFile(Replacement& r) {
     bool closed = closeFile(r);
     int error = errno;
-    if (!closed) unlink(r.target.c_str());
-    dosNoteChanged(r.target);
+    if (closed) {
+        dosNoteChanged(r.target, true);  // the link has just made it
+    } else {
+        unlink(r.target.c_str());
+        dosNoteChanged(r.target);
+    }
     errno = error;
     return closed;
 }
@@ -248,12 +269,13 @@ static std::map<HFILE, Replacement>& replacements() {
 HFILE W16CreateReplacement(LPCSTR path) {
     DosPath dos;
     std::string host;
-    if (!path || !dosQualify(path, dos) || !dosToHost(dos, host)) {
+    DosLastName last;
+    if (!path || !dosQualify(path, dos) || !dosToHost(dos, host, &last)) {
         errno = ENAMETOOLONG;
         return HFILE_ERROR;
     }
     Replacement r;
-    if (!replacementOpen(host, r)) return HFILE_ERROR;
+    if (!replacementOpen(host, r, &last)) return HFILE_ERROR;
     HFILE file = dosAdoptHandle(r.fd);
     if (file == HFILE_ERROR) {
         r.fd = -1;  // closed by the table

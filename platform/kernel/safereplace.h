@@ -16,8 +16,10 @@ struct Replacement {
 
 // Opens the replacement of `host`: a new file beside the file a link chain
 // ends at, with the old file's owner, group and mode. An existing target must
-// be a regular file that may be written. false with errno set.
-bool replacementOpen(const std::string& host, Replacement& r);
+// be a regular file that may be written. false with errno set. `known` is
+// what the DOS look-up of `host` saw of it, when there was one.
+struct DosLastName;
+bool replacementOpen(const std::string& host, Replacement& r, const DosLastName* known = nullptr);
 // Puts the written file in place (synced first when it replaces one) and
 // closes it; false with errno set and the target as it was.
 bool replacementCommit(Replacement& r);

@@ -26,6 +26,26 @@ extern "C" DIR* opendir(const char* name) {
     return real(name);
 }
 
+// stat() and lstat() calls on paths under `lookPrefix`.
+static std::string lookPrefix = "/nowhere/";
+static int looks = 0;
+
+static void countLook(const char* path) {
+    if (path && strncmp(path, lookPrefix.c_str(), lookPrefix.size()) == 0) ++looks;
+}
+
+extern "C" int stat(const char* path, struct stat* st) noexcept {
+    static auto real = (int (*)(const char*, struct stat*))dlsym(RTLD_NEXT, "stat");
+    countLook(path);
+    return real(path, st);
+}
+
+extern "C" int lstat(const char* path, struct stat* st) noexcept {
+    static auto real = (int (*)(const char*, struct stat*))dlsym(RTLD_NEXT, "lstat");
+    countLook(path);
+    return real(path, st);
+}
+
 // D: is a temporary folder, the current directory its root.
 class NameIndex : public testing::Test {
 protected:
@@ -128,4 +148,49 @@ TEST_F(NameIndex, ManyFoldersStayRight) {
             std::string n = std::to_string(i);
             EXPECT_EQ(parse("d" + n + "\\x" + n + ".sc5"), "D:\\d" + n + "\\X" + n + ".SC5");
         }
+}
+
+// A path that exists as written is one look, whatever its depth, and none
+// when it is opened; a name that does not is one more, at its folder, and
+// what is in no case in the folder is not opened.
+TEST_F(NameIndex, LooksAtTheDiskOncePerPathThatExists) {
+    d_.mkdir("SUB");
+    d_.mkdir("SUB/DEEP");
+    d_.write("SUB/DEEP/P.SC5", "");
+    struct Case {
+        const char* path;
+        const char* found;  // by OF_PARSE
+        int looks;
+    };
+    static const Case cases[] = {
+        {"SUB\\DEEP\\P.SC5", "D:\\SUB\\DEEP\\P.SC5", 1},
+        {"SUB\\DEEP\\p.sc5", "D:\\SUB\\DEEP\\P.SC5", 2},
+        {"SUB\\DEEP\\P.PL5", "D:\\SUB\\DEEP\\P.PL5", 2},
+    };
+    parse("SUB\\DEEP\\X");  // the folder's index is read
+    lookPrefix = d_.path();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        looks = 0;
+        EXPECT_EQ(parse(c.path), c.found);
+        EXPECT_EQ(looks, c.looks);
+    }
+    looks = 0;
+    EXPECT_EQ(_lopen("SUB\\DEEP\\P.PL5", OF_READ), HFILE_ERROR);
+    EXPECT_EQ(looks, 2);
+    struct Open {
+        const char* path;
+        bool asWritten;  // then it takes no look
+    };
+    for (const Open& o : {Open{"SUB\\DEEP\\P.SC5", true}, Open{"sub\\deep\\p.sc5", false}}) {
+        SCOPED_TRACE(o.path);
+        OFSTRUCT of;
+        looks = 0;
+        HFILE file = OpenFile(o.path, &of, OF_READ);
+        ASSERT_NE(file, HFILE_ERROR);
+        EXPECT_EQ(_lclose(file), 0);
+        EXPECT_STREQ(of.szPathName, "D:\\SUB\\DEEP\\P.SC5");
+        if (o.asWritten) EXPECT_EQ(looks, 0);
+    }
+    lookPrefix = "/nowhere/";
 }

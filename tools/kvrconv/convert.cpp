@@ -1,5 +1,9 @@
 // One picture through the viewer's own code: loading, the conversion run and
 // the BMP export, in a headless session holding the viewer's main window.
+#include <cstdlib>
+
+#include <unistd.h>
+
 #include "kvrconv.h"
 #include "viewer.h"
 #include "w16/automation.h"
@@ -86,11 +90,24 @@ void stopConverter() {
     resetViewerState();
 }
 
+// A picture named from the working folder, which nothing of a run changes:
+// the folder is asked for once, not once a picture.
+static std::string absolutePicture(const std::string& picture) {
+    static std::string folder;
+    if (picture.empty() || picture[0] == '/') return picture;
+    if (folder.empty()) {
+        char* cwd = getcwd(nullptr, 0);
+        folder = std::string(cwd ? cwd : "") + "/";
+        free(cwd);
+    }
+    return folder + picture;
+}
+
 // The viewer's file record for a picture, as its command line makes it from
 // the DOS path (C: is the host root).
 static bool openPictureRecord(const std::string& picture) {
     char dos[OFS_MAXPATHNAME];
-    if (W16HostPathToDos(picture.c_str(), dos, sizeof dos) != 0) return false;
+    if (W16HostPathToDos(absolutePicture(picture).c_str(), dos, sizeof dos) != 0) return false;
     return parseCommandLine(dos) != FALSE;
 }
 

@@ -6,6 +6,7 @@
 
 #include "harness.h"
 #include "kvrconv.h"
+#include "viewer.h"
 
 namespace {
 
@@ -164,6 +165,23 @@ TEST_F(KvrconvPlan, OutputFolderJoinsPicturesOfTwoFolders) {
     std::vector<Plan> plans = planOutputs(options);
     EXPECT_EQ(plans[1].what, Plan::Output);
     EXPECT_EQ(plans[2].what, Plan::Refuse);  // a SCREEN 8 picture to the viewer, whose output is itself
+}
+
+// Each converter started in one process (as the benchmarks do) takes its own
+// size, not the first one's.
+TEST_F(KvrconvPlan, EachConverterTakesItsOwnSize) {
+    for (unsigned width : {512u, 256u, 1024u}) {
+        SCOPED_TRACE(width);
+        Options options;
+        options.width = width;
+        options.height = 212;
+        options.outputDir = work;
+        options.quiet = true;
+        ASSERT_TRUE(startConverter(options));
+        EXPECT_TRUE(convertPicture(options, std::string(KELVARO_SAMPLES_DIR) + "/SUNSET.SC5"));
+        EXPECT_EQ(vs.bmiShown.bmiHeader.biWidth, (LONG)width);
+        stopConverter();
+    }
 }
 
 }  // namespace

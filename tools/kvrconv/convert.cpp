@@ -78,6 +78,7 @@ bool startConverter(const Options& options) {
     startOptions = nullptr;
     if (started != VIEWER_STARTED) return false;
     viewerProcedure = W16SetWindowProc(vs.hwndMain, quietProcedure);
+    keepRunSize(vs.dibWidth, vs.dibHeight);
     return true;
 }
 

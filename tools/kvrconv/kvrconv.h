@@ -90,6 +90,8 @@ bool writeOutput(const Options& options, const std::string& picture, OutputTarge
 int writeShownPng(LPCSTR path);
 
 // ---- True colour and the MSX aspect (truecolour.cpp, thumbnail.cpp) ---------------------
+// The size a converter starts with, which each picture's aspect starts from.
+void keepRunSize(UINT width, UINT height);
 // The DIB size for the loaded picture under --aspect: the width for the
 // lines (or, given --size, the height for the width), within the DIB limits.
 void sizeForAspect(const Options& options, UINT& width, UINT& height);

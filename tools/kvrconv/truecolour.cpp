@@ -29,12 +29,15 @@ static double pixelShape = 0;
 
 // The size the run started with (the default, --size or the settings) is the
 // one every picture's aspect starts from.
+static UINT baseWidth = 0, baseHeight = 0;
+
+void keepRunSize(UINT width, UINT height) {
+    baseWidth = width;
+    baseHeight = height;
+}
+
 void sizeForAspect(const Options& options, UINT& width, UINT& height) {
-    static UINT baseWidth = 0, baseHeight = 0;
-    if (!baseWidth) {
-        baseWidth = width;
-        baseHeight = height;
-    }
+    if (!baseWidth) keepRunSize(width, height);
     width = baseWidth;
     height = baseHeight;
     pixelShape = 0;

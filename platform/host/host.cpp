@@ -48,12 +48,14 @@ static std::string modulePath() {
 }
 
 // The module stays loaded once opened: SDL and Xlib keep state (atexit
-// handlers, threads) that must not be unmapped under them.
+// handlers, threads) that must not be unmapped under them. Bound lazily, as
+// linked libraries are: binding all of SDL's and Xlib's calls up front costs
+// the viewer's start a millisecond or two.
 Host* hostLoadSdl(char* error, size_t errorSize) {
     static Host* (*factory)(char*, size_t) = nullptr;
     if (!factory) {
         std::string path = modulePath();
-        void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        void* module = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
         if (module) factory = (Host * (*)(char*, size_t)) dlsym(module, W16_HOST_SDL_FACTORY);
         if (!factory) {
             const char* why = dlerror();  // names the file, and why

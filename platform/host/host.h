@@ -119,3 +119,10 @@ Host* hostCurrent();
 void hostSet(Host* host);
 Host* hostCreateHeadless();
 Host* hostCreateSdl(char* error, size_t errorSize);  // null with a reason when no display
+// The SDL host lives in a module of its own (libw16-sdl.so beside libw16), so
+// that programs without a display never load SDL and X11: hostLoadSdl loads
+// it and calls its factory, which is hostCreateSdl under a plain C name.
+Host* hostLoadSdl(char* error, size_t errorSize);
+extern "C" Host* w16HostSdlCreate(char* error, size_t errorSize);
+#define W16_HOST_SDL_MODULE "libw16-sdl.so"
+#define W16_HOST_SDL_FACTORY "w16HostSdlCreate"

@@ -29,7 +29,7 @@ static Host* openHost(INT kind) {
     if (kind == W16_HOST_AUTO) kind = hostFromEnvironment();
     if (kind == W16_HOST_HEADLESS) return hostCreateHeadless();
     char error[256] = "";
-    Host* host = hostCreateSdl(error, sizeof(error));
+    Host* host = hostLoadSdl(error, sizeof(error));
     if (!host) fprintf(stderr, "w16: %s\n", error[0] ? error : "cannot open a display");
     return host;
 }

@@ -98,6 +98,20 @@ static void runInstalledViewer(const std::string& prefix, const std::string& win
     EXPECT_EQ(run.finish(30000), 0);
 }
 
+// Without its display module the viewer ends as it does without a display,
+// and says which file it could not load and why.
+static void expectMissingDisplayModuleNamed(const std::string& prefix) {
+    std::string module = prefix + "/lib/kelvaro/libw16-sdl.so", out;
+    ASSERT_TRUE(std::filesystem::remove(module)) << module << " is not installed";
+    int code = runCommand({"sh", "-c", "LD_LIBRARY_PATH= W16_HOST=sdl DISPLAY=:0 exec \"$0\" \"$1\" 2>&1",
+                           prefix + "/bin/kelvaro", std::string(SAMPLES_DIR) + "/SUNSET.SC5"},
+                          30000, &out);
+    EXPECT_NE(code, 0) << out;
+    EXPECT_NE(code, 127) << out;
+    EXPECT_NE(out.find(module), std::string::npos) << out;
+    EXPECT_NE(out.find("No such file"), std::string::npos) << out;
+}
+
 TEST(E2eInstall, PrefixRunsWhereverItIsMoved) {
     TempFolder work;
     std::string prefix = work / "usr", moved = work / "elsewhere";
@@ -118,6 +132,8 @@ TEST(E2eInstall, PrefixRunsWhereverItIsMoved) {
     expectLibrariesFrom(moved, "kvrconv");
     expectLibrariesFrom(moved, "kelvaro");
     EXPECT_EQ(convertWith(moved, work / "moved.BMP"), built);
+    runInstalledViewer(moved, work.path());
+    expectMissingDisplayModuleNamed(moved);
 }
 
 // ---- The desktop entry and the file types ---------------------------------------------

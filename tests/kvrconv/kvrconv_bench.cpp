@@ -229,12 +229,10 @@ double seconds(const struct timeval& t) {
     return (double)t.tv_sec + (double)t.tv_usec / 1e6;
 }
 
-// One run of the program with `options` and then `pictures`, in `directory`
-// when one is given; false when it did not succeed.
-bool runKvrconv(std::vector<std::string> args, const std::vector<std::string>& pictures,
-                const std::string& directory = "") {
-    args.insert(args.begin(), KVRCONV_PATH);
-    args.insert(args.end(), pictures.begin(), pictures.end());
+// Starts the program at `path` with `args`, in `directory` when one is
+// given, its output thrown away.
+pid_t spawn(const char* path, std::vector<std::string> args, const std::string& directory = "") {
+    args.insert(args.begin(), path);
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -244,9 +242,18 @@ bool runKvrconv(std::vector<std::string> args, const std::vector<std::string>& p
         dup2(null, STDOUT_FILENO);
         dup2(null, STDERR_FILENO);
         if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(126);
-        execv(KVRCONV_PATH, argv.data());
+        execv(path, argv.data());
         _exit(127);
     }
+    return pid;
+}
+
+// One run of the program with `options` and then `pictures`, in `directory`
+// when one is given; false when it did not succeed.
+bool runKvrconv(std::vector<std::string> args, const std::vector<std::string>& pictures,
+                const std::string& directory = "") {
+    args.insert(args.end(), pictures.begin(), pictures.end());
+    pid_t pid = spawn(KVRCONV_PATH, args, directory);
     int status = 0;
     struct rusage usage = {};
     wait4(pid, &status, 0, &usage);
@@ -355,6 +362,35 @@ void thumbnailRun(benchmark::State& state, bool picture) {
 }
 BENCHMARK_CAPTURE(thumbnailRun, Start, false)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(thumbnailRun, Screen6Thumbnail512, true)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Exec to exit: the empty program linked with libpng alone (the yardstick),
+// `kvrconv --help`, and one SCREEN 5 picture to BMP. The program's start
+// should stay within 1.5 times the yardstick's.
+bool runAt(const char* path, const std::vector<std::string>& args) {
+    int status = 0;
+    waitpid(spawn(path, args), &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+enum StartKind { EmptyProgram, Help, OnePicture };
+
+void startRun(benchmark::State& state, StartKind kind) {
+    const std::string sample = std::string(KELVARO_SAMPLES_DIR) + "/SUNSET.SC5";
+    const std::string out = folder().root + "/start";
+    fs::create_directories(out);
+    for (auto _ : state) {
+        bool ok = kind == EmptyProgram ? runAt(EMPTY_PNG_PATH, {})
+                  : kind == Help       ? runAt(KVRCONV_PATH, {"--help"})
+                                       : runAt(KVRCONV_PATH, {"-q", "-d", out, sample});
+        if (!ok) {
+            state.SkipWithError("the program failed");
+            break;
+        }
+    }
+}
+BENCHMARK_CAPTURE(startRun, EmptyProgramWithLibpng, EmptyProgram)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(startRun, Help, Help)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(startRun, OnePicture, OnePicture)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int usableCores() {
     cpu_set_t set;

@@ -8,6 +8,7 @@ set(W16_MODULE_SOURCES
   sdlcursor.cpp
   sdlevents.cpp
   sdlhost.cpp
+  sdlmodule.cpp
   sdlpresent.cpp
   sdlwindow.cpp
   x11canvas.cpp

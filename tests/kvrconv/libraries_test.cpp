@@ -1,0 +1,68 @@
+// Programs without a display never load the SDL host's libraries: kvrconv
+// and its thumbnailer (as the loader reports every library it starts), and a
+// headless session in this very process (its own memory map).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "harness.h"
+
+namespace kvrtest {
+namespace {
+
+const char* const kDisplayLibraries[] = {"libSDL2", "libX11", "libw16-sdl"};
+
+// The libraries the loader started, one per line of its LD_DEBUG=libs report.
+std::vector<std::string> startedLibraries(const std::string& report) {
+    std::vector<std::string> started;
+    std::istringstream lines(report);
+    for (std::string line; std::getline(lines, line);) {
+        size_t at = line.find("calling init: ");
+        if (at != std::string::npos) started.push_back(line.substr(at + 14));
+    }
+    return started;
+}
+
+void expectNoDisplayLibrary(const std::vector<std::string>& libraries) {
+    for (const std::string& library : libraries)
+        for (const char* display : kDisplayLibraries) EXPECT_EQ(library.find(display), std::string::npos) << library;
+}
+
+struct Case {
+    const char* what;
+    std::vector<std::string> args;
+};
+
+TEST_F(KvrconvTest, RunsWithoutLoadingTheDisplayLibraries) {
+    copySample("SUNSET.SC5", work + "/SUNSET.SC5");
+    const Case runs[] = {
+        {"help", {"--help"}},
+        {"one picture", {"-q", "SUNSET.SC5"}},
+        {"thumbnail", {"--thumbnail", "128", "SUNSET.SC5", "thumb.png"}},
+    };
+    for (const Case& run : runs) {
+        SCOPED_TRACE(run.what);
+        RunResult result = kvrconv(work, run.args, {.environment = {"LD_DEBUG=libs"}});
+        EXPECT_EQ(result.status, 0) << result.err;
+        std::vector<std::string> started = startedLibraries(result.err);
+        ASSERT_TRUE(std::any_of(started.begin(), started.end(),
+                                [](const std::string& l) { return l.find("libw16.so") != std::string::npos; }))
+            << "no report of the loader:\n" << result.err;
+        expectNoDisplayLibrary(started);
+    }
+}
+
+TEST_F(KvrconvTest, HeadlessSessionMapsNoDisplayLibrary) {
+    copySample("SUNSET.SC5", work + "/SUNSET.SC5");
+    EXPECT_FALSE(saveWithViewer(work + "/SUNSET.SC5", work).empty());
+    std::ifstream maps("/proc/self/maps");
+    std::vector<std::string> mapped;
+    for (std::string line; std::getline(maps, line);) mapped.push_back(line);
+    ASSERT_FALSE(mapped.empty());
+    expectNoDisplayLibrary(mapped);
+}
+
+}  // namespace
+}  // namespace kvrtest

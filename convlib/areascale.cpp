@@ -17,8 +17,7 @@ struct Span {
 
 // Output pixel i covers [i * from / to, (i + 1) * from / to) of the source,
 // measured in units of 1 / to of a source pixel so that no fraction is lost.
-Span spanOf(unsigned i, unsigned from, unsigned to)
-{
+Span spanOf(unsigned i, unsigned from, unsigned to) {
     const uint64_t start = (uint64_t)i * from, end = (uint64_t)(i + 1) * from;
     Span span{(unsigned)(start / to), {}};
     uint32_t total = 0;
@@ -32,18 +31,15 @@ Span spanOf(unsigned i, unsigned from, unsigned to)
     return span;
 }
 
-std::vector<Span> spansOf(unsigned from, unsigned to)
-{
+std::vector<Span> spansOf(unsigned from, unsigned to) {
     std::vector<Span> spans;
     spans.reserve(to);
-    for (unsigned i = 0; i < to; ++i)
-        spans.push_back(spanOf(i, from, to));
+    for (unsigned i = 0; i < to; ++i) spans.push_back(spanOf(i, from, to));
     return spans;
 }
 
 // Across: each row's pixels averaged into `to` pixels.
-void scaleRows(const uint8_t* from, unsigned width, unsigned rows, uint8_t* to, const std::vector<Span>& spans)
-{
+void scaleRows(const uint8_t* from, unsigned width, unsigned rows, uint8_t* to, const std::vector<Span>& spans) {
     const size_t outWidth = spans.size();
     for (unsigned r = 0; r < rows; ++r) {
         const uint8_t* in = from + (size_t)r * width * 3;
@@ -53,18 +49,15 @@ void scaleRows(const uint8_t* from, unsigned width, unsigned rows, uint8_t* to, 
             const uint8_t* p = in + (size_t)s.first * 3;
             uint32_t sum[3] = {32768, 32768, 32768};
             for (size_t k = 0; k < s.weights.size(); ++k, p += 3)
-                for (int c = 0; c < 3; ++c)
-                    sum[c] += s.weights[k] * p[c];
-            for (int c = 0; c < 3; ++c)
-                out[3 * i + c] = (uint8_t)(sum[c] >> 16);
+                for (int c = 0; c < 3; ++c) sum[c] += s.weights[k] * p[c];
+            for (int c = 0; c < 3; ++c) out[3 * i + c] = (uint8_t)(sum[c] >> 16);
         }
     }
 }
 
 // Down: whole rows weighted and summed, a row at a time, so that every loop
 // runs along memory.
-void scaleColumns(const uint8_t* from, size_t rowBytes, uint8_t* to, const std::vector<Span>& spans)
-{
+void scaleColumns(const uint8_t* from, size_t rowBytes, uint8_t* to, const std::vector<Span>& spans) {
     std::vector<uint32_t> sum(rowBytes);
     for (size_t i = 0; i < spans.size(); ++i) {
         const Span& s = spans[i];
@@ -72,20 +65,17 @@ void scaleColumns(const uint8_t* from, size_t rowBytes, uint8_t* to, const std::
         for (size_t k = 0; k < s.weights.size(); ++k) {
             const uint8_t* row = from + (s.first + k) * rowBytes;
             const uint32_t w = s.weights[k];
-            for (size_t x = 0; x < rowBytes; ++x)
-                sum[x] += w * row[x];
+            for (size_t x = 0; x < rowBytes; ++x) sum[x] += w * row[x];
         }
         uint8_t* out = to + i * rowBytes;
-        for (size_t x = 0; x < rowBytes; ++x)
-            out[x] = (uint8_t)(sum[x] >> 16);
+        for (size_t x = 0; x < rowBytes; ++x) out[x] = (uint8_t)(sum[x] >> 16);
     }
 }
 
 }  // namespace
 
 void scaleArea(const uint8_t* from, unsigned fromWidth, unsigned fromHeight, uint8_t* to, unsigned toWidth,
-               unsigned toHeight)
-{
+               unsigned toHeight) {
     std::vector<uint8_t> across((size_t)toWidth * fromHeight * 3);
     scaleRows(from, fromWidth, fromHeight, across.data(), spansOf(fromWidth, toWidth));
     scaleColumns(across.data(), (size_t)toWidth * 3, to, spansOf(fromHeight, toHeight));

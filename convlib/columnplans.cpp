@@ -17,16 +17,14 @@ struct Selection {
 };
 
 // False when the chunk's sources lie further apart than one chunk reads.
-bool planChunk(const Selection& sel, UINT k, GatherPlan& plan)
-{
+bool planChunk(const Selection& sel, UINT k, GatherPlan& plan) {
     const UINT start = planChunkStart(k, plan.outputs);
     WORD low = sel.at(start), high = low;
     for (UINT i = 1; i < 16; ++i) {
         low = std::min(low, sel.at(start + i));
         high = std::max(high, sel.at(start + i));
     }
-    if (high - low >= planReach || high >= maxMsxColumns)
-        return false;
+    if (high - low >= planReach || high >= maxMsxColumns) return false;
     plan.base[k] = low;
     plan.narrow = plan.narrow && high - low < 16;
     for (UINT i = 0; i < 16; ++i) {
@@ -37,19 +35,16 @@ bool planChunk(const Selection& sel, UINT k, GatherPlan& plan)
     return true;
 }
 
-void buildPlan(const Selection& sel, UINT outputs, GatherPlan& plan)
-{
+void buildPlan(const Selection& sel, UINT outputs, GatherPlan& plan) {
     plan.outputs = outputs;
     plan.usable = outputs >= 16;
     plan.narrow = true;
-    for (UINT k = 0; plan.usable && 16 * k < outputs; ++k)
-        plan.usable = planChunk(sel, k, plan);
+    for (UINT k = 0; plan.usable && 16 * k < outputs; ++k) plan.usable = planChunk(sel, k, plan);
 }
 
 }  // namespace
 
-void buildColumnPlans(const WORD* entries, UINT width, ColumnPlans& plans)
-{
+void buildColumnPlans(const WORD* entries, UINT width, ColumnPlans& plans) {
     buildPlan({entries, 2}, width / 2, plans.lefts);
     buildPlan({entries + 1, 2}, width / 2, plans.rights);
     buildPlan({entries, 1}, width, plans.every);

@@ -14,28 +14,29 @@ namespace kvr {
 
 namespace {
 
-constexpr int gridIndex(int32_t accumulator) { return std::min(16, std::max(0, accumulator) / 16); }
+constexpr int gridIndex(int32_t accumulator) {
+    return std::min(16, std::max(0, accumulator) / 16);
+}
 
 // One step: the accumulators gain the colour (up to 1020), the nearest fixed
 // colour is chosen and taken off again, with no lower limit.
-int plainStep(Accumulators& acc, const Rgb& colour)
-{
+int plainStep(Accumulators& acc, const Rgb& colour) {
     acc.red = std::min(acc.red + colour.red, accumulatorMax);
     acc.green = std::min(acc.green + colour.green, accumulatorMax);
     acc.blue = std::min(acc.blue + colour.blue, accumulatorMax);
-    const int index =
-        nearestFixed[gridIndex(acc.red) * 289 + gridIndex(acc.green) * 17 + gridIndex(acc.blue)];
+    const int index = nearestFixed[gridIndex(acc.red) * 289 + gridIndex(acc.green) * 17 + gridIndex(acc.blue)];
     acc.red -= fixedRgb[index].red;
     acc.green -= fixedRgb[index].green;
     acc.blue -= fixedRgb[index].blue;
     return index;
 }
 
-Rgb colourAt(const RgbLine& line, size_t x) { return {line.red[x], line.green[x], line.blue[x]}; }
+Rgb colourAt(const RgbLine& line, size_t x) {
+    return {line.red[x], line.green[x], line.blue[x]};
+}
 
 // Pair j of DIB columns: two steps on the colour of its left column.
-BYTE plainPair(const RgbLine& line, const WORD* columns, size_t j, Accumulators& acc)
-{
+BYTE plainPair(const RgbLine& line, const WORD* columns, size_t j, Accumulators& acc) {
     const Rgb colour = colourAt(line, columns[2 * j]);
     const int first = plainStep(acc, colour);
     return (BYTE)(first << 4 | plainStep(acc, colour));
@@ -43,24 +44,18 @@ BYTE plainPair(const RgbLine& line, const WORD* columns, size_t j, Accumulators&
 
 }  // namespace
 
-void diffuseRow16Plain(const RgbLine& line, const WORD* columns, UINT width, BYTE* row,
-                       Accumulators& acc)
-{
-    for (size_t j = 0; j < width / 2u; ++j)
-        row[j] = plainPair(line, columns, j, acc);
+void diffuseRow16Plain(const RgbLine& line, const WORD* columns, UINT width, BYTE* row, Accumulators& acc) {
+    for (size_t j = 0; j < width / 2u; ++j) row[j] = plainPair(line, columns, j, acc);
 }
 
 #if !defined(__x86_64__)
 
-LineCache& sixteenColourLines()
-{
+LineCache& sixteenColourLines() {
     static LineCache lines;
     return lines;
 }
 
-void diffuseRow16(const RgbLine& line, const WORD* columns, UINT width, BYTE* row,
-                  Accumulators& acc)
-{
+void diffuseRow16(const RgbLine& line, const WORD* columns, UINT width, BYTE* row, Accumulators& acc) {
     diffuseRow16Plain(line, columns, width, row, acc);
 }
 
@@ -131,21 +126,16 @@ struct alignas(64) Diffusion {
 static_assert(offsetof(Diffusion, redGrid) == KVR_DIFFUSION_RED_GRID, "layout of the loop");
 static_assert(offsetof(Diffusion, greenGrid) == KVR_DIFFUSION_GREEN_GRID, "layout of the loop");
 static_assert(offsetof(Diffusion, blueGrid) == KVR_DIFFUSION_BLUE_GRID, "layout of the loop");
-static_assert(offsetof(Diffusion, lines) + offsetof(LineCache, colours) == KVR_DIFFUSION_LINE,
-              "layout of the loop");
+static_assert(offsetof(Diffusion, lines) + offsetof(LineCache, colours) == KVR_DIFFUSION_LINE, "layout of the loop");
 static_assert(offsetof(Diffusion, indices) == KVR_DIFFUSION_INDICES, "layout of the loop");
-static_assert(gridRoom == KVR_DIFFUSION_GRID_ROOM && maxPairs == KVR_DIFFUSION_MAX_PAIRS,
-              "layout of the loop");
-static_assert(offsetof(RgbLine, green) == 256 && offsetof(RgbLine, blue) == 512,
-              "layout of the loop");
-static_assert(indexLimit == 2048 && groupPairs == 4,
-              "the loop tests indices with -2048 and runs four pairs");
+static_assert(gridRoom == KVR_DIFFUSION_GRID_ROOM && maxPairs == KVR_DIFFUSION_MAX_PAIRS, "layout of the loop");
+static_assert(offsetof(RgbLine, green) == 256 && offsetof(RgbLine, blue) == 512, "layout of the loop");
+static_assert(indexLimit == 2048 && groupPairs == 4, "the loop tests indices with -2048 and runs four pairs");
 
 // Made when the library is loaded; the scratch part changes in every row.
 Diffusion diffusion;
 
-__attribute__((constructor)) void buildDiffusion()
-{
+__attribute__((constructor)) void buildDiffusion() {
     Diffusion& d = diffusion;
     for (int i = 0; i < nearestEntries; ++i) {
         const FixedRgb& c = fixedRgb[nearestFixed[i]];
@@ -168,39 +158,36 @@ struct LoopState {
     int64_t taken[3];
 };
 
-LoopState loopState(const Accumulators& acc)
-{
-    return {{accumulatorMax - acc.red, accumulatorMax - acc.green, accumulatorMax - acc.blue},
-            {0, 0, 0}};
+LoopState loopState(const Accumulators& acc) {
+    return {{accumulatorMax - acc.red, accumulatorMax - acc.green, accumulatorMax - acc.blue}, {0, 0, 0}};
 }
 
-Accumulators accumulators(const LoopState& s)
-{
-    return {(int32_t)(accumulatorMax - s.index[0] - s.taken[0]),
-            (int32_t)(accumulatorMax - s.index[1] - s.taken[1]),
+Accumulators accumulators(const LoopState& s) {
+    return {(int32_t)(accumulatorMax - s.index[0] - s.taken[0]), (int32_t)(accumulatorMax - s.index[1] - s.taken[1]),
             (int32_t)(accumulatorMax - s.index[2] - s.taken[2])};
 }
 
 }  // namespace
 
-LineCache& sixteenColourLines() { return diffusion.lines; }
+LineCache& sixteenColourLines() {
+    return diffusion.lines;
+}
 
 // Runs groups of four pairs from pair `pair`, a negative count up to 0 of the
 // pairs left: their columns end at columnsEnd, their indices where the
 // scratch array ends. Returns the count at the group it could not run, or 0.
-extern "C" __attribute__((visibility("hidden"))) long kvrDiffusePairs(Diffusion* d, long pair,
-                                                                        LoopState* state,
-                                                                        const WORD* columnsEnd);
+extern "C" __attribute__((visibility("hidden"))) long kvrDiffusePairs(Diffusion* d, long pair, LoopState* state,
+                                                                      const WORD* columnsEnd);
 
 // Registers: rdi the tables, rsi the pair count, rdx the column map; r8-r10
 // the indices, r11-r13 the taken components and r14, r15, rbp the colour of
 // red, green and blue; rax, rbx, rcx the grid values and the entry's address.
 asm(KVR_SET(".LkvrRedGrid", KVR_DIFFUSION_RED_GRID + 2 * KVR_DIFFUSION_GRID_ROOM)
-    KVR_SET(".LkvrGreenGrid", KVR_DIFFUSION_GREEN_GRID + 2 * KVR_DIFFUSION_GRID_ROOM)
-    KVR_SET(".LkvrBlueGrid", KVR_DIFFUSION_BLUE_GRID + KVR_DIFFUSION_GRID_ROOM)
-    KVR_SET(".LkvrLine", KVR_DIFFUSION_LINE)
-    KVR_SET(".LkvrIndicesEnd", KVR_DIFFUSION_INDICES + 2 * KVR_DIFFUSION_MAX_PAIRS)
-    R"(
+        KVR_SET(".LkvrGreenGrid", KVR_DIFFUSION_GREEN_GRID + 2 * KVR_DIFFUSION_GRID_ROOM)
+            KVR_SET(".LkvrBlueGrid", KVR_DIFFUSION_BLUE_GRID + KVR_DIFFUSION_GRID_ROOM)
+                KVR_SET(".LkvrLine", KVR_DIFFUSION_LINE)
+                    KVR_SET(".LkvrIndicesEnd", KVR_DIFFUSION_INDICES + 2 * KVR_DIFFUSION_MAX_PAIRS)
+                        R"(
     # An index below 0 becomes 0, in a section of its own, out of the loop's way.
     .macro kvrClamp index
     js      .LkvrClamp\@
@@ -334,8 +321,7 @@ kvrDiffusePairs:
 namespace {
 
 // The row's bytes from the two indices of every pair, the first in bits 7-4.
-void packIndices(const uint8_t* indices, size_t pairs, BYTE* row)
-{
+void packIndices(const uint8_t* indices, size_t pairs, BYTE* row) {
     const __m128i low = _mm_set1_epi16(0xFF);
     size_t j = 0;
     for (; j + 16 <= pairs; j += 16) {
@@ -345,19 +331,16 @@ void packIndices(const uint8_t* indices, size_t pairs, BYTE* row)
         b = _mm_and_si128(_mm_or_si128(_mm_slli_epi16(b, 4), _mm_srli_epi16(b, 8)), low);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(row + j), _mm_packus_epi16(a, b));
     }
-    for (; j < pairs; ++j)
-        row[j] = (BYTE)(indices[2 * j] << 4 | indices[2 * j + 1]);
+    for (; j < pairs; ++j) row[j] = (BYTE)(indices[2 * j] << 4 | indices[2 * j + 1]);
 }
 
 // The loop over the first `pairs` pairs (a multiple of four), with the plain
 // steps for the groups it hands back.
-void runGroups(Diffusion& d, const WORD* columns, size_t pairs, LoopState& state)
-{
+void runGroups(Diffusion& d, const WORD* columns, size_t pairs, LoopState& state) {
     uint8_t* indices = d.indices + 2 * (maxPairs - pairs);
     for (long pair = -(long)pairs; pair != 0; pair += groupPairs) {
         pair = kvrDiffusePairs(&d, pair, &state, columns + 2 * pairs);
-        if (pair == 0)
-            break;
+        if (pair == 0) break;
         Accumulators acc = accumulators(state);
         for (size_t j = pairs + pair; j < pairs + pair + groupPairs; ++j) {
             const Rgb colour = colourAt(d.lines.colours, columns[2 * j]);
@@ -370,9 +353,7 @@ void runGroups(Diffusion& d, const WORD* columns, size_t pairs, LoopState& state
 
 }  // namespace
 
-void diffuseRow16(const RgbLine& line, const WORD* columns, UINT width, BYTE* row,
-                  Accumulators& acc)
-{
+void diffuseRow16(const RgbLine& line, const WORD* columns, UINT width, BYTE* row, Accumulators& acc) {
     Diffusion& d = diffusion;
     if (&line != &d.lines.colours) {
         std::memcpy(&d.lines.colours, &line, sizeof line);
@@ -383,8 +364,7 @@ void diffuseRow16(const RgbLine& line, const WORD* columns, UINT width, BYTE* ro
     runGroups(d, columns, grouped, state);
     packIndices(d.indices + 2 * (maxPairs - grouped), grouped, row);
     acc = accumulators(state);
-    for (size_t j = grouped; j < pairs; ++j)
-        row[j] = plainPair(d.lines.colours, columns, j, acc);
+    for (size_t j = grouped; j < pairs; ++j) row[j] = plainPair(d.lines.colours, columns, j, acc);
 }
 
 #endif

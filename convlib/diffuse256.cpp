@@ -15,13 +15,16 @@ namespace {
 constexpr int sumCount = 1024 + 255;
 
 // The levels of a sum, fraction dropped: 0-7 for red and green, 0-3 for blue.
-constexpr int level7(int sum) { return std::min(sum, 255) * 7 / 255; }
-constexpr int level3(int sum) { return std::min(sum, 255) * 3 / 255; }
+constexpr int level7(int sum) {
+    return std::min(sum, 255) * 7 / 255;
+}
+constexpr int level3(int sum) {
+    return std::min(sum, 255) * 3 / 255;
+}
 
 // What remains of a sum once its level's value is taken off, clamped to the
 // accumulator range.
-constexpr int rest(int sum, int level, int top)
-{
+constexpr int rest(int sum, int level, int top) {
     return std::clamp(sum - level * 255 / top, 0, accumulatorMax);
 }
 
@@ -44,8 +47,7 @@ struct Quantiser {
     QuantStep step[sumCount];
 };
 
-constexpr Quantiser makeQuantiser(int top, int shift)
-{
+constexpr Quantiser makeQuantiser(int top, int shift) {
     Quantiser q{};
     for (int s = 0; s < sumCount; ++s) {
         const int level = std::min(s, 255) * top / 255;
@@ -68,8 +70,7 @@ struct Look {
 
 // The two fields loaded on their own: one 32-bit load would put the
 // extraction of the rest on the chain.
-KVR_ALWAYS_INLINE Look lookUp(const BYTE* table, size_t offset)
-{
+KVR_ALWAYS_INLINE Look lookUp(const BYTE* table, size_t offset) {
     uint16_t restOffset;
     std::memcpy(&restOffset, table + offset + offsetof(QuantStep, restOffset), sizeof restOffset);
     return {restOffset, table[offset + offsetof(QuantStep, levelBits)]};
@@ -77,11 +78,8 @@ KVR_ALWAYS_INLINE Look lookUp(const BYTE* table, size_t offset)
 
 }  // namespace
 
-void diffuseRow256(const RgbLine& line, const WORD* columns, UINT width, BYTE* row,
-                   Accumulators& acc)
-{
-    assert(acc.red >= 0 && acc.red < 1024 && acc.green >= 0 && acc.green < 1024 &&
-           acc.blue >= 0 && acc.blue < 1024);
+void diffuseRow256(const RgbLine& line, const WORD* columns, UINT width, BYTE* row, Accumulators& acc) {
+    assert(acc.red >= 0 && acc.red < 1024 && acc.green >= 0 && acc.green < 1024 && acc.blue >= 0 && acc.blue < 1024);
     const BYTE* q7 = reinterpret_cast<const BYTE*>(quantise7.step);
     const BYTE* q3 = reinterpret_cast<const BYTE*>(quantise3.step);
     size_t red = stepBytes * (size_t)acc.red, green = stepBytes * (size_t)acc.green,
@@ -102,9 +100,7 @@ void diffuseRow256(const RgbLine& line, const WORD* columns, UINT width, BYTE* r
 }
 
 // The same steps as they are defined, one multiplication and division each.
-void diffuseRow256Plain(const RgbLine& line, const WORD* columns, UINT width, BYTE* row,
-                        Accumulators& acc)
-{
+void diffuseRow256Plain(const RgbLine& line, const WORD* columns, UINT width, BYTE* row, Accumulators& acc) {
     int red = acc.red, green = acc.green, blue = acc.blue;
     for (size_t i = 0; i < width; ++i) {
         const size_t x = columns[i];

@@ -36,8 +36,12 @@ extern const DibTemplate dibTemplate;
 extern const char libVersion[];
 
 // Colour level scaling, fraction dropped: 0, 36, 72, 109, 145, 182, 218, 255 and 0, 85, 170, 255.
-inline constexpr BYTE scaleLevel3(int n) { return (BYTE)(n * 255 / 7); }
-inline constexpr BYTE scaleLevel2(int n) { return (BYTE)(n * 255 / 3); }
+inline constexpr BYTE scaleLevel3(int n) {
+    return (BYTE)(n * 255 / 7);
+}
+inline constexpr BYTE scaleLevel2(int n) {
+    return (BYTE)(n * 255 / 3);
+}
 
 // ---- State kept between calls (library.cpp, convert.cpp) ----------------------
 
@@ -72,8 +76,7 @@ struct ColumnPlans {
     GatherPlan every;
 };
 // Chunk k's first output byte.
-inline UINT planChunkStart(UINT k, UINT outputs)
-{
+inline UINT planChunkStart(UINT k, UINT outputs) {
     return 16 * k < outputs - 16 ? 16 * k : outputs - 16;
 }
 // Both plans for the map's first `width` entries (columnplans.cpp).
@@ -92,39 +95,40 @@ void updateColumnMap(INT screenMode, UINT width);
 
 // ---- PaletteWords and argument checks ----------------------------------------
 
-inline int wordRed(WORD word) { return (word >> 3) & 7; }
-inline int wordGreen(WORD word) { return (word >> 6) & 7; }
-inline int wordBlue(WORD word) { return word & 7; }
+inline int wordRed(WORD word) {
+    return (word >> 3) & 7;
+}
+inline int wordGreen(WORD word) {
+    return (word >> 6) & 7;
+}
+inline int wordBlue(WORD word) {
+    return word & 7;
+}
 
-inline bool isPaletteScreen(INT screenMode)
-{
+inline bool isPaletteScreen(INT screenMode) {
     return screenMode == 5 || screenMode == 6 || screenMode == 7;
 }
 // SCREEN 10 and 11: YJK pixels and palette colours in one picture.
-inline bool isYjkPaletteScreen(INT screenMode)
-{
+inline bool isYjkPaletteScreen(INT screenMode) {
     return screenMode == KVRLIB_SCREEN10 || screenMode == KVRLIB_SCREEN11;
 }
 // The ScreenMode argument without its line-count bits.
-inline INT baseScreen(INT screenMode) { return (INT)(screenMode & KVRLIB_SCREEN_MASK); }
+inline INT baseScreen(INT screenMode) {
+    return (INT)(screenMode & KVRLIB_SCREEN_MASK);
+}
 // The MSX lines the frame shows: 212, or 192 or 424 as the argument's bits say.
-inline int frameLines(INT screenMode)
-{
-    if (screenMode & KVRLIB_LINES_424)
-        return 424;
+inline int frameLines(INT screenMode) {
+    if (screenMode & KVRLIB_LINES_424) return 424;
     return screenMode & KVRLIB_LINES_192 ? 192 : msxLines;
 }
-inline bool isKnownScreen(INT screenMode)
-{
+inline bool isKnownScreen(INT screenMode) {
     const INT lines = (INT)(screenMode & ~KVRLIB_SCREEN_MASK);
-    if (lines != 0 && lines != KVRLIB_LINES_192 && lines != KVRLIB_LINES_424)
-        return false;
+    if (lines != 0 && lines != KVRLIB_LINES_192 && lines != KVRLIB_LINES_424) return false;
     const INT base = baseScreen(screenMode);
     return isPaletteScreen(base) || base == 8 || base == 12 || isYjkPaletteScreen(base);
 }
 // The modes shown through the 256-entry palette of SCREEN 8 colours.
-inline bool isScreen8Palette(INT screenMode)
-{
+inline bool isScreen8Palette(INT screenMode) {
     return screenMode == 8 || screenMode == 12 || isYjkPaletteScreen(screenMode);
 }
 
@@ -182,14 +186,12 @@ struct ColumnQuad {
     size_t c[4];
 };
 
-KVR_ALWAYS_INLINE ColumnQuad columnQuad(const WORD* col)
-{
+KVR_ALWAYS_INLINE ColumnQuad columnQuad(const WORD* col) {
     uint64_t v;
     std::memcpy(&v, col, sizeof v);
     const bool little = std::endian::native == std::endian::little;
     ColumnQuad q;
-    for (int k = 0; k < 4; ++k)
-        q.c[k] = (size_t)((v >> (little ? 16 * k : 48 - 16 * k)) & 0xFFFF);
+    for (int k = 0; k < 4; ++k) q.c[k] = (size_t)((v >> (little ? 16 * k : 48 - 16 * k)) & 0xFFFF);
     return q;
 }
 
@@ -208,15 +210,14 @@ struct RowJob {
     BYTE* row;
     UINT width;
     INT screenMode;
-    int line;    // MSX source line 0-211
-    int parity;  // DIB row number mod 2
+    int line;                            // MSX source line 0-211
+    int parity;                          // DIB row number mod 2
     const ColumnPlans* plans = nullptr;  // the map's plans, for the vector rows
 };
 
 // At the picture's own width the column map is the identity: DIB column i
 // shows MSX pixel i, and a row can be made from the line's bytes directly.
-inline bool showsEveryColumnOnce(const RowJob& job)
-{
+inline bool showsEveryColumnOnce(const RowJob& job) {
     return job.width == (UINT)msxColumns(job.screenMode);
 }
 
@@ -247,18 +248,14 @@ extern RemapHalves screen8RemapHalves;
 
 // The SCREEN 12 rows of both modes from an already decoded line of colours,
 // columns[i] choosing the colour of DIB column i (diffuse256.cpp, diffuse16.cpp).
-void diffuseRow256(const RgbLine& line, const WORD* columns, UINT width, BYTE* row,
-                   Accumulators& acc);
-void diffuseRow16(const RgbLine& line, const WORD* columns, UINT width, BYTE* row,
-                  Accumulators& acc);
+void diffuseRow256(const RgbLine& line, const WORD* columns, UINT width, BYTE* row, Accumulators& acc);
+void diffuseRow16(const RgbLine& line, const WORD* columns, UINT width, BYTE* row, Accumulators& acc);
 // The cache the sixteen-colour rows take their line from: the x86-64 loop
 // reads the colours where they were decoded, beside its tables.
 LineCache& sixteenColourLines();
 // The same rows worked out step by step as they are defined, with no tables
 // of sums: what the fast rows are checked against.
-void diffuseRow256Plain(const RgbLine& line, const WORD* columns, UINT width, BYTE* row,
-                        Accumulators& acc);
-void diffuseRow16Plain(const RgbLine& line, const WORD* columns, UINT width, BYTE* row,
-                       Accumulators& acc);
+void diffuseRow256Plain(const RgbLine& line, const WORD* columns, UINT width, BYTE* row, Accumulators& acc);
+void diffuseRow16Plain(const RgbLine& line, const WORD* columns, UINT width, BYTE* row, Accumulators& acc);
 
 }  // namespace kvr

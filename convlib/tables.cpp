@@ -5,13 +5,11 @@ namespace kvr {
 
 namespace {
 
-constexpr RGBQUAD fixedQuad(int index)
-{
+constexpr RGBQUAD fixedQuad(int index) {
     return {fixedRgb[index].blue, fixedRgb[index].green, fixedRgb[index].red, 0};
 }
 
-constexpr DibTemplate makeTemplate()
-{
+constexpr DibTemplate makeTemplate() {
     DibTemplate t{};
     t.header.biSize = sizeof(BITMAPINFOHEADER);
     t.header.biWidth = 512;
@@ -19,8 +17,7 @@ constexpr DibTemplate makeTemplate()
     t.header.biPlanes = 1;
     t.header.biBitCount = 4;
     t.header.biCompression = BI_RGB;
-    for (int i = 0; i < fixedColorCount; ++i)
-        t.colours[i] = fixedQuad(i);
+    for (int i = 0; i < fixedColorCount; ++i) t.colours[i] = fixedQuad(i);
     return t;
 }
 

@@ -14,9 +14,15 @@ namespace kvr {
 
 #if !KVR_VECTOR_ROWS
 
-bool vectorRowsAvailable() { return false; }
-bool writeRow256Vector(const RowJob&) { return false; }
-bool writeRow16Vector(const RowJob&) { return false; }
+bool vectorRowsAvailable() {
+    return false;
+}
+bool writeRow256Vector(const RowJob&) {
+    return false;
+}
+bool writeRow16Vector(const RowJob&) {
+    return false;
+}
 
 #else
 
@@ -50,19 +56,19 @@ struct ColourTables {
 };
 ColourTables colourTables;
 
-KVR_SSSE3 __m128i load(const BYTE* p)
-{
+KVR_SSSE3 __m128i load(const BYTE* p) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
-KVR_SSSE3 void store(BYTE* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+KVR_SSSE3 void store(BYTE* p, __m128i v) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+}
 
 // Chunk k of a plan: its 16 bytes picked from the source.
-template <bool narrow> KVR_SSSE3 __m128i pick(const GatherPlan& plan, UINT k, const BYTE* source)
-{
+template <bool narrow>
+KVR_SSSE3 __m128i pick(const GatherPlan& plan, UINT k, const BYTE* source) {
     const BYTE* from = source + plan.base[k];
     const __m128i low = _mm_shuffle_epi8(load(from), load(plan.low[k]));
-    if (narrow)
-        return low;
+    if (narrow) return low;
     return _mm_or_si128(low, _mm_shuffle_epi8(load(from + 16), load(plan.high[k])));
 }
 
@@ -76,15 +82,13 @@ struct AsIs {
 };
 
 template <bool narrow, class Lookup>
-KVR_SSSE3 void gatherAs(const GatherPlan& plan, const BYTE* source, BYTE* out, Lookup lookup)
-{
+KVR_SSSE3 void gatherAs(const GatherPlan& plan, const BYTE* source, BYTE* out, Lookup lookup) {
     for (UINT k = 0; 16 * k < plan.outputs; ++k)
         store(out + planChunkStart(k, plan.outputs), lookup(pick<narrow>(plan, k, source)));
 }
 
 template <class Lookup>
-KVR_SSSE3 void gather(const GatherPlan& plan, const BYTE* source, BYTE* out, Lookup lookup)
-{
+KVR_SSSE3 void gather(const GatherPlan& plan, const BYTE* source, BYTE* out, Lookup lookup) {
     if (plan.narrow)
         gatherAs<true>(plan, source, out, lookup);
     else
@@ -99,8 +103,7 @@ struct PairTables {
 };
 
 template <bool narrow>
-KVR_SSSE3 void gatherPairsAs(const ColumnPlans& plans, const PairTables& t, BYTE* out)
-{
+KVR_SSSE3 void gatherPairsAs(const ColumnPlans& plans, const PairTables& t, BYTE* out) {
     const UINT outputs = plans.lefts.outputs;
     for (UINT k = 0; 16 * k < outputs; ++k) {
         const __m128i left = _mm_shuffle_epi8(t.left, pick<narrow>(plans.lefts, k, pixels));
@@ -109,37 +112,34 @@ KVR_SSSE3 void gatherPairsAs(const ColumnPlans& plans, const PairTables& t, BYTE
     }
 }
 
-KVR_SSSE3 void gatherPairs(const ColumnPlans& plans, const PairTables& t, BYTE* out)
-{
+KVR_SSSE3 void gatherPairs(const ColumnPlans& plans, const PairTables& t, BYTE* out) {
     if (plans.lefts.narrow && plans.rights.narrow)
         gatherPairsAs<true>(plans, t, out);
     else
         gatherPairsAs<false>(plans, t, out);
 }
 
-KVR_SSSE3 void storeInterleaved(__m128i first, __m128i second, BYTE* out)
-{
+KVR_SSSE3 void storeInterleaved(__m128i first, __m128i second, BYTE* out) {
     store(out, _mm_unpacklo_epi8(first, second));
     store(out + 16, _mm_unpackhi_epi8(first, second));
 }
 
-KVR_SSSE3 __m128i highNibbles(__m128i v)
-{
+KVR_SSSE3 __m128i highNibbles(__m128i v) {
     return _mm_and_si128(_mm_srli_epi16(v, 4), _mm_set1_epi8(15));
 }
-KVR_SSSE3 __m128i lowNibbles(__m128i v) { return _mm_and_si128(v, _mm_set1_epi8(15)); }
+KVR_SSSE3 __m128i lowNibbles(__m128i v) {
+    return _mm_and_si128(v, _mm_set1_epi8(15));
+}
 
 // A nibble's two 2-bit pixels, the left one first.
-KVR_SSSE3 void storeCrumbs(__m128i nibbles, BYTE* out)
-{
+KVR_SSSE3 void storeCrumbs(__m128i nibbles, BYTE* out) {
     const __m128i three = _mm_set1_epi8(3);
     const __m128i left = _mm_and_si128(_mm_srli_epi16(nibbles, 2), three);
     storeInterleaved(left, _mm_and_si128(nibbles, three), out);
 }
 
 // The colour indices of a SCREEN 5, 6 or 7 line, one byte per pixel.
-KVR_SSSE3 void expandIndices(const RowJob& job)
-{
+KVR_SSSE3 void expandIndices(const RowJob& job) {
     const BYTE* line = paletteScreenLine(job.vram, job.screenMode, job.line);
     const int bytes = job.screenMode == 7 ? 256 : 128;
     for (int i = 0; i < bytes; i += 16) {
@@ -156,29 +156,27 @@ KVR_SSSE3 void expandIndices(const RowJob& job)
 
 // At the picture's width: a SCREEN 7 byte is one row byte, a SCREEN 6 byte
 // two, each nibble of it a pair.
-KVR_SSSE3 void writeDirect(const RowJob& job, const PairTables& t)
-{
+KVR_SSSE3 void writeDirect(const RowJob& job, const PairTables& t) {
     const BYTE* line = paletteScreenLine(job.vram, job.screenMode, job.line);
     const int bytes = job.screenMode == 7 ? 256 : 128;
     if (job.screenMode == 7) {
         for (int i = 0; i < bytes; i += 16) {
             const __m128i v = load(line + i);
-            store(job.row + i, _mm_or_si128(_mm_shuffle_epi8(t.left, highNibbles(v)),
-                                            _mm_shuffle_epi8(t.right, lowNibbles(v))));
+            store(job.row + i,
+                  _mm_or_si128(_mm_shuffle_epi8(t.left, highNibbles(v)), _mm_shuffle_epi8(t.right, lowNibbles(v))));
         }
         return;
     }
     const __m128i pairTable = t.pairs;
     for (int i = 0; i < bytes; i += 16) {
         const __m128i v = load(line + i);
-        storeInterleaved(_mm_shuffle_epi8(pairTable, highNibbles(v)),
-                         _mm_shuffle_epi8(pairTable, lowNibbles(v)), job.row + 2 * i);
+        storeInterleaved(_mm_shuffle_epi8(pairTable, highNibbles(v)), _mm_shuffle_epi8(pairTable, lowNibbles(v)),
+                         job.row + 2 * i);
     }
 }
 
 // SCREEN 6 and 7 rows and the 4-bit rows of 256 colours: every column's pixel, in pairs.
-KVR_SSSE3 void writePairedRow(const RowJob& job, const PairTables& t)
-{
+KVR_SSSE3 void writePairedRow(const RowJob& job, const PairTables& t) {
     if (showsEveryColumnOnce(job)) {
         writeDirect(job, t);
         return;
@@ -188,8 +186,7 @@ KVR_SSSE3 void writePairedRow(const RowJob& job, const PairTables& t)
 }
 
 // Each colour's SCREEN 5 cell and checkerboard halves, for both parities.
-void fillColourTables(const WORD* palette)
-{
+void fillColourTables(const WORD* palette) {
     ColourTables& t = colourTables;
     std::memcpy(t.palette, palette, sizeof t.palette);
     for (int p = 0; p < 2; ++p)
@@ -200,34 +197,28 @@ void fillColourTables(const WORD* palette)
             t.right[p][k] = screen67Dither[word][p];
         }
     for (int p = 0; p < 2; ++p)
-        for (int n = 0; n < 16; ++n)
-            t.pairs[p][n] = t.left[p][n >> 2] | t.right[p][n & 3];
+        for (int n = 0; n < 16; ++n) t.pairs[p][n] = t.left[p][n >> 2] | t.right[p][n & 3];
     t.valid = true;
 }
 
-const ColourTables& tablesFor(const WORD* palette)
-{
+const ColourTables& tablesFor(const WORD* palette) {
     const bool same = std::memcmp(colourTables.palette, palette, sizeof colourTables.palette) == 0;
-    if (!colourTables.valid || !same)
-        fillColourTables(palette);
+    if (!colourTables.valid || !same) fillColourTables(palette);
     return colourTables;
 }
 
-KVR_SSSE3 PairTables checkerTables(const RowJob& job)
-{
+KVR_SSSE3 PairTables checkerTables(const RowJob& job) {
     const ColourTables& t = tablesFor(job.palette);
     return {load(t.left[job.parity]), load(t.right[job.parity]), load(t.pairs[job.parity])};
 }
 
-KVR_SSSE3 PairTables indexTables()
-{
+KVR_SSSE3 PairTables indexTables() {
     return {_mm_setr_epi8(0, 16, 32, 48, 64, 80, 96, 112, -128, -112, -96, -80, -64, -48, -32, -16),
             _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
             _mm_setr_epi8(0, 1, 2, 3, 16, 17, 18, 19, 32, 33, 34, 35, 48, 49, 50, 51)};
 }
 
-KVR_SSSE3 void writeScreen5Row16(const RowJob& job)
-{
+KVR_SSSE3 void writeScreen5Row16(const RowJob& job) {
     const __m128i cells = load(tablesFor(job.palette).cells[job.parity]);
     expandIndices(job);
     gather(job.plans->lefts, pixels, job.row, Through{cells});
@@ -235,22 +226,19 @@ KVR_SSSE3 void writeScreen5Row16(const RowJob& job)
 
 // SCREEN 8 cells follow no pattern a shuffle could: each of the line's bytes
 // is looked up on its own, both parities at once, then split.
-KVR_SSSE3 void fillCellLine(const BYTE* line)
-{
+KVR_SSSE3 void fillCellLine(const BYTE* line) {
     std::memcpy(cellLine.bytes, line, 256);
     alignas(16) BYTE both[512];
     for (int x = 0; x < 256; x += 8) {
         uint64_t eight;  // the bytes of 8 pixels from one load, the first lowest
         std::memcpy(&eight, line + x, 8);
 #pragma GCC unroll 8
-        for (int n = 0; n < 8; ++n)
-            std::memcpy(both + 2 * (x + n), screen8Dither[(eight >> 8 * n) & 255], 2);
+        for (int n = 0; n < 8; ++n) std::memcpy(both + 2 * (x + n), screen8Dither[(eight >> 8 * n) & 255], 2);
     }
     const __m128i lowBytes = _mm_set1_epi16(0xFF);
     for (int x = 0; x < 256; x += 16) {
         const __m128i a = load(both + 2 * x), b = load(both + 2 * x + 16);
-        const __m128i even =
-            _mm_packus_epi16(_mm_and_si128(a, lowBytes), _mm_and_si128(b, lowBytes));
+        const __m128i even = _mm_packus_epi16(_mm_and_si128(a, lowBytes), _mm_and_si128(b, lowBytes));
         const __m128i odd = _mm_packus_epi16(_mm_srli_epi16(a, 8), _mm_srli_epi16(b, 8));
         store(cellLine.cells[0] + x, even);
         store(cellLine.cells[1] + x, odd);
@@ -259,37 +247,30 @@ KVR_SSSE3 void fillCellLine(const BYTE* line)
 }
 
 // The 256 bytes of two lines compared in one pass, without a call.
-KVR_SSSE3 bool sameLine(const BYTE* a, const BYTE* b)
-{
+KVR_SSSE3 bool sameLine(const BYTE* a, const BYTE* b) {
     __m128i same = _mm_set1_epi8(-1);
-    for (int x = 0; x < 256; x += 16)
-        same = _mm_and_si128(same, _mm_cmpeq_epi8(load(a + x), load(b + x)));
+    for (int x = 0; x < 256; x += 16) same = _mm_and_si128(same, _mm_cmpeq_epi8(load(a + x), load(b + x)));
     return _mm_movemask_epi8(same) == 0xFFFF;
 }
 
-KVR_SSSE3 void writeScreen8Row16(const RowJob& job)
-{
+KVR_SSSE3 void writeScreen8Row16(const RowJob& job) {
     const BYTE* line = screen8Line(job.vram, job.line);
-    if (!cellLine.valid || !sameLine(cellLine.bytes, line))
-        fillCellLine(line);
+    if (!cellLine.valid || !sameLine(cellLine.bytes, line)) fillCellLine(line);
     gather(job.plans->lefts, cellLine.cells[job.parity], job.row, AsIs());
 }
 
-KVR_SSSE3 void writeScreen8Row256(const RowJob& job)
-{
+KVR_SSSE3 void writeScreen8Row256(const RowJob& job) {
     const BYTE* line = screen8Line(job.vram, job.line);
     const __m128i high = load(screen8RemapHalves.high);
     const __m128i low = load(screen8RemapHalves.low);
     for (int x = 0; x < 256; x += 16) {
         const __m128i v = load(line + x);
-        store(pixels + x, _mm_and_si128(_mm_shuffle_epi8(high, highNibbles(v)),
-                                        _mm_shuffle_epi8(low, lowNibbles(v))));
+        store(pixels + x, _mm_and_si128(_mm_shuffle_epi8(high, highNibbles(v)), _mm_shuffle_epi8(low, lowNibbles(v))));
     }
     gather(job.plans->every, pixels, job.row, AsIs());
 }
 
-KVR_SSSE3 void writeIndexRow(const RowJob& job)
-{
+KVR_SSSE3 void writeIndexRow(const RowJob& job) {
     if (showsEveryColumnOnce(job) && job.screenMode != 6)
         std::memcpy(job.row, paletteScreenLine(job.vram, job.screenMode, job.line), job.width / 2);
     else
@@ -298,8 +279,7 @@ KVR_SSSE3 void writeIndexRow(const RowJob& job)
 
 // Asked once; the rows ask this file's own copy, which costs no call
 // through the library's interface.
-bool hasSsse3()
-{
+bool hasSsse3() {
     static const bool has = [] {
         __builtin_cpu_init();
         return __builtin_cpu_supports("ssse3") != 0;
@@ -309,24 +289,21 @@ bool hasSsse3()
 
 // Whether a row that reads the map has its plans: rows made from the line's
 // bytes directly (`direct`) need none.
-bool plansReady(const RowJob& job, bool every, bool direct)
-{
-    if (direct)
-        return true;
-    if (!job.plans)
-        return false;
+bool plansReady(const RowJob& job, bool every, bool direct) {
+    if (direct) return true;
+    if (!job.plans) return false;
     return every ? job.plans->every.usable : job.plans->lefts.usable && job.plans->rights.usable;
 }
 
 }  // namespace
 
-bool vectorRowsAvailable() { return hasSsse3(); }
+bool vectorRowsAvailable() {
+    return hasSsse3();
+}
 
-bool writeRow16Vector(const RowJob& job)
-{
+bool writeRow16Vector(const RowJob& job) {
     const bool direct = (job.screenMode == 6 || job.screenMode == 7) && showsEveryColumnOnce(job);
-    if (!(isPaletteScreen(job.screenMode) || job.screenMode == 8) || !hasSsse3() ||
-        !plansReady(job, false, direct))
+    if (!(isPaletteScreen(job.screenMode) || job.screenMode == 8) || !hasSsse3() || !plansReady(job, false, direct))
         return false;
     if (job.screenMode == 5)
         writeScreen5Row16(job);
@@ -337,8 +314,7 @@ bool writeRow16Vector(const RowJob& job)
     return true;
 }
 
-bool writeRow256Vector(const RowJob& job)
-{
+bool writeRow256Vector(const RowJob& job) {
     const bool direct = isPaletteScreen(job.screenMode) && showsEveryColumnOnce(job);
     if (!(isPaletteScreen(job.screenMode) || job.screenMode == 8) || !hasSsse3() ||
         !plansReady(job, job.screenMode == 8, direct))

@@ -31,8 +31,8 @@ static bool writePng(const std::string& path, const std::vector<uint8_t>& rgba, 
         return false;
     }
     png_init_io(png, file);
-    png_set_IHDR(png, info, size, size, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, size, size, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int y = 0; y < size; ++y) png_write_row(png, &rgba[(size_t)y * size * 4]);
     png_write_end(png, info);
@@ -67,8 +67,7 @@ static uint32_t averagedPixel(const W16PictureTemplate& icon, int tx, int ty, in
             a += alpha, area += w;
             r += ((p >> 16) & 0xFF) * alpha, g += ((p >> 8) & 0xFF) * alpha, b += (p & 0xFF) * alpha;
         }
-    if (a == 0)
-        return 0;
+    if (a == 0) return 0;
     return (uint32_t)((a + area / 2) / area) << 24 | (uint32_t)((r + a / 2) / a) << 16 |
            (uint32_t)((g + a / 2) / a) << 8 | (uint32_t)((b + a / 2) / a);
 }

@@ -40,7 +40,9 @@ struct Load {
     std::vector<guchar> bytes;
 };
 
-void freeRgb(guchar* pixels, gpointer) { g_free(pixels); }
+void freeRgb(guchar* pixels, gpointer) {
+    g_free(pixels);
+}
 
 // The picture at its shown size, or at the size the caller's size function
 // asks for (a thumbnailer asks for less).
@@ -102,7 +104,6 @@ GdkPixbufModulePattern signatures[] = {
     {(gchar*)"\xFD......", (gchar*)" zzxxzz", 15},
     {nullptr, nullptr, 0},
 };
-
 
 }  // namespace
 

@@ -74,8 +74,8 @@ static void paletteCommand(HWND hwnd) {
         return;
     }
     HDC dc = GetDC(hwnd);
-    vs.hPalette = KVRLIBUPDATEPALETTE(dc, vs.hPalette, vs.palette, vs.convMode, vs.screenMode,
-                                      &vs.logPalette, &vs.bmiShown);
+    vs.hPalette =
+        KVRLIBUPDATEPALETTE(dc, vs.hPalette, vs.palette, vs.convMode, vs.screenMode, &vs.logPalette, &vs.bmiShown);
     ReleaseDC(hwnd, dc);
     if (!displayHasPalette(hwnd)) {
         runConversion(hwnd, vs.pictureName);

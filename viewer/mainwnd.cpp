@@ -167,55 +167,27 @@ static void onInitMenuPopup(HWND hwnd) {
 
 LRESULT WNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_CREATE:
-        DragAcceptFiles(hwnd, TRUE);
-        return resumeDrop(hwnd, onCreate(hwnd, (const CREATESTRUCT*)lParam));
-    case WM_SIZE:
-        scrollOnSize(hwnd);
-        return 0;
+    case WM_CREATE: DragAcceptFiles(hwnd, TRUE); return resumeDrop(hwnd, onCreate(hwnd, (const CREATESTRUCT*)lParam));
+    case WM_SIZE: scrollOnSize(hwnd); return 0;
     case WM_MOVE:
-    case WM_QUERYNEWPALETTE:
-        return 0;  // the palette is realized while painting and on WM_PALETTECHANGED
+    case WM_QUERYNEWPALETTE: return 0;  // the palette is realized while painting and on WM_PALETTECHANGED
     case WM_SETFOCUS:
         if (paletteInUse()) {
             InvalidateRect(hwnd, NULL, FALSE);
         }
         return 0;
-    case WM_PAINT:
-        onPaint(hwnd);
-        return 0;
-    case WM_CLOSE:
-        onClose(hwnd);
-        return 0;
-    case WM_KEYDOWN:
-        scrollByKey(hwnd, wParam);
-        return 0;
-    case WM_VSCROLL:
-        scrollVertically(hwnd, wParam, lParam);
-        return 0;
-    case WM_HSCROLL:
-        scrollHorizontally(hwnd, wParam, lParam);
-        return 0;
-    case WM_INITMENUPOPUP:
-        onInitMenuPopup(hwnd);
-        return 0;
-    case WM_PALETTECHANGED:
-        onPaletteChanged(hwnd, HWND(wParam));
-        return 0;
-    case WM_MOUSEMOVE:
-        selectionMouseMove(hwnd, lParam);
-        return 0;
-    case WM_LBUTTONDOWN:
-        selectionButtonDown(hwnd, lParam);
-        return 0;
-    case WM_LBUTTONUP:
-        selectionButtonUp(hwnd, lParam);
-        return 0;
-    case WM_COMMAND:
-        return resumeDrop(hwnd, runCommand(hwnd, wParam, lParam));
-    case WM_DROPFILES:
-        return resumeDrop(hwnd, openDroppedFile(hwnd, HDROP(wParam)));
-    default:
-        return DefWindowProc(hwnd, message, wParam, lParam);
+    case WM_PAINT: onPaint(hwnd); return 0;
+    case WM_CLOSE: onClose(hwnd); return 0;
+    case WM_KEYDOWN: scrollByKey(hwnd, wParam); return 0;
+    case WM_VSCROLL: scrollVertically(hwnd, wParam, lParam); return 0;
+    case WM_HSCROLL: scrollHorizontally(hwnd, wParam, lParam); return 0;
+    case WM_INITMENUPOPUP: onInitMenuPopup(hwnd); return 0;
+    case WM_PALETTECHANGED: onPaletteChanged(hwnd, HWND(wParam)); return 0;
+    case WM_MOUSEMOVE: selectionMouseMove(hwnd, lParam); return 0;
+    case WM_LBUTTONDOWN: selectionButtonDown(hwnd, lParam); return 0;
+    case WM_LBUTTONUP: selectionButtonUp(hwnd, lParam); return 0;
+    case WM_COMMAND: return resumeDrop(hwnd, runCommand(hwnd, wParam, lParam));
+    case WM_DROPFILES: return resumeDrop(hwnd, openDroppedFile(hwnd, HDROP(wParam)));
+    default: return DefWindowProc(hwnd, message, wParam, lParam);
     }
 }

@@ -177,8 +177,8 @@ INT runOpenDialog(HINSTANCE instance, HWND owner, LPSTR nameBuffer, OFSTRUCT* fi
 // takes a typed name: TRUE with the file's record in `fileRecord` and its
 // name in `nameBuffer`; FALSE, after a beep, when no such file exists.
 BOOL chooseOpenFile(LPCSTR path, LPSTR nameBuffer, OFSTRUCT* fileRecord);
-INT runSaveDialog(HINSTANCE instance, HWND owner, LPSTR nameBuffer, LPCSTR pattern,
-                  LPCSTR defaultExt, OFSTRUCT* fileRecord);
+INT runSaveDialog(HINSTANCE instance, HWND owner, LPSTR nameBuffer, LPCSTR pattern, LPCSTR defaultExt,
+                  OFSTRUCT* fileRecord);
 INT runSizeDialog(HINSTANCE instance, HWND owner);
 INT runPaletteDialog(HINSTANCE instance, HWND owner);
 BOOL FILEOPENDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

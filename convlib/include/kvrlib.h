@@ -31,26 +31,26 @@ UINT KVRLIBGETCONVCALLS(UINT width, UINT height, INT convMode, INT screenMode);
 
 // Fills bmi (always) and logPalette (ConversionMode 8 only) for the coming
 // conversion; returns the new logical palette in ConversionMode 8, else 0.
-HPALETTE KVRLIBMAKEPALETTE(HDC hdc, const WORD* palette, INT convMode, INT screenMode, UINT width,
-                           UINT height, LOGPALETTE* logPalette, BITMAPINFO* bmi);
+HPALETTE KVRLIBMAKEPALETTE(HDC hdc, const WORD* palette, INT convMode, INT screenMode, UINT width, UINT height,
+                           LOGPALETTE* logPalette, BITMAPINFO* bmi);
 
 // Rewrites the 16 colours of a ConversionMode 8 palette of a SCREEN 5, 6 or 7
 // picture in place and realizes it in hdc; returns hPalette.
-HPALETTE KVRLIBUPDATEPALETTE(HDC hdc, HPALETTE hPalette, const WORD* palette, INT convMode,
-                             INT screenMode, LOGPALETTE* logPalette, BITMAPINFO* bmi);
+HPALETTE KVRLIBUPDATEPALETTE(HDC hdc, HPALETTE hPalette, const WORD* palette, INT convMode, INT screenMode,
+                             LOGPALETTE* logPalette, BITMAPINFO* bmi);
 
 // Converts one slice (two DIB rows in ConversionMode 4, one in ConversionMode 8)
 // and returns the error state for the next call; the last call puts the bits
 // into bitmap.
-DWORD KVRLIBCONVDIB(HDC hdc, const BYTE* vram, BITMAPINFO* bmi, BYTE* bits, const WORD* palette,
-                    UINT width, UINT height, INT screenMode, INT convMode, UINT callIndex,
-                    DWORD state, HBITMAP bitmap, HPALETTE hPalette);
+DWORD KVRLIBCONVDIB(HDC hdc, const BYTE* vram, BITMAPINFO* bmi, BYTE* bits, const WORD* palette, UINT width,
+                    UINT height, INT screenMode, INT convMode, UINT callIndex, DWORD state, HBITMAP bitmap,
+                    HPALETTE hPalette);
 
 // A brush showing palette[colourIndex] as the conversion shows it: a dither
 // pattern built in swatchBlock (136 bytes) in ConversionMode 4, a solid brush
 // in ConversionMode 8.
-HBRUSH KVRLIBMAKEBRUSH(HDC hdc, INT colourIndex, const WORD* palette, LOGPALETTE* logPalette,
-                       HPALETTE hPalette, INT convMode, INT screenMode, HGLOBAL swatchBlock);
+HBRUSH KVRLIBMAKEBRUSH(HDC hdc, INT colourIndex, const WORD* palette, LOGPALETTE* logPalette, HPALETTE hPalette,
+                       INT convMode, INT screenMode, HGLOBAL swatchBlock);
 
 }  // extern "C"
 

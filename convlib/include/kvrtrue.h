@@ -27,8 +27,7 @@ Grid pictureGrid(INT screenMode);
 // the same column and line maps as KVRLIB's rows. `palette` holds 16
 // PaletteWords (read for SCREEN 5, 6, 7, 10 and 11). False, leaving `rgb`
 // alone, for arguments it cannot work with (width or height under 2).
-bool render(const BYTE* vram, const WORD* palette, INT screenMode, unsigned width, unsigned height,
-            uint8_t* rgb);
+bool render(const BYTE* vram, const WORD* palette, INT screenMode, unsigned width, unsigned height, uint8_t* rgb);
 
 // How wide a pixel of an MSX screen looks against its height.
 enum class Aspect { Square, Ntsc, Pal };

@@ -17,9 +17,9 @@
 // record with an operator bool. The range is part of the type, so a lookup
 // compares against constants. Constant-initialised: usable from static
 // constructors.
-template <class Slot, WORD Base, size_t Count, unsigned Step = 1> class HandleTable {
-    static_assert(Count > 0 && Base > 0 && Base + (Count - 1) * Step <= 0xFFFF,
-                  "handles are nonzero 16-bit values");
+template <class Slot, WORD Base, size_t Count, unsigned Step = 1>
+class HandleTable {
+    static_assert(Count > 0 && Base > 0 && Base + (Count - 1) * Step <= 0xFFFF, "handles are nonzero 16-bit values");
 
 public:
     // The new handle, or 0 when every handle is taken (the value is dropped).
@@ -88,7 +88,8 @@ public:
     size_t live() const { return live_; }
 
     // Visits live objects in slot order; `visit` may remove the one it is given.
-    template <class F> void forEach(F visit) const {
+    template <class F>
+    void forEach(F visit) const {
         for (size_t i = 0; i < slots_.size(); i++)
             if (slots_[i]) visit(slots_[i]);
     }

@@ -7,7 +7,9 @@
 #include "gdi/gdi_private.h"
 #include "kernel/faultpoints.h"
 
-static BitmapObject* bitmapOf(HBITMAP handle) { return gdiGet<BitmapObject>(handle.value(), W16_OBJ_BITMAP); }
+static BitmapObject* bitmapOf(HBITMAP handle) {
+    return gdiGet<BitmapObject>(handle.value(), W16_OBJ_BITMAP);
+}
 
 static HBITMAP newBitmap(PixelFormat format, int width, int height) {
     W16Surface* surface = surfaceAllocate(format, width, height, false, true);
@@ -31,10 +33,14 @@ static void loadDeviceBits(W16Surface* s, const uint8_t* bits) {
     for (int y = 0; y < s->height; y++) {
         const uint8_t* row = bits + (size_t)y * rowBytes;
         for (int x = 0; x < s->width; x++) {
-            if (depth == 24) pels[(size_t)x] = (uint32_t)row[3 * x + 2] << 16 | (uint32_t)row[3 * x + 1] << 8 | row[3 * x];
-            else if (depth == 8) pels[(size_t)x] = row[x];
-            else if (depth == 4) pels[(size_t)x] = (x & 1) ? row[x / 2] & 15 : row[x / 2] >> 4;
-            else pels[(size_t)x] = (row[x / 8] >> (7 - x % 8)) & 1;
+            if (depth == 24)
+                pels[(size_t)x] = (uint32_t)row[3 * x + 2] << 16 | (uint32_t)row[3 * x + 1] << 8 | row[3 * x];
+            else if (depth == 8)
+                pels[(size_t)x] = row[x];
+            else if (depth == 4)
+                pels[(size_t)x] = (x & 1) ? row[x / 2] & 15 : row[x / 2] >> 4;
+            else
+                pels[(size_t)x] = (row[x / 8] >> (7 - x % 8)) & 1;
         }
         surfaceStoreRow(s, 0, y, s->width, pels.data());
     }
@@ -117,8 +123,8 @@ static INT storeRows(DcObject* dc, W16Surface* s, UINT startScan, UINT scanLines
 // no DC) are needed to decode them.
 static bool mayDefer(const BitmapObject* bitmap, UINT startScan, UINT scanLines, const DibInfo& dib) {
     const W16Surface* s = bitmap->surface;
-    bool everyPixel = startScan == 0 && scanLines >= (UINT)dib.height && dib.height >= s->height &&
-                      dib.width >= s->width;
+    bool everyPixel =
+        startScan == 0 && scanLines >= (UINT)dib.height && dib.height >= s->height && dib.width >= s->width;
     return everyPixel && bitmap->selected == 0 && (dib.bits <= 8 || s->format == PixelFormat::Rgb32);
 }
 
@@ -177,13 +183,12 @@ INT SetDIBits(HDC handle, HBITMAP bitmapHandle, UINT startScan, UINT scanLines, 
     return setBits(dc, bitmap, startScan, scanLines, (const uint8_t*)bits, dib, usage);
 }
 
-HBITMAP CreateDIBitmap(HDC handle, const BITMAPINFOHEADER* header, DWORD init, const void* bits,
-                       const BITMAPINFO* info, UINT usage) {
+HBITMAP CreateDIBitmap(HDC handle, const BITMAPINFOHEADER* header, DWORD init, const void* bits, const BITMAPINFO* info,
+                       UINT usage) {
     if (faultInjected(W16_FAULT_CREATEDIBITMAP)) return 0;
     bool ok;
     DcObject* dc = optionalDc(handle, &ok);
-    if (!ok || !header || header->biSize != sizeof(BITMAPINFOHEADER) || header->biHeight <= 0 ||
-        header->biWidth <= 0)
+    if (!ok || !header || header->biSize != sizeof(BITMAPINFOHEADER) || header->biHeight <= 0 || header->biWidth <= 0)
         return 0;
     if (header->biWidth > kMaxSurfaceSide || header->biHeight > kMaxSurfaceSide) return 0;
     HBITMAP bitmap = newBitmap(dc ? dcFormat(dc) : displayFormat(), (int)header->biWidth, (int)header->biHeight);
@@ -202,10 +207,15 @@ HBITMAP CreateDIBitmap(HDC handle, const BITMAPINFOHEADER* header, DWORD init, c
 static void readTable(PixelFormat format, int bits, uint32_t* rgbs) {
     int count = bits <= 8 ? 1 << bits : 0;
     for (int i = 0; i < count; i++) {
-        if (bits == 1) rgbs[i] = i ? 0xFFFFFF : 0;
-        else if (bits == 4) rgbs[i] = deviceColours16()[i];
-        else if (format == PixelFormat::Index8) rgbs[i] = systemPaletteRgb()[i];
-        else rgbs[i] = (uint32_t)((i >> 5) * 255 / 7) << 16 | (uint32_t)(((i >> 2) & 7) * 255 / 7) << 8 | (i & 3) * 255 / 3;
+        if (bits == 1)
+            rgbs[i] = i ? 0xFFFFFF : 0;
+        else if (bits == 4)
+            rgbs[i] = deviceColours16()[i];
+        else if (format == PixelFormat::Index8)
+            rgbs[i] = systemPaletteRgb()[i];
+        else
+            rgbs[i] =
+                (uint32_t)((i >> 5) * 255 / 7) << 16 | (uint32_t)(((i >> 2) & 7) * 255 / 7) << 8 | (i & 3) * 255 / 3;
     }
 }
 
@@ -263,7 +273,8 @@ INT GetDIBits(HDC handle, HBITMAP bitmapHandle, UINT startScan, UINT scanLines, 
         uint8_t* row = (uint8_t*)bits + (size_t)i * rowBytes;
         std::memset(row, 0, rowBytes);
         surfaceLoadRow(s, 0, s->height - 1 - (int)(startScan + i), s->width, pels.data());
-        for (int x = 0; x < s->width; x++) writeDibPixel(row, depth, x, readValue(s->format, depth, pels[(size_t)x], table));
+        for (int x = 0; x < s->width; x++)
+            writeDibPixel(row, depth, x, readValue(s->format, depth, pels[(size_t)x], table));
         done++;
     }
     return done;

@@ -104,8 +104,9 @@ void run(const Blt& b, int x, int y, int w, int h, int srcX, int srcY) {
         area.bottom = (INT)std::min<int>(area.bottom, b.from.surface->height - sdy);
     }
     for (const RECT& c : *b.to.clip)
-        runRect(b, RECT{std::max(area.left, c.left), std::max(area.top, c.top), std::min(area.right, c.right),
-                        std::min(area.bottom, c.bottom)},
+        runRect(b,
+                RECT{std::max(area.left, c.left), std::max(area.top, c.top), std::min(area.right, c.right),
+                     std::min(area.bottom, c.bottom)},
                 sdx, sdy);
 }
 

@@ -3,7 +3,9 @@
 #include "gdi/gdi_private.h"
 #include "w16/kernel.h"
 
-static HBRUSH addBrush(BrushObject* brush) { return HBRUSH(gdiAddObject(brush, W16_OBJ_BRUSH)); }
+static HBRUSH addBrush(BrushObject* brush) {
+    return HBRUSH(gdiAddObject(brush, W16_OBJ_BRUSH));
+}
 
 HBRUSH CreateSolidBrush(COLORREF colour) {
     BrushObject* brush = new BrushObject;

@@ -2,7 +2,9 @@
 // colour of the device, PALETTEINDEX and PALETTERGB through the DC's palette.
 #include "gdi/gdi_private.h"
 
-PixelFormat dcFormat(DcObject* dc) { return dc->surface ? dc->surface->format : displayFormat(); }
+PixelFormat dcFormat(DcObject* dc) {
+    return dc->surface ? dc->surface->format : displayFormat();
+}
 
 PaletteObject* dcPalette(DcObject* dc) {
     PaletteObject* palette = gdiGet<PaletteObject>(dc->state.palette.value(), W16_OBJ_PALETTE);

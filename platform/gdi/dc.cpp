@@ -64,8 +64,8 @@ bool targetOf(DcObject* dc, Target* target) {
     target->dx = dc->origin.x - dc->state.windowOrg.x + dc->state.viewportOrg.x;
     target->dy = dc->origin.y - dc->state.windowOrg.y + dc->state.viewportOrg.y;
     target->clip = &dc->clip;
-    target->patternOrigin = POINT{(INT)(dc->origin.x + dc->state.brushOrg.x),
-                                  (INT)(dc->origin.y + dc->state.brushOrg.y)};
+    target->patternOrigin =
+        POINT{(INT)(dc->origin.x + dc->state.brushOrg.x), (INT)(dc->origin.y + dc->state.brushOrg.y)};
     return true;
 }
 
@@ -138,8 +138,8 @@ static void resetWindowDc(DcObject* dc) {
 }
 
 static void setArea(DcObject* dc, POINT origin, const RECT& clip) {
-    bool sameClip = dc->clipWidth == dc->surface->width && dc->clipHeight == dc->surface->height &&
-                    EqualRect(&dc->area, &clip);
+    bool sameClip =
+        dc->clipWidth == dc->surface->width && dc->clipHeight == dc->surface->height && EqualRect(&dc->area, &clip);
     dc->origin = origin;
     dc->area = clip;
     if (!sameClip) dc->updateClip();
@@ -283,7 +283,8 @@ static INT selectClip(DcObject* dc, RegionObject* region) {
 }
 
 // Selects a pen, brush or font and gives back the one it replaces.
-template <class H> static HGDIOBJ swapSelection(H& slot, HGDIOBJ object) {
+template <class H>
+static HGDIOBJ swapSelection(H& slot, HGDIOBJ object) {
     HGDIOBJ old = slot;
     selectInto(slot, H(object));
     return old;
@@ -297,13 +298,11 @@ HGDIOBJ SelectObject(HDC handle, HGDIOBJ object) {
     case W16_OBJ_PEN: return swapSelection(dc->state.pen, object);
     case W16_OBJ_BRUSH: return swapSelection(dc->state.brush, object);
     case W16_OBJ_FONT: return swapSelection(dc->state.font, object);
-    case W16_OBJ_BITMAP:
-        return selectBitmap(dc, HBITMAP(object));
+    case W16_OBJ_BITMAP: return selectBitmap(dc, HBITMAP(object));
     case W16_OBJ_REGION:
         // Win16 returns the region's type in place of a handle.
         return HGDIOBJ((WORD)selectClip(dc, static_cast<RegionObject*>(target)));
-    default:
-        return 0;  // palettes go through SelectPalette
+    default: return 0;  // palettes go through SelectPalette
     }
 }
 
@@ -319,8 +318,8 @@ INT SelectClipRgn(HDC handle, HRGN region) {
 static RECT deviceRect(DcObject* dc, INT left, INT top, INT right, INT bottom) {
     int ox = dc->state.viewportOrg.x - dc->state.windowOrg.x;
     int oy = dc->state.viewportOrg.y - dc->state.windowOrg.y;
-    return RECT{(INT)(std::min(left, right) + ox), (INT)(std::min(top, bottom) + oy),
-                (INT)(std::max(left, right) + ox), (INT)(std::max(top, bottom) + oy)};
+    return RECT{(INT)(std::min(left, right) + ox), (INT)(std::min(top, bottom) + oy), (INT)(std::max(left, right) + ox),
+                (INT)(std::max(top, bottom) + oy)};
 }
 
 // The user clip starts as the whole area the DC can draw in.
@@ -361,11 +360,13 @@ INT GetClipBox(HDC handle, RECT* rect) {
 // ---- Attributes ---------------------------------------------------------------------------
 // Every attribute is one field of DcAttributes: these read it, or swap in a new value and give the
 // old one back, and give `stale` for a handle that names no DC.
-template <class T> static T readField(HDC handle, T DcAttributes::*field, T stale) {
+template <class T>
+static T readField(HDC handle, T DcAttributes::*field, T stale) {
     DcObject* dc = dcOf(handle);
     return dc ? dc->state.*field : stale;
 }
-template <class T> static T swapField(HDC handle, T DcAttributes::*field, T value, T stale) {
+template <class T>
+static T swapField(HDC handle, T DcAttributes::*field, T value, T stale) {
     DcObject* dc = dcOf(handle);
     if (!dc) return stale;
     T old = dc->state.*field;
@@ -377,30 +378,42 @@ INT SetROP2(HDC handle, INT mode) {
     if (mode < R2_BLACK || mode > R2_WHITE) return 0;
     return (INT)swapField(handle, &DcState::rop2, (int)mode, 0);
 }
-INT GetROP2(HDC handle) { return (INT)readField(handle, &DcState::rop2, 0); }
+INT GetROP2(HDC handle) {
+    return (INT)readField(handle, &DcState::rop2, 0);
+}
 INT SetBkMode(HDC handle, INT mode) {
     if (mode != TRANSPARENT && mode != OPAQUE) return 0;
     return (INT)swapField(handle, &DcState::bkMode, (int)mode, 0);
 }
-INT GetBkMode(HDC handle) { return (INT)readField(handle, &DcState::bkMode, 0); }
+INT GetBkMode(HDC handle) {
+    return (INT)readField(handle, &DcState::bkMode, 0);
+}
 COLORREF SetBkColor(HDC handle, COLORREF colour) {
     return swapField(handle, &DcState::bkColor, colour, (COLORREF)0x80000000u);
 }
-COLORREF GetBkColor(HDC handle) { return readField(handle, &DcState::bkColor, (COLORREF)0); }
+COLORREF GetBkColor(HDC handle) {
+    return readField(handle, &DcState::bkColor, (COLORREF)0);
+}
 COLORREF SetTextColor(HDC handle, COLORREF colour) {
     return swapField(handle, &DcState::textColor, colour, (COLORREF)0x80000000u);
 }
-COLORREF GetTextColor(HDC handle) { return readField(handle, &DcState::textColor, (COLORREF)0); }
+COLORREF GetTextColor(HDC handle) {
+    return readField(handle, &DcState::textColor, (COLORREF)0);
+}
 
 // Only MM_TEXT: logical units are pixels, as everything here draws.
 INT SetMapMode(HDC handle, INT mode) {
     if (mode != MM_TEXT) return 0;
     return (INT)readField(handle, &DcState::mapMode, 0);
 }
-INT GetMapMode(HDC handle) { return (INT)readField(handle, &DcState::mapMode, 0); }
+INT GetMapMode(HDC handle) {
+    return (INT)readField(handle, &DcState::mapMode, 0);
+}
 
 // Points come back packed as Win16 returns them: x in the low word, y in the high word.
-static DWORD packPoint(POINT p) { return MAKELONG((WORD)p.x, (WORD)p.y); }
+static DWORD packPoint(POINT p) {
+    return MAKELONG((WORD)p.x, (WORD)p.y);
+}
 
 static DWORD setPoint(HDC handle, POINT DcAttributes::*field, INT x, INT y) {
     return packPoint(swapField(handle, field, POINT{x, y}, POINT{0, 0}));
@@ -416,14 +429,30 @@ static DWORD setOrigin(HDC handle, POINT DcAttributes::*field, INT x, INT y) {
     return old;
 }
 
-DWORD SetWindowOrg(HDC handle, INT x, INT y) { return setOrigin(handle, &DcState::windowOrg, x, y); }
-DWORD GetWindowOrg(HDC handle) { return getPoint(handle, &DcState::windowOrg); }
-DWORD SetViewportOrg(HDC handle, INT x, INT y) { return setOrigin(handle, &DcState::viewportOrg, x, y); }
-DWORD GetViewportOrg(HDC handle) { return getPoint(handle, &DcState::viewportOrg); }
-DWORD SetBrushOrg(HDC handle, INT x, INT y) { return setPoint(handle, &DcState::brushOrg, x, y); }
-DWORD GetBrushOrg(HDC handle) { return getPoint(handle, &DcState::brushOrg); }
-DWORD MoveTo(HDC handle, INT x, INT y) { return setPoint(handle, &DcState::position, x, y); }
-DWORD GetCurrentPosition(HDC handle) { return getPoint(handle, &DcState::position); }
+DWORD SetWindowOrg(HDC handle, INT x, INT y) {
+    return setOrigin(handle, &DcState::windowOrg, x, y);
+}
+DWORD GetWindowOrg(HDC handle) {
+    return getPoint(handle, &DcState::windowOrg);
+}
+DWORD SetViewportOrg(HDC handle, INT x, INT y) {
+    return setOrigin(handle, &DcState::viewportOrg, x, y);
+}
+DWORD GetViewportOrg(HDC handle) {
+    return getPoint(handle, &DcState::viewportOrg);
+}
+DWORD SetBrushOrg(HDC handle, INT x, INT y) {
+    return setPoint(handle, &DcState::brushOrg, x, y);
+}
+DWORD GetBrushOrg(HDC handle) {
+    return getPoint(handle, &DcState::brushOrg);
+}
+DWORD MoveTo(HDC handle, INT x, INT y) {
+    return setPoint(handle, &DcState::position, x, y);
+}
+DWORD GetCurrentPosition(HDC handle) {
+    return getPoint(handle, &DcState::position);
+}
 
 static BOOL convertPoints(HDC handle, POINT* points, INT count, int sign) {
     DcObject* dc = dcOf(handle);
@@ -438,5 +467,9 @@ static BOOL convertPoints(HDC handle, POINT* points, INT count, int sign) {
     return TRUE;
 }
 
-BOOL DPtoLP(HDC handle, POINT* points, INT count) { return convertPoints(handle, points, count, 1); }
-BOOL LPtoDP(HDC handle, POINT* points, INT count) { return convertPoints(handle, points, count, -1); }
+BOOL DPtoLP(HDC handle, POINT* points, INT count) {
+    return convertPoints(handle, points, count, 1);
+}
+BOOL LPtoDP(HDC handle, POINT* points, INT count) {
+    return convertPoints(handle, points, count, -1);
+}

@@ -11,8 +11,7 @@ bool dibParse(const BITMAPINFO* info, UINT usage, DibInfo* out) {
     if (!info || (usage != DIB_RGB_COLORS && usage != DIB_PAL_COLORS)) return false;
     const BITMAPINFOHEADER& h = info->bmiHeader;
     if (h.biSize != sizeof(BITMAPINFOHEADER) || h.biPlanes != 1 || h.biCompression != BI_RGB) return false;
-    if (h.biWidth <= 0 || h.biHeight <= 0 || h.biWidth > kMaxSurfaceSide || h.biHeight > kMaxSurfaceSide)
-        return false;
+    if (h.biWidth <= 0 || h.biHeight <= 0 || h.biWidth > kMaxSurfaceSide || h.biHeight > kMaxSurfaceSide) return false;
     int bits = h.biBitCount;
     if (bits != 1 && bits != 4 && bits != 8 && bits != 24) return false;
     DibInfo dib;
@@ -148,12 +147,8 @@ static void fourBit(const uint8_t* row, int x0, int n, const uint32_t* lut, uint
 void dibDecodeRow(DcObject* dc, const DibInfo& dib, const uint8_t* row, int x0, int n, const uint32_t* lut,
                   PixelFormat format, uint32_t* out) {
     switch (dib.bits) {
-    case 8:
-        eightBit(row + x0, n, lut, out);
-        return;
-    case 4:
-        fourBit(row, x0, n, lut, out);
-        return;
+    case 8: eightBit(row + x0, n, lut, out); return;
+    case 4: fourBit(row, x0, n, lut, out); return;
     case 1:
         for (int i = 0; i < n; i++) out[i] = lut[dibPixel(dib, row, x0 + i)];
         return;

@@ -63,8 +63,8 @@ INT SetDIBitsToDevice(HDC handle, INT x, INT y, INT width, INT height, INT srcX,
 }
 
 // Nearest-pixel scaling; sizes must be positive (no mirroring).
-INT StretchDIBits(HDC handle, INT x, INT y, INT width, INT height, INT srcX, INT srcY, INT srcWidth,
-                  INT srcHeight, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop) {
+INT StretchDIBits(HDC handle, INT x, INT y, INT width, INT height, INT srcX, INT srcY, INT srcWidth, INT srcHeight,
+                  const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop) {
     DibDraw d;
     if (!ropValid(rop) || !begin(handle, bits, info, usage, &d)) return 0;
     if (width <= 0 || height <= 0 || srcWidth <= 0 || srcHeight <= 0) return 0;

@@ -10,10 +10,8 @@ constexpr int kStaticCount = 20;
 // The static colours: ten at the bottom of the system palette, ten at the top,
 // arranged so that inverting an index gives the complementary colour.
 const uint32_t kStaticColours[kStaticCount] = {
-    0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
-    0xC0DCC0, 0xA6CAF0,                                              // 0-9
-    0xFFFBF0, 0xA0A0A4, 0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF,
-    0x00FFFF, 0xFFFFFF,                                              // 246-255
+    0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0, 0xC0DCC0, 0xA6CAF0,  // 0-9
+    0xFFFBF0, 0xA0A0A4, 0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF,  // 246-255
 };
 static_assert(sizeof(kStaticColours) / sizeof(kStaticColours[0]) == kStaticCount);
 
@@ -37,7 +35,9 @@ struct Display {
 };
 Display g;
 
-int staticIndex(int i) { return i < 10 ? i : 236 + i; }
+int staticIndex(int i) {
+    return i < 10 ? i : 236 + i;
+}
 
 int bitsFromEnvironment() {
     const char* value = std::getenv("W16_DISPLAY_BITS");
@@ -66,7 +66,9 @@ Display& display() {
 
 }  // namespace
 
-INT W16DisplayBits(void) { return (INT)display().bits; }
+INT W16DisplayBits(void) {
+    return (INT)display().bits;
+}
 
 void gdiResetDisplay(int bits) {
     display();
@@ -90,8 +92,12 @@ PixelFormat displayFormat() {
     }
 }
 
-const uint32_t* systemPaletteRgb() { return display().rgb; }
-const uint32_t* deviceColours16() { return kDevice16; }
+const uint32_t* systemPaletteRgb() {
+    return display().rgb;
+}
+const uint32_t* deviceColours16() {
+    return kDevice16;
+}
 
 uint32_t pelToRgb(PixelFormat format, uint32_t pel) {
     switch (format) {
@@ -132,20 +138,32 @@ uint32_t nearestStaticPel(PixelFormat format, uint32_t rgb) {
     return 0;
 }
 
-bool isStaticIndex(int index) { return index < 10 || index >= 246; }
+bool isStaticIndex(int index) {
+    return index < 10 || index >= 246;
+}
 
-void systemPaletteSet(int index, uint32_t rgb) { display().rgb[index] = rgb; }
+void systemPaletteSet(int index, uint32_t rgb) {
+    display().rgb[index] = rgb;
+}
 
 void systemPaletteResetFree() {
     display();
     for (int i = 0; i < 256; i++) g.claimed[i] = isStaticIndex(i);
 }
 
-bool systemPaletteIsFree(int index) { return !isStaticIndex(index) && !display().claimed[index]; }
-void systemPaletteClaim(int index) { display().claimed[index] = true; }
+bool systemPaletteIsFree(int index) {
+    return !isStaticIndex(index) && !display().claimed[index];
+}
+void systemPaletteClaim(int index) {
+    display().claimed[index] = true;
+}
 
-void gdiSetPaletteChangedHook(GdiPaletteChangedHook hook) { display().changed = hook; }
-void gdiSetForegroundQuery(GdiForegroundQuery query) { display().foreground = query; }
+void gdiSetPaletteChangedHook(GdiPaletteChangedHook hook) {
+    display().changed = hook;
+}
+void gdiSetForegroundQuery(GdiForegroundQuery query) {
+    display().foreground = query;
+}
 
 void notifyPaletteChanged(WORD owner) {
     if (display().changed) g.changed(owner);
@@ -159,5 +177,9 @@ void gdiSetScreenSize(int width, int height) {
     display().screenWidth = width;
     g.screenHeight = height;
 }
-int screenWidth() { return display().screenWidth; }
-int screenHeight() { return display().screenHeight; }
+int screenWidth() {
+    return display().screenWidth;
+}
+int screenHeight() {
+    return display().screenHeight;
+}

@@ -26,7 +26,9 @@ const uint8_t kRank[kCell] = {
 };
 static_assert(sizeof(kRank) == kCell);
 
-int channel(uint32_t rgb, int shift) { return (int)((rgb >> shift) & 0xFF); }
+int channel(uint32_t rgb, int shift) {
+    return (int)((rgb >> shift) & 0xFF);
+}
 
 // Squared distance of the sum of n colours from n times the target: the
 // distance of their average, scaled by n squared.
@@ -60,7 +62,9 @@ void chooseColours(const uint32_t* fixed, int count, uint32_t target, int* chose
     }
 }
 
-int luma(uint32_t rgb) { return 299 * channel(rgb, 16) + 587 * channel(rgb, 8) + 114 * channel(rgb, 0); }
+int luma(uint32_t rgb) {
+    return 299 * channel(rgb, 16) + 587 * channel(rgb, 8) + 114 * channel(rgb, 0);
+}
 
 // The last colour dithered: a brush is often drawn with many times in a row.
 // A pure cache, kept across sessions.

@@ -34,8 +34,10 @@ Shown prepare(const char* text, int length, UINT format) {
     for (size_t i = 0; i < source.size();) {
         i = nextChar(source, i, format, &c);
         if (c.marked) shown.marks.push_back((int)shown.text.size());
-        if ((format & DT_EXPANDTABS) && text[c.at] == '\t') expandTab(shown.text);
-        else shown.text.append(text + c.at, c.bytes);
+        if ((format & DT_EXPANDTABS) && text[c.at] == '\t')
+            expandTab(shown.text);
+        else
+            shown.text.append(text + c.at, c.bytes);
     }
     return shown;
 }
@@ -44,7 +46,9 @@ struct Line {
     int start = 0, length = 0;
 };
 
-bool isBreak(char c) { return c == '\r' || c == '\n'; }
+bool isBreak(char c) {
+    return c == '\r' || c == '\n';
+}
 
 // A paragraph wrapped to `width` pixels: lines end after spaces or beside a
 // double-byte character; a word longer than a line stays whole.
@@ -62,7 +66,8 @@ void wrap(const std::string& s, int start, int end, int width, std::vector<Line>
         if (pos < end && lastBreak > start) {
             lineEnd = lastBreak;
         } else if (pos < end) {
-            while (lineEnd < end && s[(size_t)lineEnd] != ' ' && !cp932IsLeadByte((uint8_t)s[(size_t)lineEnd])) lineEnd++;
+            while (lineEnd < end && s[(size_t)lineEnd] != ' ' && !cp932IsLeadByte((uint8_t)s[(size_t)lineEnd]))
+                lineEnd++;
         }
         int shownEnd = lineEnd;
         while (shownEnd > start && s[(size_t)shownEnd - 1] == ' ') shownEnd--;
@@ -125,8 +130,8 @@ void measureLines(const std::vector<Line>& lines, RECT* rect, int height) {
     rect->bottom = (INT)(rect->top + height);
 }
 
-void drawLines(DcObject* dc, const Target& drawTo, const Shown& shown, const std::vector<Line>& lines,
-               const RECT& rect, UINT format, int height) {
+void drawLines(DcObject* dc, const Target& drawTo, const Shown& shown, const std::vector<Line>& lines, const RECT& rect,
+               UINT format, int height) {
     int y = firstY(format, rect, height);
     for (const Line& line : lines) {
         const char* s = shown.text.data() + line.start;

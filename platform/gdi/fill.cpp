@@ -11,7 +11,8 @@ namespace {
 
 // A binary raster operation R2_x is the truth table x - 1 over (pen, dest):
 // bit 3 for (1, 1), bit 2 for (1, 0), bit 1 for (0, 1), bit 0 for (0, 0).
-template <int C> inline uint32_t rop2(uint32_t p, uint32_t d) {
+template <int C>
+inline uint32_t rop2(uint32_t p, uint32_t d) {
     uint32_t r = 0;
     if (C & 8) r |= p & d;
     if (C & 4) r |= p & ~d;
@@ -20,30 +21,38 @@ template <int C> inline uint32_t rop2(uint32_t p, uint32_t d) {
     return r;
 }
 
-template <int C, class T> void solidRun(T* d, int n, uint32_t pel, uint32_t mask) {
+template <int C, class T>
+void solidRun(T* d, int n, uint32_t pel, uint32_t mask) {
     for (int i = 0; i < n; i++) d[i] = (T)(rop2<C>(pel, d[i]) & mask);
 }
 
-template <int C, class T> void arrayRun(T* d, const uint32_t* pens, int n, uint32_t mask) {
+template <int C, class T>
+void arrayRun(T* d, const uint32_t* pens, int n, uint32_t mask) {
     for (int i = 0; i < n; i++) d[i] = (T)(rop2<C>(pens[i], d[i]) & mask);
 }
 
-template <class T> using SolidFn = void (*)(T*, int, uint32_t, uint32_t);
-template <class T> using ArrayFn = void (*)(T*, const uint32_t*, int, uint32_t);
+template <class T>
+using SolidFn = void (*)(T*, int, uint32_t, uint32_t);
+template <class T>
+using ArrayFn = void (*)(T*, const uint32_t*, int, uint32_t);
 
-template <class T, int... C> constexpr auto solidTable(std::integer_sequence<int, C...>) {
+template <class T, int... C>
+constexpr auto solidTable(std::integer_sequence<int, C...>) {
     return std::array<SolidFn<T>, sizeof...(C)>{&solidRun<C, T>...};
 }
-template <class T, int... C> constexpr auto arrayTable(std::integer_sequence<int, C...>) {
+template <class T, int... C>
+constexpr auto arrayTable(std::integer_sequence<int, C...>) {
     return std::array<ArrayFn<T>, sizeof...(C)>{&arrayRun<C, T>...};
 }
 
-template <class T> void solid(T* d, int n, uint32_t pel, int op, uint32_t mask) {
+template <class T>
+void solid(T* d, int n, uint32_t pel, int op, uint32_t mask) {
     static constexpr auto table = solidTable<T>(std::make_integer_sequence<int, 16>{});
     table[(size_t)(op - 1)](d, n, pel, mask);
 }
 
-template <class T> void array(T* d, const uint32_t* pens, int n, int op, uint32_t mask) {
+template <class T>
+void array(T* d, const uint32_t* pens, int n, int op, uint32_t mask) {
     static constexpr auto table = arrayTable<T>(std::make_integer_sequence<int, 16>{});
     table[(size_t)(op - 1)](d, pens, n, mask);
 }
@@ -188,4 +197,6 @@ bool brushFill(DcObject* dc, HBRUSH handle, int op, Fill* fill) {
     return true;
 }
 
-bool dcBrushFill(DcObject* dc, Fill* fill) { return brushFill(dc, dc->state.brush, dc->state.rop2, fill); }
+bool dcBrushFill(DcObject* dc, Fill* fill) {
+    return brushFill(dc, dc->state.brush, dc->state.rop2, fill);
+}

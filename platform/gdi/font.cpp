@@ -62,7 +62,9 @@ void drawMissing(const Target& t, int x, int y, int cellWidth, const Fill& fill)
 
 }  // namespace
 
-int textWidth(const char*, int length) { return length * 8; }
+int textWidth(const char*, int length) {
+    return length * 8;
+}
 
 void drawGlyph(const Target& t, int x, int y, unsigned code, int cellWidth, const Fill& fill) {
     if (code < 0x20 || code == 0x7F) return;  // control characters show as blank cells
@@ -75,7 +77,8 @@ void drawGlyph(const Target& t, int x, int y, unsigned code, int cellWidth, cons
     int offset = std::max(0, (cellWidth - glyph.width) / 2);
     int width = std::min(glyph.width, cellWidth);
     for (int row = 0; row < kFontHeight; row++) {
-        uint32_t bits = glyph.width == 8 ? glyph.bits[row] : (uint32_t)glyph.bits[2 * row] << 8 | glyph.bits[2 * row + 1];
+        uint32_t bits =
+            glyph.width == 8 ? glyph.bits[row] : (uint32_t)glyph.bits[2 * row] << 8 | glyph.bits[2 * row + 1];
         drawRow(t, x + offset, y + row, bits >> (glyph.width - width), width, fill);
     }
 }

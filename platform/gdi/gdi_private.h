@@ -64,7 +64,7 @@ int nearestOf(const uint32_t* candidates, int count, uint32_t rgb);
 uint32_t nearestStaticPel(PixelFormat format, uint32_t rgb);
 bool isStaticIndex(int index);
 void systemPaletteSet(int index, uint32_t rgb);
-void systemPaletteResetFree();                  // foreground realization starts here
+void systemPaletteResetFree();  // foreground realization starts here
 bool systemPaletteIsFree(int index);
 void systemPaletteClaim(int index);
 void notifyPaletteChanged(WORD owner);
@@ -81,9 +81,9 @@ constexpr COLORREF colorrefOf(uint32_t rgb) {
 
 // ---- Objects ------------------------------------------------------------------------------
 struct GdiObject {
-    int kind = 0;          // W16_OBJ_*
+    int kind = 0;  // W16_OBJ_*
     bool stock = false;
-    int selected = 0;      // how many DCs hold it selected
+    int selected = 0;  // how many DCs hold it selected
     virtual ~GdiObject() = default;
 };
 
@@ -132,8 +132,8 @@ W16Surface* bitmapPixels(BitmapObject* bitmap);
 
 struct PaletteObject : GdiObject {
     std::vector<PALETTEENTRY> entries;
-    std::vector<uint8_t> map;      // system index of each entry (8-bit display)
-    std::vector<uint8_t> oldMap;   // the map before the last realization
+    std::vector<uint8_t> map;     // system index of each entry (8-bit display)
+    std::vector<uint8_t> oldMap;  // the map before the last realization
     bool realized = false;
 };
 
@@ -175,14 +175,14 @@ struct DcState : DcAttributes {
 struct DcObject : GdiObject {
     DcType type = DcType::Memory;
     W16Surface* surface = nullptr;
-    HBITMAP bitmap;             // memory DCs
-    POINT origin{0, 0};         // surface position of device (0, 0)
-    RECT area{0, 0, 0, 0};      // surface area the DC may draw in (window DCs)
+    HBITMAP bitmap;         // memory DCs
+    POINT origin{0, 0};     // surface position of device (0, 0)
+    RECT area{0, 0, 0, 0};  // surface area the DC may draw in (window DCs)
     WORD owner = 0;
-    bool touched = false;       // window DCs: drawn into or read since handed out
+    bool touched = false;  // window DCs: drawn into or read since handed out
     DcState state;
     std::vector<DcState> saved;
-    std::vector<RECT> clip;     // effective clip, surface coordinates
+    std::vector<RECT> clip;  // effective clip, surface coordinates
     // The surface size `clip` was made for, while it is just the window
     // DC's area on the surface (no clip of its own): a cached DC given the
     // same area again keeps its clip.
@@ -193,8 +193,13 @@ struct DcObject : GdiObject {
 // The table: 16-bit handles, stock objects first.
 WORD gdiAddObject(GdiObject* object, int kind);
 GdiObject* gdiObject(WORD handle, int kind);  // kind 0: any
-template <class T> T* gdiGet(WORD handle, int kind) { return static_cast<T*>(gdiObject(handle, kind)); }
-inline DcObject* dcOf(HDC dc) { return gdiGet<DcObject>(dc.value(), W16_OBJ_DC); }
+template <class T>
+T* gdiGet(WORD handle, int kind) {
+    return static_cast<T*>(gdiObject(handle, kind));
+}
+inline DcObject* dcOf(HDC dc) {
+    return gdiGet<DcObject>(dc.value(), W16_OBJ_DC);
+}
 void gdiRemoveObject(WORD handle);
 // A parked window DC (released, kept for the next GetDC) keeps its handle
 // but is not live: the handle names nothing until it is taken back.
@@ -204,7 +209,8 @@ HGDIOBJ stockObject(int index);
 HBITMAP stockBitmap();
 // Moves a selection from one object to another, keeping the counts.
 void selectionChange(WORD oldHandle, WORD newHandle);
-template <class H> void selectInto(H& slot, H object) {
+template <class H>
+void selectInto(H& slot, H object) {
     selectionChange(slot.value(), object.value());
     slot = object;
 }
@@ -233,9 +239,9 @@ struct Fill {
     int rop2 = R2_COPYPEN;
     bool solid = true;
     uint32_t pel = 0;
-    int width = 0, height = 0;       // pattern
+    int width = 0, height = 0;  // pattern
     uint32_t pels[64] = {};
-    uint64_t mask = ~0ull;           // pattern pixels that are drawn (bit y * 8 + x)
+    uint64_t mask = ~0ull;  // pattern pixels that are drawn (bit y * 8 + x)
 };
 void fillSpan(const Target& target, int y, int x0, int x1, const Fill& fill);  // logical, [x0, x1)
 void fillRectangle(const Target& target, RECT rect, const Fill& fill);         // logical
@@ -254,9 +260,9 @@ void ditherFill(PixelFormat format, uint32_t rgb, Fill* fill);
 struct PenStroke {
     int width = 1;
     bool insideFrame = false;
-    int cycle = 0;           // styled pens: length of the on/off cycle, 0 for solid
-    uint32_t onBits = 0;     // bit i: pixel i of the cycle is on
-    int phase = 0;           // pixels drawn so far along the path
+    int cycle = 0;        // styled pens: length of the on/off cycle, 0 for solid
+    uint32_t onBits = 0;  // bit i: pixel i of the cycle is on
+    int phase = 0;        // pixels drawn so far along the path
     bool gaps = false;
     Fill on, off;
 };
@@ -269,7 +275,9 @@ void strokeLine(const Target& target, PenStroke& stroke, POINT a, POINT b);
 // ---- Raster operations of three operands (BitBlt, PatBlt, StretchDIBits) --------------------
 // `rop` is the full DWORD; false when it is not one (bits 24-31 set).
 bool ropValid(DWORD rop);
-inline uint8_t ropCode(DWORD rop) { return (uint8_t)(rop >> 16); }
+inline uint8_t ropCode(DWORD rop) {
+    return (uint8_t)(rop >> 16);
+}
 bool ropUsesSource(uint8_t code);
 bool ropUsesPattern(uint8_t code);
 // dst = rop(pattern, source, dst) for n pels; `src`/`pat` may be null when unused.
@@ -280,7 +288,7 @@ void fillPels(const Target& target, const Fill& fill, int sx, int sy, int n, uin
 // ---- DIBs -------------------------------------------------------------------------------------
 struct DibInfo {
     int width = 0, height = 0, bits = 0;
-    int colours = 0;            // colour table entries (1-, 4- and 8-bit DIBs)
+    int colours = 0;  // colour table entries (1-, 4- and 8-bit DIBs)
     size_t rowBytes = 0;
     size_t tableBytes = 0;
     const uint8_t* table = nullptr;

@@ -59,8 +59,7 @@ WORD stockPen(int style, COLORREF colour) {
 // The default palette holds the 20 static colours in system order.
 WORD stockPalette() {
     PaletteObject* palette = new PaletteObject;
-    static const int kIndices[20] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9,
-                                     246, 247, 248, 249, 250, 251, 252, 253, 254, 255};
+    static const int kIndices[20] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 246, 247, 248, 249, 250, 251, 252, 253, 254, 255};
     for (int i : kIndices) {
         uint32_t rgb = pelToRgb(PixelFormat::Index8, (uint32_t)i);
         palette->entries.push_back(PALETTEENTRY{(BYTE)(rgb >> 16), (BYTE)(rgb >> 8), (BYTE)rgb, 0});
@@ -132,16 +131,22 @@ HGDIOBJ stockObject(int index) {
     return HGDIOBJ(table().stock[index]);
 }
 
-HBITMAP stockBitmap() { return HBITMAP(table().monoBitmap); }
+HBITMAP stockBitmap() {
+    return HBITMAP(table().monoBitmap);
+}
 
 void selectionChange(WORD oldHandle, WORD newHandle) {
     if (GdiObject* old = gdiObject(oldHandle, 0)) old->selected--;
     if (GdiObject* now = gdiObject(newHandle, 0)) now->selected++;
 }
 
-BitmapObject::~BitmapObject() { surfaceDestroy(surface); }
+BitmapObject::~BitmapObject() {
+    surfaceDestroy(surface);
+}
 
-HGDIOBJ GetStockObject(INT index) { return stockObject(index); }
+HGDIOBJ GetStockObject(INT index) {
+    return stockObject(index);
+}
 
 INT W16GdiLiveObjects(INT kind) {
     table();
@@ -212,13 +217,11 @@ INT GetObject(HGDIOBJ handle, INT size, void* buffer) {
         LOGBRUSH record{(UINT)brush->style, brush->colour, (INT)brush->hatch};
         return copyOut(&record, sizeof record, size, buffer);
     }
-    case W16_OBJ_BITMAP:
-        return bitmapRecord(static_cast<BitmapObject*>(object), size, buffer);
+    case W16_OBJ_BITMAP: return bitmapRecord(static_cast<BitmapObject*>(object), size, buffer);
     case W16_OBJ_PALETTE: {
-        WORD count = (WORD)static_cast<PaletteObject*>(object)->entries.size();
+        WORD count = (WORD) static_cast<PaletteObject*>(object)->entries.size();
         return copyOut(&count, sizeof count, size, buffer);
     }
-    default:
-        return 0;
+    default: return 0;
     }
 }

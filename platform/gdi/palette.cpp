@@ -125,7 +125,8 @@ static uint8_t realizeEntry(const PALETTEENTRY& e, uint32_t rgb) {
 static int realizeInto(PaletteObject* palette, bool foreground) {
     if (foreground) systemPaletteResetFree();
     std::vector<uint8_t> map(palette->entries.size());
-    for (size_t i = 0; i < map.size(); i++) map[i] = realizeEntry(palette->entries[i], paletteEntryRgb(palette, (int)i));
+    for (size_t i = 0; i < map.size(); i++)
+        map[i] = realizeEntry(palette->entries[i], paletteEntryRgb(palette, (int)i));
     int changed = 0;
     for (size_t i = 0; i < map.size(); i++)
         if (!palette->realized || i >= palette->map.size() || palette->map[i] != map[i]) changed++;

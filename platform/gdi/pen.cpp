@@ -12,10 +12,10 @@ struct DashStyle {
     int count;
 };
 static const DashStyle kDashes[4] = {
-    {{6, 2}, 2},                 // PS_DASH
-    {{1, 1}, 2},                 // PS_DOT
-    {{6, 2, 1, 2}, 4},           // PS_DASHDOT
-    {{6, 2, 1, 2, 1, 2}, 6},     // PS_DASHDOTDOT
+    {{6, 2}, 2},              // PS_DASH
+    {{1, 1}, 2},              // PS_DOT
+    {{6, 2, 1, 2}, 4},        // PS_DASHDOT
+    {{6, 2, 1, 2, 1, 2}, 6},  // PS_DASHDOTDOT
 };
 static_assert(sizeof(kDashes) / sizeof(kDashes[0]) == PS_DASHDOTDOT);
 
@@ -68,16 +68,20 @@ struct RunSink {
 
     void flush() {
         if (!open) return;
-        if (on) fillSpan(target, y, x0, x1, stroke.on);
-        else if (stroke.gaps) fillSpan(target, y, x0, x1, stroke.off);
+        if (on)
+            fillSpan(target, y, x0, x1, stroke.on);
+        else if (stroke.gaps)
+            fillSpan(target, y, x0, x1, stroke.off);
         open = false;
     }
     void add(int x, int py) {
         bool pixelOn = stroke.cycle == 0 || ((stroke.onBits >> (stroke.phase % stroke.cycle)) & 1);
         stroke.phase++;
         if (open && py == y && pixelOn == on && (x == x1 || x == x0 - 1)) {
-            if (x == x1) x1++;
-            else x0--;
+            if (x == x1)
+                x1++;
+            else
+                x0--;
             return;
         }
         flush();
@@ -90,7 +94,8 @@ struct RunSink {
 };
 
 // Bresenham from a to b, b excluded; `visit` gets every pixel in order.
-template <class Visit> void rasterize(POINT a, POINT b, Visit visit) {
+template <class Visit>
+void rasterize(POINT a, POINT b, Visit visit) {
     int dx = std::abs(b.x - a.x), dy = -std::abs(b.y - a.y);
     int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
     int err = dx + dy, x = a.x, y = a.y;
@@ -116,8 +121,10 @@ void wideLine(const Target& target, const PenStroke& stroke, POINT a, POINT b) {
     rasterize(a, b, [&](int x, int y) {
         for (int row = y - half; row < y - half + w; row++) {
             auto it = rows.find(row);
-            if (it == rows.end()) rows[row] = {x - half, x - half + w};
-            else it->second = {std::min(it->second.first, x - half), std::max(it->second.second, x - half + w)};
+            if (it == rows.end())
+                rows[row] = {x - half, x - half + w};
+            else
+                it->second = {std::min(it->second.first, x - half), std::max(it->second.second, x - half + w)};
         }
     });
     for (const auto& [y, span] : rows) fillSpan(target, y, span.first, span.second, stroke.on);

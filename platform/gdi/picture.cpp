@@ -4,10 +4,9 @@
 
 // The 16 icon colours in the IBM VGA order, with Windows' levels.
 static const COLORREF kIconColours[16] = {
-    RGB(0, 0, 0),     RGB(0, 0, 128),   RGB(0, 128, 0),   RGB(0, 128, 128),
-    RGB(128, 0, 0),   RGB(128, 0, 128), RGB(128, 128, 0), RGB(192, 192, 192),
-    RGB(128, 128, 128), RGB(0, 0, 255), RGB(0, 255, 0),   RGB(0, 255, 255),
-    RGB(255, 0, 0),   RGB(255, 0, 255), RGB(255, 255, 0), RGB(255, 255, 255),
+    RGB(0, 0, 0),     RGB(0, 0, 128),     RGB(0, 128, 0),     RGB(0, 128, 128),   RGB(128, 0, 0), RGB(128, 0, 128),
+    RGB(128, 128, 0), RGB(192, 192, 192), RGB(128, 128, 128), RGB(0, 0, 255),     RGB(0, 255, 0), RGB(0, 255, 255),
+    RGB(255, 0, 0),   RGB(255, 0, 255),   RGB(255, 255, 0),   RGB(255, 255, 255),
 };
 static_assert(sizeof(kIconColours) / sizeof(kIconColours[0]) == 16);
 
@@ -20,10 +19,14 @@ static int iconIndex(char c) {
 
 // Cursor pixels: 'X' black, 'O' white, 'I' inverts; anything else is clear.
 static bool cursorFill(DcObject* dc, char c, Fill* fill) {
-    if (c == 'X') solidFill(dc, RGB(0, 0, 0), R2_COPYPEN, fill);
-    else if (c == 'O') solidFill(dc, RGB(255, 255, 255), R2_COPYPEN, fill);
-    else if (c == 'I') solidFill(dc, 0, R2_NOT, fill);
-    else return false;
+    if (c == 'X')
+        solidFill(dc, RGB(0, 0, 0), R2_COPYPEN, fill);
+    else if (c == 'O')
+        solidFill(dc, RGB(255, 255, 255), R2_COPYPEN, fill);
+    else if (c == 'I')
+        solidFill(dc, 0, R2_NOT, fill);
+    else
+        return false;
     return true;
 }
 

@@ -27,7 +27,9 @@ RECT normalized(INT left, INT top, INT right, INT bottom) {
     return RECT{std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)};
 }
 
-bool emptyRect(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
+bool emptyRect(const RECT& r) {
+    return r.left >= r.right || r.top >= r.bottom;
+}
 
 // The path of a one-pixel frame: every pixel once, the style running on
 // around the corners.
@@ -67,8 +69,10 @@ void frameRects(const RECT& r, const PenStroke& pen, RECT* outer, RECT* inner) {
         return;
     }
     int half = w / 2;
-    *outer = RECT{(INT)(r.left - half), (INT)(r.top - half), (INT)(r.right - 1 - half + w), (INT)(r.bottom - 1 - half + w)};
-    *inner = RECT{(INT)(r.left - half + w), (INT)(r.top - half + w), (INT)(r.right - 1 - half), (INT)(r.bottom - 1 - half)};
+    *outer =
+        RECT{(INT)(r.left - half), (INT)(r.top - half), (INT)(r.right - 1 - half + w), (INT)(r.bottom - 1 - half + w)};
+    *inner =
+        RECT{(INT)(r.left - half + w), (INT)(r.top - half + w), (INT)(r.right - 1 - half), (INT)(r.bottom - 1 - half)};
 }
 
 // ---- Ellipses -----------------------------------------------------------------------------
@@ -77,7 +81,9 @@ struct Span {
     bool empty() const { return x0 >= x1; }
 };
 
-int64_t floorHalf(int64_t v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); }
+int64_t floorHalf(int64_t v) {
+    return v >= 0 ? v / 2 : -((-v + 1) / 2);
+}
 
 // Pixels whose centres lie inside the ellipse inscribed in r.
 std::vector<Span> ellipseSpans(const RECT& r) {
@@ -177,7 +183,9 @@ BOOL Ellipse(HDC handle, INT left, INT top, INT right, INT bottom) {
     if (!begin(handle, &d)) return FALSE;
     RECT r = normalized(left, top, right, bottom);
     if (!d.hasPen) {
-        if (d.hasBrush) fillSpans(d.target, r.top, ellipseSpans(RECT{r.left, r.top, (INT)(r.right - 1), (INT)(r.bottom - 1)}), d.brush);
+        if (d.hasBrush)
+            fillSpans(d.target, r.top, ellipseSpans(RECT{r.left, r.top, (INT)(r.right - 1), (INT)(r.bottom - 1)}),
+                      d.brush);
         return TRUE;
     }
     std::vector<Span> outer = ellipseSpans(r), inner = outer;

@@ -2,9 +2,13 @@
 // DrawFocusRect) and the plain RECT arithmetic.
 #include "gdi/gdi_private.h"
 
-static bool emptyRect(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
+static bool emptyRect(const RECT& r) {
+    return r.left >= r.right || r.top >= r.bottom;
+}
 
-static void fillWhole(const Target& t, const RECT& r, const Fill& fill) { fillRectangle(t, r, fill); }
+static void fillWhole(const Target& t, const RECT& r, const Fill& fill) {
+    fillRectangle(t, r, fill);
+}
 
 static void frame(const Target& t, const RECT& r, const Fill& fill) {
     if (emptyRect(r)) return;
@@ -12,7 +16,8 @@ static void frame(const Target& t, const RECT& r, const Fill& fill) {
     if (r.bottom - r.top < 2) return;
     fillRectangle(t, RECT{r.left, (INT)(r.bottom - 1), r.right, r.bottom}, fill);
     fillRectangle(t, RECT{r.left, (INT)(r.top + 1), (INT)(r.left + 1), (INT)(r.bottom - 1)}, fill);
-    if (r.right - r.left >= 2) fillRectangle(t, RECT{(INT)(r.right - 1), (INT)(r.top + 1), r.right, (INT)(r.bottom - 1)}, fill);
+    if (r.right - r.left >= 2)
+        fillRectangle(t, RECT{(INT)(r.right - 1), (INT)(r.top + 1), r.right, (INT)(r.bottom - 1)}, fill);
 }
 
 // FillRect and FrameRect paint with the brush as it is, whatever the DC's
@@ -27,8 +32,12 @@ static INT paintWithBrush(HDC handle, const RECT* rect, HBRUSH brush,
     return 1;
 }
 
-INT FillRect(HDC handle, const RECT* rect, HBRUSH brush) { return paintWithBrush(handle, rect, brush, fillWhole); }
-INT FrameRect(HDC handle, const RECT* rect, HBRUSH brush) { return paintWithBrush(handle, rect, brush, frame); }
+INT FillRect(HDC handle, const RECT* rect, HBRUSH brush) {
+    return paintWithBrush(handle, rect, brush, fillWhole);
+}
+INT FrameRect(HDC handle, const RECT* rect, HBRUSH brush) {
+    return paintWithBrush(handle, rect, brush, frame);
+}
 
 void InvertRect(HDC handle, const RECT* rect) {
     DcObject* dc = dcOf(handle);
@@ -58,11 +67,15 @@ void DrawFocusRect(HDC handle, const RECT* rect) {
 void SetRect(RECT* rect, INT left, INT top, INT right, INT bottom) {
     if (rect) *rect = RECT{left, top, right, bottom};
 }
-void SetRectEmpty(RECT* rect) { SetRect(rect, 0, 0, 0, 0); }
+void SetRectEmpty(RECT* rect) {
+    SetRect(rect, 0, 0, 0, 0);
+}
 void CopyRect(RECT* dest, const RECT* src) {
     if (dest && src) *dest = *src;
 }
-BOOL IsRectEmpty(const RECT* rect) { return !rect || emptyRect(*rect); }
+BOOL IsRectEmpty(const RECT* rect) {
+    return !rect || emptyRect(*rect);
+}
 BOOL PtInRect(const RECT* rect, POINT p) {
     return rect && p.x >= rect->left && p.x < rect->right && p.y >= rect->top && p.y < rect->bottom;
 }

@@ -2,7 +2,9 @@
 // region objects (CreateRectRgn) that SelectClipRgn takes.
 #include "gdi/gdi_private.h"
 
-static bool emptyRect(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
+static bool emptyRect(const RECT& r) {
+    return r.left >= r.right || r.top >= r.bottom;
+}
 
 void regionIntersect(std::vector<RECT>& region, const RECT& rect) {
     std::vector<RECT> out;

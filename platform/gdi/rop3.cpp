@@ -4,12 +4,18 @@
 
 #include "gdi/gdi_private.h"
 
-bool ropValid(DWORD rop) { return (rop >> 24) == 0; }
+bool ropValid(DWORD rop) {
+    return (rop >> 24) == 0;
+}
 
 // The code is the truth table over (pattern, source, destination): bit
 // P * 4 + S * 2 + D holds the result for those operand bits.
-bool ropUsesSource(uint8_t code) { return (((code >> 2) ^ code) & 0x33) != 0; }
-bool ropUsesPattern(uint8_t code) { return (((code >> 4) ^ code) & 0x0F) != 0; }
+bool ropUsesSource(uint8_t code) {
+    return (((code >> 2) ^ code) & 0x33) != 0;
+}
+bool ropUsesPattern(uint8_t code) {
+    return (((code >> 4) ^ code) & 0x0F) != 0;
+}
 
 static uint32_t anyRop(uint8_t code, uint32_t p, uint32_t s, uint32_t d) {
     uint32_t r = 0;
@@ -20,16 +26,28 @@ static uint32_t anyRop(uint8_t code, uint32_t p, uint32_t s, uint32_t d) {
 
 void rop3Row(uint32_t* d, const uint32_t* s, const uint32_t* p, int n, uint8_t code, uint32_t mask) {
     switch (code) {
-    case 0x00: std::fill(d, d + n, 0u); return;                                              // BLACKNESS
-    case 0xFF: std::fill(d, d + n, mask); return;                                            // WHITENESS
-    case 0xCC: std::memcpy(d, s, (size_t)n * 4); return;                                     // SRCCOPY
-    case 0xF0: std::memcpy(d, p, (size_t)n * 4); return;                                     // PATCOPY
-    case 0x55: for (int i = 0; i < n; i++) d[i] = ~d[i] & mask; return;                      // DSTINVERT
-    case 0x66: for (int i = 0; i < n; i++) d[i] ^= s[i]; return;                             // SRCINVERT
-    case 0x88: for (int i = 0; i < n; i++) d[i] &= s[i]; return;                             // SRCAND
-    case 0xEE: for (int i = 0; i < n; i++) d[i] |= s[i]; return;                             // SRCPAINT
-    case 0x5A: for (int i = 0; i < n; i++) d[i] ^= p[i]; return;                             // PATINVERT
-    case 0x33: for (int i = 0; i < n; i++) d[i] = ~s[i] & mask; return;                      // NOTSRCCOPY
+    case 0x00: std::fill(d, d + n, 0u); return;           // BLACKNESS
+    case 0xFF: std::fill(d, d + n, mask); return;         // WHITENESS
+    case 0xCC: std::memcpy(d, s, (size_t)n * 4); return;  // SRCCOPY
+    case 0xF0: std::memcpy(d, p, (size_t)n * 4); return;  // PATCOPY
+    case 0x55:
+        for (int i = 0; i < n; i++) d[i] = ~d[i] & mask;
+        return;  // DSTINVERT
+    case 0x66:
+        for (int i = 0; i < n; i++) d[i] ^= s[i];
+        return;  // SRCINVERT
+    case 0x88:
+        for (int i = 0; i < n; i++) d[i] &= s[i];
+        return;  // SRCAND
+    case 0xEE:
+        for (int i = 0; i < n; i++) d[i] |= s[i];
+        return;  // SRCPAINT
+    case 0x5A:
+        for (int i = 0; i < n; i++) d[i] ^= p[i];
+        return;  // PATINVERT
+    case 0x33:
+        for (int i = 0; i < n; i++) d[i] = ~s[i] & mask;
+        return;  // NOTSRCCOPY
     default:
         for (int i = 0; i < n; i++) d[i] = anyRop(code, p ? p[i] : 0, s ? s[i] : 0, d[i]) & mask;
         return;

@@ -4,7 +4,9 @@
 
 #include "gdi/gdi_private.h"
 
-int pelBytes(PixelFormat format) { return format == PixelFormat::Rgb32 ? 4 : 1; }
+int pelBytes(PixelFormat format) {
+    return format == PixelFormat::Rgb32 ? 4 : 1;
+}
 
 uint32_t pelMask(PixelFormat format) {
     switch (format) {
@@ -18,7 +20,9 @@ uint32_t pelMask(PixelFormat format) {
 
 // All bits set is white on every format (the static colour 255 on the
 // 8-bit device, 15 on the 4-bit one).
-uint32_t whitePel(PixelFormat format) { return pelMask(format); }
+uint32_t whitePel(PixelFormat format) {
+    return pelMask(format);
+}
 
 // Bitmaps make their pixels on first use (see bitmapPixels): one written whole
 // before anything reads it needs no zeroing.
@@ -31,8 +35,7 @@ bool surfaceAttachPixels(W16Surface* surface, bool zero) {
 
 W16Surface* surfaceAllocate(PixelFormat format, int width, int height, bool allowEmpty, bool pixelsLater) {
     int least = allowEmpty ? 0 : 1;
-    if (width < least || height < least || width > kMaxSurfaceSide || height > kMaxSurfaceSide)
-        return nullptr;
+    if (width < least || height < least || width > kMaxSurfaceSide || height > kMaxSurfaceSide) return nullptr;
     W16Surface* surface = new W16Surface;
     surface->format = format;
     surface->width = width;
@@ -91,7 +94,9 @@ W16Surface* surfaceCreate(int width, int height) {
     return surface;
 }
 
-void surfaceDestroy(W16Surface* surface) { delete surface; }
+void surfaceDestroy(W16Surface* surface) {
+    delete surface;
+}
 
 void surfaceResize(W16Surface* surface, int width, int height) {
     if (width == surface->width && height == surface->height) return;
@@ -107,8 +112,12 @@ void surfaceResize(W16Surface* surface, int width, int height) {
     delete grown;
 }
 
-int surfaceWidth(const W16Surface* surface) { return surface->width; }
-int surfaceHeight(const W16Surface* surface) { return surface->height; }
+int surfaceWidth(const W16Surface* surface) {
+    return surface->width;
+}
+int surfaceHeight(const W16Surface* surface) {
+    return surface->height;
+}
 
 void surfaceReadRgb(const W16Surface* surface, const RECT& area, uint32_t* out, int outStride) {
     RECT rect = area;
@@ -144,7 +153,7 @@ void surfaceScroll(W16Surface* surface, const RECT& area, int dx, int dy) {
     int rows = dst.bottom - dst.top;
     for (int i = 0; i < rows; i++) {
         int y = dy > 0 ? dst.bottom - 1 - i : dst.top + i;
-        std::memmove(surface->row(y) + (size_t)dst.left * bpp,
-                     surface->row(y - dy) + (size_t)(dst.left - dx) * bpp, bytes);
+        std::memmove(surface->row(y) + (size_t)dst.left * bpp, surface->row(y - dy) + (size_t)(dst.left - dx) * bpp,
+                     bytes);
     }
 }

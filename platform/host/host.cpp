@@ -43,7 +43,8 @@ static std::string modulePath() {
     char self[4096];
     ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
     if (length <= 0) return beside;
-    std::string fromProgram = folderOf(std::string(self, (size_t)length)) + "/" W16_LIBDIR_FROM_BIN "/" W16_HOST_SDL_MODULE;
+    std::string fromProgram =
+        folderOf(std::string(self, (size_t)length)) + "/" W16_LIBDIR_FROM_BIN "/" W16_HOST_SDL_MODULE;
     return access(fromProgram.c_str(), F_OK) == 0 ? fromProgram : beside;
 }
 
@@ -59,7 +60,8 @@ Host* hostLoadSdl(char* error, size_t errorSize) {
         if (module) factory = (Host * (*)(char*, size_t)) dlsym(module, W16_HOST_SDL_FACTORY);
         if (!factory) {
             const char* why = dlerror();  // names the file, and why
-            if (error && errorSize) snprintf(error, errorSize, "cannot load the display host (%s)", why ? why : path.c_str());
+            if (error && errorSize)
+                snprintf(error, errorSize, "cannot load the display host (%s)", why ? why : path.c_str());
             return nullptr;
         }
     }

@@ -16,37 +16,37 @@ struct HostEvent {
         MouseDown,
         MouseUp,
         MouseWheel,
-        KeyDown,   // vk is a Windows virtual-key code; repeat set for auto-repeat
+        KeyDown,  // vk is a Windows virtual-key code; repeat set for auto-repeat
         KeyUp,
-        Text,      // committed text in UTF-8
-        Close,     // the user asked to close the host window
+        Text,   // committed text in UTF-8
+        Close,  // the user asked to close the host window
         FocusIn,
         FocusOut,
-        Resize,    // the host window's content size changed by the user
-        Expose,    // contents must be presented again
-        Move,      // the host window moved (x, y: new position on the desktop)
-        Drop,      // files dropped on the window at (x, y), in `files`
+        Resize,  // the host window's content size changed by the user
+        Expose,  // contents must be presented again
+        Move,    // the host window moved (x, y: new position on the desktop)
+        Drop,    // files dropped on the window at (x, y), in `files`
     };
     Kind kind = None;
-    uint32_t window = 0;   // host window id
-    int x = 0, y = 0;      // in the window's pixels (Resize: new width and height)
-    int button = 0;        // 1 left, 2 right, 3 middle
-    int clicks = 1;        // 2 for the second press of a double click
+    uint32_t window = 0;  // host window id
+    int x = 0, y = 0;     // in the window's pixels (Resize: new width and height)
+    int button = 0;       // 1 left, 2 right, 3 middle
+    int clicks = 1;       // 2 for the second press of a double click
     int wheel = 0;
     int vk = 0;
     bool repeat = false;
     unsigned mods = 0;
     char text[32] = {};
-    uint32_t time = 0;     // milliseconds
+    uint32_t time = 0;               // milliseconds
     std::vector<std::string> files;  // Drop: absolute host paths in UTF-8
 };
 
 struct HostWindowDesc {
     int x = 0, y = 0, width = 1, height = 1;  // desktop pixels; content area
     const char* titleUtf8 = "";
-    bool popup = false;     // menus and drop-down lists: no decoration, no task bar entry
-    bool dialog = false;    // fixed size, transient for `owner`
-    bool modal = false;     // a dialog whose owner waits for it (disabled meanwhile)
+    bool popup = false;   // menus and drop-down lists: no decoration, no task bar entry
+    bool dialog = false;  // fixed size, transient for `owner`
+    bool modal = false;   // a dialog whose owner waits for it (disabled meanwhile)
     bool resizable = true;
     uint32_t owner = 0;
 };

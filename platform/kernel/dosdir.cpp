@@ -82,9 +82,12 @@ static bool entryAttributes(const std::string& host, const std::string& utf8, BY
     struct stat st;
     if (stat(host.c_str(), &st) != 0) return false;
     *attributes = 0;
-    if (S_ISDIR(st.st_mode)) *attributes |= DOS_ATTR_DIRECTORY;
-    else if (!S_ISREG(st.st_mode)) return false;
-    else if (dosIsReadOnly(host, st.st_mode)) *attributes |= DOS_ATTR_READONLY;
+    if (S_ISDIR(st.st_mode))
+        *attributes |= DOS_ATTR_DIRECTORY;
+    else if (!S_ISREG(st.st_mode))
+        return false;
+    else if (dosIsReadOnly(host, st.st_mode))
+        *attributes |= DOS_ATTR_READONLY;
     if (utf8[0] == '.' && utf8 != "..") *attributes |= DOS_ATTR_HIDDEN;
     return true;
 }

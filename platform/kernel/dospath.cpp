@@ -197,15 +197,12 @@ WORD dosErrorFromErrno(int error, const std::string& host) {
     switch (error) {
     case ENOENT:
         return stat(parentOf(host).c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? DOS_ERROR_FILE_NOT_FOUND
-                                                                            : DOS_ERROR_PATH_NOT_FOUND;
+                                                                             : DOS_ERROR_PATH_NOT_FOUND;
     case ENOTDIR:
     case ENAMETOOLONG:
-    case ELOOP:
-        return DOS_ERROR_PATH_NOT_FOUND;
+    case ELOOP: return DOS_ERROR_PATH_NOT_FOUND;
     case EMFILE:
-    case ENFILE:
-        return DOS_ERROR_TOO_MANY_OPEN_FILES;
-    default:
-        return DOS_ERROR_ACCESS_DENIED;
+    case ENFILE: return DOS_ERROR_TOO_MANY_OPEN_FILES;
+    default: return DOS_ERROR_ACCESS_DENIED;
     }
 }

@@ -22,8 +22,8 @@ struct DosPath {
 // The drives: C: is the host root unless W16_DRIVES says otherwise
 // ("A=/some/dir,D=/mnt/x"); A: and B: count as removable.
 bool dosDriveExists(int drive);
-const std::string& dosDriveRoot(int drive);   // host path, "/" or without a trailing slash
-int dosCurrentDrive(void);                     // 0 for A
+const std::string& dosDriveRoot(int drive);  // host path, "/" or without a trailing slash
+int dosCurrentDrive(void);                   // 0 for A
 const DosPath& dosDriveCwd(int drive);
 void dosSetDriveCwd(const DosPath& path);
 

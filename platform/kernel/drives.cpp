@@ -48,10 +48,14 @@ static void readDriveVariable(Drives& d) {
 // not under it or a name has no CP932 form.
 static bool hostToParts(const std::string& root, const std::string& host, std::vector<std::string>& parts) {
     std::string rest;
-    if (root == "/") rest = host;
-    else if (host == root) rest = "";
-    else if (host.compare(0, root.size() + 1, root + "/") == 0) rest = host.substr(root.size());
-    else return false;
+    if (root == "/")
+        rest = host;
+    else if (host == root)
+        rest = "";
+    else if (host.compare(0, root.size() + 1, root + "/") == 0)
+        rest = host.substr(root.size());
+    else
+        return false;
     parts.clear();
     for (size_t start = 0; start < rest.size();) {
         size_t end = rest.find('/', start);

@@ -113,12 +113,9 @@ int dosReleaseHandle(HFILE file) {
 
 static int accessFlags(int access) {
     switch (access & 3) {
-    case OF_WRITE:
-        return O_WRONLY;
-    case OF_READWRITE:
-        return O_RDWR;
-    default:
-        return O_RDONLY;
+    case OF_WRITE: return O_WRONLY;
+    case OF_READWRITE: return O_RDWR;
+    default: return O_RDONLY;
     }
 }
 
@@ -219,7 +216,7 @@ UINT _lwrite(HFILE file, const void* buffer, UINT count) {
         if (n <= 0) break;
         done += (size_t)n;
     }
-    if (done == fits && fits < count) errno = ENOSPC;  // the test's disk is full
+    if (done == fits && fits < count) errno = ENOSPC;               // the test's disk is full
     return done > 0 || count == 0 ? (UINT)done : HFILE_READ_ERROR;  // a full disk writes less
 }
 

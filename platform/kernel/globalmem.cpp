@@ -15,7 +15,7 @@ static const DWORD kMaxBlock = 0x00FF0000u;
 
 namespace {
 struct Block {
-    void* data = nullptr;   // null for a discarded (zero-size) block
+    void* data = nullptr;  // null for a discarded (zero-size) block
     DWORD size = 0;
     UINT flags = 0;
     WORD locks = 0;
@@ -93,8 +93,7 @@ static HGLOBAL resizeBlock(HGLOBAL mem, Block* block, DWORD bytes, UINT flags) {
     if (pinned && bytes > block->size) return HGLOBAL();
     void* data = realloc(block->data, bytes);
     if (!data) return HGLOBAL();
-    if ((flags & GMEM_ZEROINIT) && bytes > block->size)
-        memset((char*)data + block->size, 0, bytes - block->size);
+    if ((flags & GMEM_ZEROINIT) && bytes > block->size) memset((char*)data + block->size, 0, bytes - block->size);
     block->data = data;
     block->size = bytes;
     return mem;

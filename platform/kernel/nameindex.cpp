@@ -32,7 +32,7 @@ struct Stamp {
 struct FolderIndex {
     std::string directory;
     Stamp stamp;
-    bool recheck = false;  // the stamp was within a tick of now when taken
+    bool recheck = false;                                             // the stamp was within a tick of now when taken
     std::unordered_map<std::string, std::vector<std::string>> names;  // folded name -> names, sorted
 };
 }  // namespace
@@ -172,8 +172,10 @@ static void noteChanged(const std::string& host, const bool* exists) {
     FolderIndex* index = cached(directory);
     if (!index || name.empty()) return;
     struct stat st;
-    if (exists ? *exists : lstat(host.c_str(), &st) == 0) addName(*index, name);
-    else removeName(*index, name);
+    if (exists ? *exists : lstat(host.c_str(), &st) == 0)
+        addName(*index, name);
+    else
+        removeName(*index, name);
     Stamp now;
     if (!readStamp(directory, now) || now.device != index->stamp.device || now.inode != index->stamp.inode) {
         folders().erase(folders().begin());

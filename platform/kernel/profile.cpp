@@ -106,8 +106,7 @@ static std::vector<std::string_view> namesOf(const ProfileIndex& index, int head
 
 // The default may be the result buffer itself: it is copied before anything
 // is written there.
-INT GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, INT size,
-                            LPCSTR fileName) {
+INT GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, INT size, LPCSTR fileName) {
     if (!buffer || size <= 0) return 0;
     std::string fallback = defaultValue ? defaultValue : "";
     fallback.erase(fallback.find_last_not_of(" \t") + 1);

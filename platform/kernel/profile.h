@@ -8,9 +8,9 @@
 
 struct ProfileLine {
     enum Kind { Other, Section, Entry };
-    std::string raw;    // the host bytes without the line end; kept as they are
-    std::string end;    // the line end as read ("\n", "\r\n", "\r"); empty for a line made here
-                        // and for a last line without one
+    std::string raw;  // the host bytes without the line end; kept as they are
+    std::string end;  // the line end as read ("\n", "\r\n", "\r"); empty for a line made here
+                      // and for a last line without one
     Kind kind = Other;
     std::string name;   // CP932: section name or key, trimmed
     std::string value;  // CP932, trimmed (entries only)
@@ -47,7 +47,7 @@ constexpr size_t kProfileMaxBytes = 64u << 20;
 // and value is a C string in one block of text.
 struct ProfileIndex {
     struct Line {
-        bool section;  // else an entry
+        bool section;          // else an entry
         uint32_t name, value;  // offsets in text
     };
     std::string text;

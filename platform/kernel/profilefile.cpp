@@ -62,10 +62,14 @@ static bool hasUtf8Sequence(const std::string& s) {
 // ASCII, the bulk of any file, is the same in both.
 static std::string lineToCp932(const std::string& raw) {
     std::string out;
-    if (std::all_of(raw.begin(), raw.end(), [](char c) { return (unsigned char)c < 0x80; })) out = raw;
-    else if (validUtf8(raw)) utf8ToCp932(raw, out, CP932_RESERVE);
-    else if (validCp932(raw) && !hasUtf8Sequence(raw)) out = raw;
-    else utf8ToCp932(raw, out, CP932_RESERVE | CP932_ESCAPE);
+    if (std::all_of(raw.begin(), raw.end(), [](char c) { return (unsigned char)c < 0x80; }))
+        out = raw;
+    else if (validUtf8(raw))
+        utf8ToCp932(raw, out, CP932_RESERVE);
+    else if (validCp932(raw) && !hasUtf8Sequence(raw))
+        out = raw;
+    else
+        utf8ToCp932(raw, out, CP932_RESERVE | CP932_ESCAPE);
     return out;
 }
 
@@ -146,8 +150,10 @@ static std::string toFileText(const std::string& cp932) {
         size_t bytes;
         cp932CodeAt(cp932.data() + i, cp932.size() - i, &bytes);
         std::string_view character(cp932.data() + i, bytes);
-        if (cp932ToUtf8(character, one, CP932_ESCAPE | CP932_STRICT)) out += one;
-        else out.append(character);
+        if (cp932ToUtf8(character, one, CP932_ESCAPE | CP932_STRICT))
+            out += one;
+        else
+            out.append(character);
         i += bytes;
     }
     return out;
@@ -299,7 +305,8 @@ bool profileUpdate(const std::string& host, bool (*edit)(Profile&, void*), void*
     ok = ok && edit(profile, context);
     std::string after = ok ? profileSerialize(profile) : before;
     if (ok && after != before) ok = replaceFile(target, after);
-    if (created && (!ok || after.empty()) && unlink(target.c_str()) == 0) dosNoteChanged(target);  // nothing was written after all
+    if (created && (!ok || after.empty()) && unlink(target.c_str()) == 0)
+        dosNoteChanged(target);  // nothing was written after all
     close(fd);
     return ok;
 }

@@ -30,7 +30,7 @@ struct CachedProfile {
     bool valid = false;
     std::string host;
     FileStamp stamp;
-    size_t hash = 0;   // of the bytes read
+    size_t hash = 0;    // of the bytes read
     time_t readAt = 0;  // when they were read
     ProfileIndex index;
 };

@@ -59,8 +59,10 @@ static std::string folderOf(const std::string& path) {
 // What lstat() says of the path, unless the DOS look-up has just said it.
 static bool lookAt(const std::string& path, struct stat* st, const DosLastName* known) {
     if (!known || (!known->seen && !known->absent)) return lstat(path.c_str(), st) == 0;
-    if (known->seen) *st = known->st;
-    else errno = ENOENT;
+    if (known->seen)
+        *st = known->st;
+    else
+        errno = ENOENT;
     return known->seen;
 }
 
@@ -103,10 +105,14 @@ static std::string freshName(const std::string& folder) {
 // ---- Opening ------------------------------------------------------------------------------
 // Only a regular file that may be written is replaced.
 static bool replaceable(const std::string& host, const struct stat& st) {
-    if (S_ISDIR(st.st_mode)) errno = EISDIR;
-    else if (!S_ISREG(st.st_mode)) errno = EINVAL;
-    else if (dosIsReadOnly(host, st.st_mode) || faultUnopenable(host)) errno = EACCES;
-    else return true;
+    if (S_ISDIR(st.st_mode))
+        errno = EISDIR;
+    else if (!S_ISREG(st.st_mode))
+        errno = EINVAL;
+    else if (dosIsReadOnly(host, st.st_mode) || faultUnopenable(host))
+        errno = EACCES;
+    else
+        return true;
     return false;
 }
 

@@ -37,9 +37,12 @@ static std::string homeDirectory() {
 std::string dosWindowsDirectoryHost(void) {
     const char* windir = getenv("W16_WINDIR");
     std::string dir;
-    if (windir && *windir) dir = absolute(windir);
-    else if (const char* xdg = getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/') dir = std::string(xdg) + "/" + programName;
-    else dir = homeDirectory() + "/.config/" + programName;
+    if (windir && *windir)
+        dir = absolute(windir);
+    else if (const char* xdg = getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/')
+        dir = std::string(xdg) + "/" + programName;
+    else
+        dir = homeDirectory() + "/.config/" + programName;
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
     return dir;
 }
@@ -49,8 +52,10 @@ bool dosMakeWindowsDirectory(void) {
     for (size_t slash = 1; slash != std::string::npos;) {
         slash = dir.find('/', slash + 1);
         std::string prefix = dir.substr(0, slash);
-        if (mkdir(prefix.c_str(), 0700) == 0) dosNoteChanged(prefix);
-        else if (errno != EEXIST) return false;
+        if (mkdir(prefix.c_str(), 0700) == 0)
+            dosNoteChanged(prefix);
+        else if (errno != EEXIST)
+            return false;
     }
     struct stat st;
     return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);

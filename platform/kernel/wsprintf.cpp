@@ -15,8 +15,10 @@ struct Output {
     size_t used = 0;
     bool full = false;
     void put(char c) {
-        if (used + 1 < kMaxOutput) out[used++] = c;
-        else full = true;
+        if (used + 1 < kMaxOutput)
+            out[used++] = c;
+        else
+            full = true;
     }
     // Whole runs at once: the format's text between directives, a string.
     void put(const char* text, size_t count) {
@@ -55,10 +57,14 @@ static const char* parseNumber(const char* f, int* value) {
 
 static const char* parseDirective(const char* f, Directive* directive) {
     for (;; ++f) {
-        if (*f == '-') directive->left = true;
-        else if (*f == '0') directive->zero = true;
-        else if (*f == '#') directive->prefix = true;
-        else break;
+        if (*f == '-')
+            directive->left = true;
+        else if (*f == '0')
+            directive->zero = true;
+        else if (*f == '#')
+            directive->prefix = true;
+        else
+            break;
     }
     f = parseNumber(f, &directive->width);
     if (*f == '.') f = parseNumber(f + 1, &directive->precision);
@@ -146,17 +152,10 @@ static void emitConversion(Output& o, const Directive& directive, va_list& args)
     case 'i':
     case 'u':
     case 'x':
-    case 'X':
-        emitNumber(o, directive, args);
-        break;
-    case 's':
-        emitString(o, directive, args);
-        break;
-    case 'c':
-        emitChar(o, directive, args);
-        break;
-    case 0:
-        break;
+    case 'X': emitNumber(o, directive, args); break;
+    case 's': emitString(o, directive, args); break;
+    case 'c': emitChar(o, directive, args); break;
+    case 0: break;
     default:
         o.put(directive.type);  // "%%" and unknown types give the character itself
         break;

@@ -55,8 +55,7 @@ void W16EndSession(void) {
 
 // Every process is the first instance of its program: each registers its
 // own window class, so hPrevInstance is always 0.
-int W16RunProgram(int argc, char** argv, W16WinMainFn winMain, const W16Resources* resources,
-                  LPCSTR moduleName) {
+int W16RunProgram(int argc, char** argv, W16WinMainFn winMain, const W16Resources* resources, LPCSTR moduleName) {
     if (!winMain || W16StartSession(W16_HOST_AUTO) != 0) return 1;
     HINSTANCE instance = W16CreateInstance(resources, moduleName);
     static char commandLine[1024];

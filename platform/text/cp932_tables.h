@@ -14,8 +14,8 @@ extern const uint16_t w16Cp932DoubleBytes[kCp932LeadCount * kCp932TrailSpan];
 // User-defined area: which code point a code was given (0 when none) and
 // giving one a code (0 when the area is full).
 uint32_t cp932UserCodePoint(uint16_t code);
-uint16_t cp932UserCode(uint32_t codePoint);          // the code given, or 0
-uint16_t cp932ReserveUserCode(uint32_t codePoint);   // gives one if needed
+uint16_t cp932UserCode(uint32_t codePoint);         // the code given, or 0
+uint16_t cp932ReserveUserCode(uint32_t codePoint);  // gives one if needed
 // For U+E000.. whose own code nobody was given: that code (the code page's
 // own mapping), else 0.
 uint16_t cp932UnclaimedOwnCode(uint32_t codePoint);

@@ -9,7 +9,7 @@ namespace {
 struct UserArea {
     uint32_t codePoints[kCp932UserCount] = {};  // 0: free
     std::unordered_map<uint32_t, int> indexOf;
-    int nextFree = kCp932UserCount - 1;         // handed out from the top down
+    int nextFree = kCp932UserCount - 1;  // handed out from the top down
 };
 }  // namespace
 

@@ -45,8 +45,8 @@ static bool matches(const W16AccelEntry& e, const MSG* msg) {
     bool alt = (msg->lParam & (1L << 29)) || down(VK_MENU);
     if (e.fVirt & FVIRTKEY) {
         if (!isKeyMessage(msg->message) || e.key != msg->wParam) return false;
-        return ((e.fVirt & FSHIFT) != 0) == down(VK_SHIFT) &&
-               ((e.fVirt & FCONTROL) != 0) == down(VK_CONTROL) && ((e.fVirt & FALT) != 0) == alt;
+        return ((e.fVirt & FSHIFT) != 0) == down(VK_SHIFT) && ((e.fVirt & FCONTROL) != 0) == down(VK_CONTROL) &&
+               ((e.fVirt & FALT) != 0) == alt;
     }
     if (!isCharMessage(msg->message) || e.key != msg->wParam) return false;
     return ((e.fVirt & FALT) != 0) == alt;

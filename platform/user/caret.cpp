@@ -8,8 +8,8 @@ struct Caret {
     HWND hwnd;
     int width = 0, height = 0;
     POINT pos{0, 0};
-    int hideCount = 1;   // a new caret is hidden until ShowCaret
-    int suspended = 0;   // painting or scrolling in its window
+    int hideCount = 1;  // a new caret is hidden until ShowCaret
+    int suspended = 0;  // painting or scrolling in its window
     bool drawn = false;
     UINT timer = 0;
 };

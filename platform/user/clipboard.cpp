@@ -134,9 +134,12 @@ void userFlushClipboard(void) {
     clip.offerDue = false;
     Host* host = hostCurrent();
     if (!host) return;
-    if (ClipEntry* e = find(CF_BITMAP)) offerBitmap(host, e->data);
-    else if (ClipEntry* t = find(CF_TEXT)) offerText(host, t->data);
-    else if (ClipEntry* o = find(CF_OEMTEXT)) offerText(host, o->data);
+    if (ClipEntry* e = find(CF_BITMAP))
+        offerBitmap(host, e->data);
+    else if (ClipEntry* t = find(CF_TEXT))
+        offerText(host, t->data);
+    else if (ClipEntry* o = find(CF_OEMTEXT))
+        offerText(host, o->data);
 }
 
 void userClipboardWindowGone(HWND hwnd) {

@@ -36,8 +36,17 @@ static WORD findOrAdd(Table& table, WORD base, Match match, T value) {
 
 static bool isSystemCursor(int id) {
     switch (id) {
-    case 32512: case 32513: case 32514: case 32515: case 32516:
-    case 32640: case 32641: case 32642: case 32643: case 32644: case 32645: return true;
+    case 32512:
+    case 32513:
+    case 32514:
+    case 32515:
+    case 32516:
+    case 32640:
+    case 32641:
+    case 32642:
+    case 32643:
+    case 32644:
+    case 32645: return true;
     }
     return false;
 }
@@ -47,13 +56,14 @@ HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name) {
         int id = IS_INTRESOURCE(name) ? (int)(uintptr_t)name : 0;
         if (!isSystemCursor(id)) return HCURSOR();
         UserCursor c{id, nullptr};
-        return HCURSOR(findOrAdd(cursors, USER_HCURSOR_BASE, [id](const UserCursor& o) { return o.system == id; }, c));
+        return HCURSOR(findOrAdd(
+            cursors, USER_HCURSOR_BASE, [id](const UserCursor& o) { return o.system == id; }, c));
     }
     const W16PictureTemplate* picture = W16FindCursorResource(instance, name);
     if (!picture) return HCURSOR();
     UserCursor c{0, picture};
-    return HCURSOR(findOrAdd(cursors, USER_HCURSOR_BASE,
-                             [picture](const UserCursor& o) { return o.picture == picture; }, c));
+    return HCURSOR(findOrAdd(
+        cursors, USER_HCURSOR_BASE, [picture](const UserCursor& o) { return o.picture == picture; }, c));
 }
 
 static bool sameCursor(const HostCursor& a, const HostCursor& b) {
@@ -102,8 +112,8 @@ HICON LoadIcon(HINSTANCE instance, LPCSTR name) {
     }
     if (!picture) return HICON();
     UserIcon icon{id, picture};
-    return HICON(findOrAdd(icons, USER_HICON_BASE,
-                           [picture](const UserIcon& o) { return o.picture == picture; }, icon));
+    return HICON(findOrAdd(
+        icons, USER_HICON_BASE, [picture](const UserIcon& o) { return o.picture == picture; }, icon));
 }
 
 const W16PictureTemplate* userIconPicture(HICON icon) {

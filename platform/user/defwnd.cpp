@@ -76,9 +76,7 @@ static LRESULT ctlColor(HDC dc, LPARAM lParam) {
 // ---- Mouse -----------------------------------------------------------------------------------
 
 static LRESULT setCursor(UserWindow* w, WPARAM wParam, LPARAM lParam) {
-    if ((w->style & WS_CHILD) && userParent(w) &&
-        userSend(userParent(w), WM_SETCURSOR, wParam, lParam))
-        return TRUE;
+    if ((w->style & WS_CHILD) && userParent(w) && userSend(userParent(w), WM_SETCURSOR, wParam, lParam)) return TRUE;
     int hit = (int)(int16_t)LOWORD(lParam);
     if (hit == HTCLIENT) {
         if (!w->cls->wc.hCursor) return FALSE;

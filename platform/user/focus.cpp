@@ -96,8 +96,7 @@ static UserWindow* nextActive(UserWindow* gone) {
     if (owner && userIsVisible(owner) && !(owner->style & WS_DISABLED)) return owner;
     for (HWND h : userTopLevelWindows()) {
         UserWindow* t = userWindow(h);
-        if (t && t != gone && !t->menuPopup && !t->destroying && (t->style & WS_VISIBLE) &&
-            !(t->style & WS_DISABLED))
+        if (t && t != gone && !t->menuPopup && !t->destroying && (t->style & WS_VISIBLE) && !(t->style & WS_DISABLED))
             return t;
     }
     return nullptr;

@@ -75,8 +75,7 @@ static UserWindow* enabledPopupOf(UserWindow* top) {
     if (!(top->style & WS_DISABLED)) return top;
     for (HWND h : userTopLevelWindows()) {
         UserWindow* t = userWindow(h);
-        if (t && t->owner == top->hwnd && (t->style & WS_VISIBLE) && !(t->style & WS_DISABLED))
-            return t;
+        if (t && t->owner == top->hwnd && (t->style & WS_VISIBLE) && !(t->style & WS_DISABLED)) return t;
     }
     return nullptr;
 }
@@ -100,7 +99,7 @@ static struct InputState {
     LastClick lastClick;
     std::vector<int> releasedKeys;  // the key releases just before, in a row
     uint32_t releasedTime = 0;
-    std::vector<int> carriedKeys;   // released as the keyboard left one of our windows
+    std::vector<int> carriedKeys;  // released as the keyboard left one of our windows
     uint32_t carriedTime = 0;
 } input;
 
@@ -160,8 +159,8 @@ void userTakeHostEvent(const HostEvent& hostEvent) {
     case HostEvent::Resize: hostResized(top, event.x, event.y); break;
     case HostEvent::Move: hostMoved(top, event.x, event.y); break;
     case HostEvent::Expose:
-        userMarkDirty(top, RECT{0, 0, (INT)(top->rect.right - top->rect.left),
-                                (INT)(top->rect.bottom - top->rect.top)});
+        userMarkDirty(top,
+                      RECT{0, 0, (INT)(top->rect.right - top->rect.left), (INT)(top->rect.bottom - top->rect.top)});
         break;
     default: break;
     }
@@ -219,9 +218,7 @@ void userNoteKeyState(const HostEvent& e) {
         setKey(e.vk, false);
         break;
     case HostEvent::MouseDown:
-    case HostEvent::MouseUp:
-        setKey(buttonKey(e.button), e.kind == HostEvent::MouseDown);
-        [[fallthrough]];
+    case HostEvent::MouseUp: setKey(buttonKey(e.button), e.kind == HostEvent::MouseDown); [[fallthrough]];
     case HostEvent::MouseMove:
     case HostEvent::MouseWheel:
         noteModifiers(e);
@@ -336,8 +333,7 @@ static void capturedMouse(const HostEvent& e, std::deque<MSG>& out) {
     POINT p = input.cursor;
     ScreenToClient(w->hwnd, &p);
     bool dbl = isDoubleClick(e, w->hwnd, input.cursor) && (w->cls->wc.style & CS_DBLCLKS);
-    out.push_back(mouseMsg(w->hwnd, clientMessage(e, dbl), mouseKeys(),
-                           MAKELPARAM((WORD)p.x, (WORD)p.y), e));
+    out.push_back(mouseMsg(w->hwnd, clientMessage(e, dbl), mouseKeys(), MAKELPARAM((WORD)p.x, (WORD)p.y), e));
 }
 
 static void wheel(const HostEvent& e, UserWindow* w, std::deque<MSG>& out);
@@ -363,8 +359,7 @@ static void freeMouse(const HostEvent& e, std::deque<MSG>& out) {
     UINT message = client ? clientMessage(e, dbl) : ncMessage(e, dbl);
     if (down && !mouseActivate(w, top, hit, message)) return;
     if (w->dead) return;
-    if (e.kind != HostEvent::MouseUp)
-        userSend(w, WM_SETCURSOR, w->hwnd.value(), MAKELPARAM((WORD)hit, (WORD)message));
+    if (e.kind != HostEvent::MouseUp) userSend(w, WM_SETCURSOR, w->hwnd.value(), MAKELPARAM((WORD)hit, (WORD)message));
     if (!message || w->dead) return;
     POINT p = input.cursor;
     if (client) ScreenToClient(w->hwnd, &p);
@@ -396,8 +391,9 @@ static void mouseMessages(const HostEvent& e, std::deque<MSG>& out) {
 
 // Scan codes of the PC keyboard for the lParam of key messages.
 static BYTE scanCode(int vk) {
-    static const char letters[] = "\x1e\x30\x2e\x20\x12\x21\x22\x23\x17\x24\x25\x26\x32\x31\x18\x19"
-                                  "\x10\x13\x1f\x14\x16\x2f\x11\x2d\x15\x2c";
+    static const char letters[] =
+        "\x1e\x30\x2e\x20\x12\x21\x22\x23\x17\x24\x25\x26\x32\x31\x18\x19"
+        "\x10\x13\x1f\x14\x16\x2f\x11\x2d\x15\x2c";
     static_assert(sizeof(letters) == 27, "one scan code per letter");
     if (vk >= 'A' && vk <= 'Z') return (BYTE)letters[vk - 'A'];
     if (vk >= '1' && vk <= '9') return (BYTE)(0x02 + vk - '1');
@@ -443,8 +439,10 @@ static LPARAM keyData(const HostEvent& e, bool up, bool alt) {
 
 static void noteAltTap(const HostEvent& e) {
     if (e.kind == HostEvent::KeyDown) {
-        if (e.vk == VK_MENU && !e.repeat) input.altAlone = true;
-        else if (e.vk != VK_MENU) input.altAlone = false;
+        if (e.vk == VK_MENU && !e.repeat)
+            input.altAlone = true;
+        else if (e.vk != VK_MENU)
+            input.altAlone = false;
     } else if (e.kind == HostEvent::KeyUp && e.vk == VK_MENU) {
         input.altTapped = input.altAlone;
         input.altAlone = false;
@@ -510,8 +508,8 @@ static void keyMessages(const HostEvent& e, std::deque<MSG>& out) {
     bool alt = keyDown(VK_MENU) || e.vk == VK_MENU;
     bool sys = (alt && !keyDown(VK_CONTROL)) || e.vk == VK_F10 || noFocus;
     UINT message = up ? (sys ? WM_SYSKEYUP : WM_KEYUP) : (sys ? WM_SYSKEYDOWN : WM_KEYDOWN);
-    out.push_back(MSG{target->hwnd, message, (WPARAM)e.vk, keyData(e, up, alt),
-                      e.time ? e.time : userNow(), input.cursor});
+    out.push_back(
+        MSG{target->hwnd, message, (WPARAM)e.vk, keyData(e, up, alt), e.time ? e.time : userNow(), input.cursor});
     if (typed) keepKeyText(out.back(), text);
 }
 

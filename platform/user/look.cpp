@@ -110,10 +110,18 @@ static void arrowAt(HDC dc, int cx, int cy, PaintArrow direction, COLORREF colou
         int along = 2 - half;
         RECT r;
         switch (direction) {
-        case ARROW_UP: r = RECT{(INT)(cx - half), (INT)(cy - along), (INT)(cx + half + 1), (INT)(cy - along + 1)}; break;
-        case ARROW_DOWN: r = RECT{(INT)(cx - half), (INT)(cy + along), (INT)(cx + half + 1), (INT)(cy + along + 1)}; break;
-        case ARROW_LEFT: r = RECT{(INT)(cx - along), (INT)(cy - half), (INT)(cx - along + 1), (INT)(cy + half + 1)}; break;
-        case ARROW_RIGHT: r = RECT{(INT)(cx + along), (INT)(cy - half), (INT)(cx + along + 1), (INT)(cy + half + 1)}; break;
+        case ARROW_UP:
+            r = RECT{(INT)(cx - half), (INT)(cy - along), (INT)(cx + half + 1), (INT)(cy - along + 1)};
+            break;
+        case ARROW_DOWN:
+            r = RECT{(INT)(cx - half), (INT)(cy + along), (INT)(cx + half + 1), (INT)(cy + along + 1)};
+            break;
+        case ARROW_LEFT:
+            r = RECT{(INT)(cx - along), (INT)(cy - half), (INT)(cx - along + 1), (INT)(cy + half + 1)};
+            break;
+        case ARROW_RIGHT:
+            r = RECT{(INT)(cx + along), (INT)(cy - half), (INT)(cx + along + 1), (INT)(cy + half + 1)};
+            break;
         }
         FillRect(dc, &r, brush);
     }

@@ -69,8 +69,7 @@ static UserMenuItem* findByCommand(UserMenu* m, UINT id, UserMenu** holder, int*
     for (size_t i = 0; i < m->items.size(); i++) {
         UserMenuItem& item = m->items[i];
         if (item.flags & MF_POPUP) {
-            if (UserMenuItem* found = findByCommand(userMenu(item.popup), id, holder, index, depth + 1))
-                return found;
+            if (UserMenuItem* found = findByCommand(userMenu(item.popup), id, holder, index, depth + 1)) return found;
         } else if (!(item.flags & MF_SEPARATOR) && item.id == id) {
             if (holder) *holder = m;
             if (index) *index = (int)i;

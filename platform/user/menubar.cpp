@@ -64,8 +64,7 @@ int userMenuBarHit(UserWindow* w, POINT p) {
     POINT q{(INT)(p.x - l.menuBar.left), (INT)(p.y - l.menuBar.top)};
     for (size_t i = 0; i < m->items.size(); i++) {
         const RECT& r = m->items[i].rect;
-        if (!(m->items[i].flags & MF_SEPARATOR) && q.x >= r.left && q.x < r.right && q.y >= r.top &&
-            q.y < r.bottom)
+        if (!(m->items[i].flags & MF_SEPARATOR) && q.x >= r.left && q.x < r.right && q.y >= r.top && q.y < r.bottom)
             return (int)i;
     }
     return -1;

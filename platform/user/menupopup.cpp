@@ -9,8 +9,8 @@ const char kUserMenuClass[] = "#32768";
 
 static const int kItemHeight = 18;
 static const int kSeparatorHeight = 8;
-static const int kLeftMargin = 16;  // room for a check mark
-static const int kRightMargin = 16; // room for a submenu arrow
+static const int kLeftMargin = 16;   // room for a check mark
+static const int kRightMargin = 16;  // room for a submenu arrow
 static const int kHintGap = 16;
 
 #define POPUP_EXTRA_MENU 0
@@ -52,8 +52,10 @@ static COLORREF itemColour(const UserMenuItem& item, bool hilite) {
 // A check mark of Windows 3.1: a short stroke down and a long one up.
 static void drawCheck(HDC dc, const RECT& r, COLORREF colour) {
     int x = r.left + 3, y = (r.top + r.bottom) / 2;
-    for (int i = 0; i < 3; i++) paintFillColour(dc, RECT{(INT)(x + i), (INT)(y - 1 + i), (INT)(x + i + 1), (INT)(y + 2 + i)}, colour);
-    for (int i = 0; i < 6; i++) paintFillColour(dc, RECT{(INT)(x + 3 + i), (INT)(y + 1 - i), (INT)(x + 4 + i), (INT)(y + 4 - i)}, colour);
+    for (int i = 0; i < 3; i++)
+        paintFillColour(dc, RECT{(INT)(x + i), (INT)(y - 1 + i), (INT)(x + i + 1), (INT)(y + 2 + i)}, colour);
+    for (int i = 0; i < 6; i++)
+        paintFillColour(dc, RECT{(INT)(x + 3 + i), (INT)(y + 1 - i), (INT)(x + 4 + i), (INT)(y + 4 - i)}, colour);
 }
 
 // Hints start where the widest label ends, a gap after it.
@@ -144,8 +146,8 @@ HWND userOpenPopup(HMENU menu, HWND owner, POINT screen) {
     int right = GetSystemMetrics(SM_CXSCREEN), bottom = GetSystemMetrics(SM_CYSCREEN);
     int x = std::max(0, std::min<int>(screen.x, right - size.cx));
     int y = screen.y + size.cy > bottom ? std::max(0, bottom - size.cy) : screen.y;
-    HWND hwnd = CreateWindowEx(0, kUserMenuClass, "", WS_POPUP, (INT)x, (INT)y, size.cx, size.cy,
-                               owner, HMENU(), HINSTANCE(), nullptr);
+    HWND hwnd = CreateWindowEx(0, kUserMenuClass, "", WS_POPUP, (INT)x, (INT)y, size.cx, size.cy, owner, HMENU(),
+                               HINSTANCE(), nullptr);
     if (!hwnd) return HWND();
     SetWindowWord(hwnd, POPUP_EXTRA_MENU, menu.value());
     SetWindowWord(hwnd, POPUP_EXTRA_HILITE, (WORD)-1);

@@ -20,8 +20,8 @@ struct Tracker {
     bool chosen = false;
     bool systemCommand = false;
     UINT id = 0;
-    bool dragging = false;      // a button has been held since the press
-    POINT pointer{0, 0};        // where the mouse was last seen
+    bool dragging = false;  // a button has been held since the press
+    POINT pointer{0, 0};    // where the mouse was last seen
 };
 static Tracker* tracking = nullptr;
 
@@ -110,8 +110,7 @@ static int firstSelectable(HMENU menu, int from, int step) {
 }
 
 static bool openPopup(Tracker& t, HMENU popup, POINT corner, int position, bool selectFirst) {
-    SendMessage(t.owner, WM_INITMENUPOPUP, popup.value(),
-                MAKELPARAM((WORD)position, isSystemMenu(popup) ? 1 : 0));
+    SendMessage(t.owner, WM_INITMENUPOPUP, popup.value(), MAKELPARAM((WORD)position, isSystemMenu(popup) ? 1 : 0));
     if (!userWindow(t.owner) || !userMenu(popup)) return false;
     HWND window = userOpenPopup(popup, t.owner, corner);
     if (!window) return false;
@@ -253,8 +252,10 @@ static void mnemonic(Tracker& t, BYTE key) {
         closeFrom(t, 1);
         setHilite(t, 0, index);
         UserMenuItem* item = itemAt(t.levels[0], index);
-        if (item && !(item->flags & MF_POPUP)) choose(t, 0, index);
-        else openSubmenu(t, 0, true);
+        if (item && !(item->flags & MF_POPUP))
+            choose(t, 0, index);
+        else
+            openSubmenu(t, 0, true);
         return;
     }
     choose(t, last, index);
@@ -294,8 +295,10 @@ static void keyDown(Tracker& t, int vk) {
     case VK_MENU:
     case VK_F10: t.done = true; break;
     case VK_LEFT:
-        if (last >= 2 || (!t.hasBar && last >= 1)) closeFrom(t, last);
-        else if (t.hasBar) moveOnBar(t, -1);
+        if (last >= 2 || (!t.hasBar && last >= 1))
+            closeFrom(t, last);
+        else if (t.hasBar)
+            moveOnBar(t, -1);
         break;
     case VK_RIGHT:
         if (last >= 1 && openSubmenu(t, last, true)) break;
@@ -356,8 +359,10 @@ static void startBar(Tracker& t, UserWindow* w, POINT screen, bool byMouse, BYTE
     if (byMouse) {
         POINT o = userScreenOrigin(w);
         int index = userMenuBarHit(w, POINT{(INT)(screen.x - o.x), (INT)(screen.y - o.y)});
-        if (index < 0) t.done = true;
-        else mouseDown(t, screen);
+        if (index < 0)
+            t.done = true;
+        else
+            mouseDown(t, screen);
         return;
     }
     if (key) {
@@ -381,10 +386,13 @@ void userTrackMenuBar(UserWindow* w, POINT screen, bool byMouse, BYTE key) {
     t.owner = w->hwnd;
     t.pointer = userCursorScreen();
     tracking = &t;
-    SendMessage(t.owner, WM_INITMENU, (system ? (userMenu(w->sysMenu) ? w->sysMenu : userDefaultSystemMenu()) : w->menu).value(), 0);
+    SendMessage(t.owner, WM_INITMENU,
+                (system ? (userMenu(w->sysMenu) ? w->sysMenu : userDefaultSystemMenu()) : w->menu).value(), 0);
     if (userWindow(t.owner)) {
-        if (system) startSystemMenu(t, w);
-        else startBar(t, w, screen, byMouse, key);
+        if (system)
+            startSystemMenu(t, w);
+        else
+            startBar(t, w, screen, byMouse, key);
         run(t);
     }
     finish(t);

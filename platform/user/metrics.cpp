@@ -29,8 +29,7 @@ static const COLORREF sysColors[COLOR_COUNT] = {
     RGB(0, 0, 0),        // COLOR_INACTIVECAPTIONTEXT
     RGB(255, 255, 255),  // COLOR_BTNHIGHLIGHT
 };
-static_assert(sizeof(sysColors) / sizeof(sysColors[0]) == COLOR_BTNHIGHLIGHT + 1,
-              "one colour per COLOR_ index");
+static_assert(sizeof(sysColors) / sizeof(sysColors[0]) == COLOR_BTNHIGHLIGHT + 1, "one colour per COLOR_ index");
 
 static HBRUSH sysBrushes[COLOR_COUNT];
 

@@ -75,10 +75,14 @@ void userValidate(UserWindow* w, const RECT* clientRect) {
         w->hasUpdate = w->updateErase = false;
         return;
     }
-    if (spansX && v.top <= u.top && v.bottom > u.top) u.top = v.bottom;
-    else if (spansX && v.bottom >= u.bottom && v.top < u.bottom) u.bottom = v.top;
-    else if (spansY && v.left <= u.left && v.right > u.left) u.left = v.right;
-    else if (spansY && v.right >= u.right && v.left < u.right) u.right = v.left;
+    if (spansX && v.top <= u.top && v.bottom > u.top)
+        u.top = v.bottom;
+    else if (spansX && v.bottom >= u.bottom && v.top < u.bottom)
+        u.bottom = v.top;
+    else if (spansY && v.left <= u.left && v.right > u.left)
+        u.left = v.right;
+    else if (spansY && v.right >= u.right && v.left < u.right)
+        u.right = v.left;
     w->update = u;
     if (IsRectEmpty(&u)) w->hasUpdate = w->updateErase = false;
 }
@@ -307,8 +311,7 @@ static void moveChildren(UserWindow* w, INT dx, INT dy) {
         UserWindow* c = userWindow(h);
         if (!c) continue;
         OffsetRect(&c->rect, dx, dy);
-        userSend(c, WM_MOVE, 0, MAKELPARAM((WORD)(c->rect.left + c->client.left),
-                                           (WORD)(c->rect.top + c->client.top)));
+        userSend(c, WM_MOVE, 0, MAKELPARAM((WORD)(c->rect.left + c->client.left), (WORD)(c->rect.top + c->client.top)));
     }
 }
 

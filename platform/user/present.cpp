@@ -35,8 +35,7 @@ static void resizeRgb(UserWindow* w, int oldWidth, int oldHeight) {
     if (w->rgb.empty() || (width == oldWidth && height == oldHeight)) return;
     std::vector<uint32_t> rgb((size_t)width * (size_t)height, 0xFFFFFF);
     int keepW = std::min(width, oldWidth), keepH = std::min(height, oldHeight);
-    for (int y = 0; y < keepH; y++)
-        std::copy_n(&w->rgb[(size_t)y * oldWidth], keepW, &rgb[(size_t)y * width]);
+    for (int y = 0; y < keepH; y++) std::copy_n(&w->rgb[(size_t)y * oldWidth], keepW, &rgb[(size_t)y * width]);
     w->rgb.swap(rgb);
 }
 

@@ -114,8 +114,7 @@ static bool search(MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove, bool
     if (take(queue.posted, msg, hwnd, first, last, remove)) return true;
     if (withInput && takeInput(msg, hwnd, first, last, remove)) return true;
     if (takePaint(msg, hwnd, first, last)) return true;
-    if (inRange(WM_TIMER, first, last) && userNextProgramTimer(msg, hwnd, remove & PM_REMOVE))
-        return true;
+    if (inRange(WM_TIMER, first, last) && userNextProgramTimer(msg, hwnd, remove & PM_REMOVE)) return true;
     return takeQuit(msg, first, last, remove);
 }
 

@@ -158,8 +158,8 @@ static POINT windowToBar(void* ctx, POINT screen) {
 void userTrackWindowScrollBar(UserWindow* w, int bar, POINT screen) {
     if (active || !w->scroll[bar].shown) return;
     WindowBarTrack state{w->hwnd, bar, SBP_NONE, 0, false};
-    UserScrollTracker t{w->hwnd, bar == SB_VERT, barRect(w, bar), windowNotify, windowState,
-                        windowRedraw, windowToBar, &state};
+    UserScrollTracker t{w->hwnd,     bar == SB_VERT, barRect(w, bar), windowNotify,
+                        windowState, windowRedraw,   windowToBar,     &state};
     active = &state;
     userTrackScrollBar(t, windowToBar(&state, screen));
     active = nullptr;

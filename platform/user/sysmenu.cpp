@@ -4,7 +4,7 @@
 #include "w16/sjis.h"
 
 struct SysItem {
-    UINT id;   // 0: separator
+    UINT id;  // 0: separator
     LPCSTR text;
 };
 

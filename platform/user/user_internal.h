@@ -23,8 +23,12 @@ struct MessageBoxRecord;
 }
 
 // ---- Rectangles -----------------------------------------------------------------
-inline int rectWidth(const RECT& r) { return r.right - r.left; }
-inline int rectHeight(const RECT& r) { return r.bottom - r.top; }
+inline int rectWidth(const RECT& r) {
+    return r.right - r.left;
+}
+inline int rectHeight(const RECT& r) {
+    return r.bottom - r.top;
+}
 
 // ---- Handle tables --------------------------------------------------------------
 // Each kind has a range of its own (windows 0x8000-0x9FFF, menus 0xA000-0xAFFF, accelerator
@@ -45,7 +49,7 @@ struct UserClass {
     std::string menuName;  // "" for none, "#n" for an integer resource
     WNDCLASS wc;           // name pointers point into this record
     std::vector<BYTE> extra;
-    int windows = 0;       // live windows of the class
+    int windows = 0;  // live windows of the class
 };
 UserClass* userFindClass(LPCSTR name, HINSTANCE instance);
 std::string userAtomName(LPCSTR name);  // "#n" for MAKEINTRESOURCE(n)
@@ -54,7 +58,7 @@ void userDestroyClasses(void);
 // ---- Windows -------------------------------------------------------------------------
 struct UserScroll {
     INT min = 0, max = 0, pos = 0;
-    bool shown = false;   // the bar takes room in the non-client area
+    bool shown = false;  // the bar takes room in the non-client area
 };
 
 struct UserWindow {
@@ -69,12 +73,12 @@ struct UserWindow {
     RECT rect{};                 // screen (top-level) or parent-client coordinates
     RECT client{};               // client area in window coordinates
     WORD id = 0;
-    HMENU menu;                  // top-level windows: the menu bar
-    HMENU sysMenu;               // private copy made by GetSystemMenu(FALSE)
+    HMENU menu;     // top-level windows: the menu bar
+    HMENU sysMenu;  // private copy made by GetSystemMenu(FALSE)
     std::string text;
     std::vector<BYTE> extra;
-    UserScroll scroll[2];        // SB_HORZ, SB_VERT
-    int menuLines = 0;           // lines of the menu bar as last laid out
+    UserScroll scroll[2];  // SB_HORZ, SB_VERT
+    int menuLines = 0;     // lines of the menu bar as last laid out
 
     // Painting: the update rectangle in client coordinates.
     RECT update{};
@@ -86,15 +90,15 @@ struct UserWindow {
     // Top-level windows: the host window and the backing surface.
     uint32_t host = 0;
     W16Surface* surface = nullptr;
-    RECT dirty{};                // surface coordinates, not yet presented
+    RECT dirty{};  // surface coordinates, not yet presented
     bool hasDirty = false;
-    std::vector<uint32_t> rgb;   // palette displays: the frame the host reads, as 0x00RRGGBB
-    RECT restore{};              // before minimizing or maximizing
-    bool menuPopup = false;      // a popup menu's window (never activated)
-    bool hostChange = false;     // the host moved or sized it: nothing to tell the host
-    bool titlePending = false;   // the text changed since the host was told
+    std::vector<uint32_t> rgb;  // palette displays: the frame the host reads, as 0x00RRGGBB
+    RECT restore{};             // before minimizing or maximizing
+    bool menuPopup = false;     // a popup menu's window (never activated)
+    bool hostChange = false;    // the host moved or sized it: nothing to tell the host
+    bool titlePending = false;  // the text changed since the host was told
 
-    int locks = 0;               // procedures of this window running
+    int locks = 0;  // procedures of this window running
     bool destroying = false;
     bool dead = false;
 };
@@ -108,8 +112,8 @@ inline UserWindow* userWindow(HWND hwnd) {  // null for a handle that names no w
 }
 UserWindow* userTopLevel(UserWindow* w);
 UserWindow* userParent(UserWindow* w);
-bool userIsVisible(UserWindow* w);      // it and every ancestor visible
-bool userIsEnabledChain(UserWindow* w); // it and every ancestor enabled
+bool userIsVisible(UserWindow* w);       // it and every ancestor visible
+bool userIsEnabledChain(UserWindow* w);  // it and every ancestor enabled
 UserWindow* userWindowOfHost(uint32_t host);
 // Every live window, in tree order (top-level windows in z-order, each
 // followed by its descendants, parents before children).
@@ -135,7 +139,7 @@ extern const char kUserMenuClass[];
 // window's coordinates (= surface coordinates), and in screen coordinates.
 POINT userWindowOrigin(UserWindow* w);
 POINT userClientOrigin(UserWindow* w);
-POINT userScreenOrigin(UserWindow* w);  // the window's (0, 0) on the screen
+POINT userScreenOrigin(UserWindow* w);    // the window's (0, 0) on the screen
 RECT userClientInSurface(UserWindow* w);  // clipped to every ancestor's client area
 // Lays out the non-client area (menu bar lines, scroll bars, border) for the
 // window's current rectangle; true when the client rectangle changed.
@@ -151,7 +155,7 @@ void userFrameChanged(UserWindow* w);
 // a sizing frame and overlapped windows only).
 MINMAXINFO userMinMaxInfo(UserWindow* w);
 void userLimitSize(UserWindow* w, INT* width, INT* height);
-int userHitTest(UserWindow* w, POINT screen);  // the default WM_NCHITTEST
+int userHitTest(UserWindow* w, POINT screen);              // the default WM_NCHITTEST
 UserWindow* userWindowFromScreen(POINT screen, int* hit);  // also hit-tests
 
 // ---- Messages ---------------------------------------------------------------------
@@ -217,8 +221,8 @@ void userReleaseDC(UserWindow* w, HDC dc);
 // layer is about to wait, then go to the host.
 void userMarkDirty(UserWindow* top, const RECT& surfaceRect);
 void userPresentAll(void);
-void userFlushTitles(void);  // new window texts to the host (done by userPresentAll too)
-void userPresentIfDue(void);  // userPresentAll, unless it ran a moment ago or nothing changed
+void userFlushTitles(void);                // new window texts to the host (done by userPresentAll too)
+void userPresentIfDue(void);               // userPresentAll, unless it ran a moment ago or nothing changed
 void userNoteTitleChanged(UserWindow* w);  // the host is told at the next present
 void userInstallPaletteHook(void);
 void userSurfaceCreate(UserWindow* w);  // creates or resizes it to the window's size
@@ -237,10 +241,10 @@ struct UserMeasureDC {
 };
 
 // ---- Non-client area ---------------------------------------------------------------
-#define USER_MENU_LINE 17      // one line of the menu bar; SM_CYMENU adds the rule
-#define USER_SCROLL_SIZE 17    // SM_CXVSCROLL, SM_CYHSCROLL
+#define USER_MENU_LINE 17    // one line of the menu bar; SM_CYMENU adds the rule
+#define USER_SCROLL_SIZE 17  // SM_CXVSCROLL, SM_CYHSCROLL
 struct UserNcLayout {
-    RECT menuBar{};            // window coordinates, empty when none
+    RECT menuBar{};  // window coordinates, empty when none
     RECT vscroll{}, hscroll{}, corner{};
     RECT client{};
     int menuLines = 0;
@@ -253,7 +257,7 @@ bool userHasMenuBar(UserWindow* w);
 enum UserScrollPart { SBP_NONE, SBP_ARROW1, SBP_PAGE1, SBP_THUMB, SBP_PAGE2, SBP_ARROW2 };
 struct UserScrollGeometry {
     bool vertical;
-    RECT bar;          // the whole bar
+    RECT bar;  // the whole bar
     RECT arrow1, arrow2, thumb;
     bool thumbShown;
     int trackStart, trackLength, thumbSize;  // along the bar's axis
@@ -272,7 +276,7 @@ int userScrollPosFromThumb(const UserScrollGeometry& g, int min, int max, int th
 // converts a screen point into the bar's coordinates. Used by the window
 // bars and by the SCROLLBAR control.
 struct UserScrollTracker {
-    HWND hwnd;                       // the window whose bar it is
+    HWND hwnd;  // the window whose bar it is
     bool vertical;
     RECT bar;
     void (*notify)(void* ctx, int code, int pos);
@@ -291,11 +295,11 @@ void userInitScrollBars(UserWindow* w);
 
 // ---- Menus -----------------------------------------------------------------------------
 struct UserMenuItem {
-    UINT flags = 0;     // MF_ flags (MF_POPUP, MF_SEPARATOR, MF_GRAYED, MF_CHECKED…)
+    UINT flags = 0;  // MF_ flags (MF_POPUP, MF_SEPARATOR, MF_GRAYED, MF_CHECKED…)
     UINT id = 0;
     HMENU popup;
-    std::string text;   // CP932, with '&' and '\t' as given
-    RECT rect{};        // last layout: menu-bar or popup-window coordinates
+    std::string text;  // CP932, with '&' and '\t' as given
+    RECT rect{};       // last layout: menu-bar or popup-window coordinates
 };
 struct UserMenu {
     HMENU handle;
@@ -314,7 +318,7 @@ HMENU userLoadMenuTemplate(HINSTANCE instance, LPCSTR name);
 int userLayoutMenuBar(HMENU menu, HDC dc, int width);  // number of lines
 void userDrawMenuBar(UserWindow* w, HDC windowDC, const RECT& bar, int hilite);
 int userMenuBarHit(UserWindow* w, POINT windowPoint);  // item index or -1
-int userMenuBarHilite(UserWindow* w);  // the item the menu tracking shows selected, or -1
+int userMenuBarHilite(UserWindow* w);                  // the item the menu tracking shows selected, or -1
 // Text helpers: an item's text split at '\t' (or '\a') into the label (with
 // its '&') and the hint, which `right` says is aligned on the right.
 void userSplitMenuText(const std::string& text, std::string* label, std::string* hint, bool* right = nullptr);
@@ -329,7 +333,7 @@ int userPopupHit(HMENU menu, POINT client);  // item index or -1
 void userRegisterMenuClass(void);
 HWND userOpenPopup(HMENU menu, HWND owner, POINT screen);
 void userSetPopupHilite(HWND popup, int hilite);
-HMENU userDefaultSystemMenu(void);  // the shared template (not for changing)
+HMENU userDefaultSystemMenu(void);                      // the shared template (not for changing)
 UINT userSystemMenuState(UserWindow* w, UINT command);  // MF_ flags of an item, or (UINT)-1
 void userResetSystemMenu(void);
 void userResetAccelerators(void);
@@ -350,18 +354,18 @@ void userApplyHostFocus(void);
 
 // ---- Cursors, icons, carets --------------------------------------------------------------
 struct UserCursor {
-    int system = 0;                          // IDC_ number, or 0
+    int system = 0;  // IDC_ number, or 0
     const W16PictureTemplate* picture = nullptr;
 };
 UserCursor* userCursor(HCURSOR cursor);
-void userApplyCursor(void);       // tells the host the current cursor
+void userApplyCursor(void);  // tells the host the current cursor
 HCURSOR userCurrentCursor(void);
 bool userIconArgb(HICON icon, uint32_t* argb32x32);  // for the host's window icon
 void userDestroyCursors(void);
 const W16PictureTemplate* userIconPicture(HICON icon);
 const W16PictureTemplate* userSystemIconPicture(int idi);  // IDI_ numbers
 void userCaretWindowGone(UserWindow* w);
-void userCaretHide(UserWindow* w);    // around painting and scrolling
+void userCaretHide(UserWindow* w);  // around painting and scrolling
 void userCaretRestore(UserWindow* w);
 void userResetCaret(void);
 
@@ -386,8 +390,7 @@ void userFlushClipboard(void);  // offers new contents to the host's clipboard
 std::vector<unsigned> userClipboardFormats(void);
 void userResetClipboard(void);
 // A bitmap (with an optional palette) as PNG and BMP file bytes.
-bool userRenderBitmap(HBITMAP bitmap, HPALETTE palette, std::vector<uint8_t>* png,
-                      std::vector<uint8_t>* bmp);
+bool userRenderBitmap(HBITMAP bitmap, HPALETTE palette, std::vector<uint8_t>* png, std::vector<uint8_t>* bmp);
 
 // ---- Look (the drawing itself is in look.h) ---------------------------------------------------
 void userCreateSysBrushes(void);

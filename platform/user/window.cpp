@@ -229,9 +229,8 @@ static bool runCreation(UserWindow* w, CREATESTRUCT* cs) {
     return !w->dead;
 }
 
-HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, INT x, INT y,
-                    INT width, INT height, HWND parent, HMENU menu, HINSTANCE instance,
-                    void* param) {
+HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, INT x, INT y, INT width,
+                    INT height, HWND parent, HMENU menu, HINSTANCE instance, void* param) {
     UserClass* cls = userFindClass(className, instance);
     if (!cls) return HWND();
     if ((style & WS_CHILD) && !userWindow(parent)) return HWND();
@@ -255,8 +254,18 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
         createHostWindow(w);
         userSurfaceCreate(w);
     }
-    CREATESTRUCT cs{param,          instance,       menu,        parent,     (INT)rectHeight(w->rect), (INT)rectWidth(w->rect),
-                    w->rect.top,    w->rect.left,   (LONG)style, windowName, className,        exStyle};
+    CREATESTRUCT cs{param,
+                    instance,
+                    menu,
+                    parent,
+                    (INT)rectHeight(w->rect),
+                    (INT)rectWidth(w->rect),
+                    w->rect.top,
+                    w->rect.left,
+                    (LONG)style,
+                    windowName,
+                    className,
+                    exStyle};
     HWND hwnd = w->hwnd;
     bool created = runCreation(w, &cs);
     if (created) sendInitialSize(w);
@@ -268,10 +277,9 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     return hwnd;
 }
 
-HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, INT x, INT y, INT width,
-                  INT height, HWND parent, HMENU menu, HINSTANCE instance, void* param) {
-    return CreateWindowEx(0, className, windowName, style, x, y, width, height, parent, menu,
-                          instance, param);
+HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, INT x, INT y, INT width, INT height, HWND parent,
+                  HMENU menu, HINSTANCE instance, void* param) {
+    return CreateWindowEx(0, className, windowName, style, x, y, width, height, parent, menu, instance, param);
 }
 
 // ---- Destruction -------------------------------------------------------------------

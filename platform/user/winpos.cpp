@@ -29,8 +29,7 @@ static RECT offsetRect(RECT r, POINT o) {
 }
 
 static RECT intersect(const RECT& a, const RECT& b) {
-    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-           std::min(a.bottom, b.bottom)};
+    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
     if (r.right < r.left) r.right = r.left;
     if (r.bottom < r.top) r.bottom = r.top;
     return r;
@@ -39,8 +38,7 @@ static RECT intersect(const RECT& a, const RECT& b) {
 RECT userClientInSurface(UserWindow* w) {
     RECT r = offsetRect(RECT{0, 0, (INT)rectWidth(w->client), (INT)rectHeight(w->client)}, userClientOrigin(w));
     for (UserWindow* p = userParent(w); p && (w->style & WS_CHILD); w = p, p = userParent(p)) {
-        RECT pc = offsetRect(RECT{0, 0, (INT)rectWidth(p->client), (INT)rectHeight(p->client)},
-                             userClientOrigin(p));
+        RECT pc = offsetRect(RECT{0, 0, (INT)rectWidth(p->client), (INT)rectHeight(p->client)}, userClientOrigin(p));
         r = intersect(r, pc);
     }
     return r;
@@ -101,8 +99,7 @@ static WPARAM sizeKind(UserWindow* w) {
 }
 
 static void sendSize(UserWindow* w) {
-    userSend(w, WM_SIZE, sizeKind(w),
-             MAKELPARAM((WORD)rectWidth(w->client), (WORD)rectHeight(w->client)));
+    userSend(w, WM_SIZE, sizeKind(w), MAKELPARAM((WORD)rectWidth(w->client), (WORD)rectHeight(w->client)));
 }
 
 // After the client area changed from `oldClient`: repaints all of it when
@@ -170,9 +167,9 @@ void userSetWindowRect(UserWindow* w, const RECT& rect, bool repaint) {
     else if (repaint && (sized || clientChanged))
         invalidateAfterResize(w, oldClient);
     POINT pos = clientPosInParent(w);
-    if (pos.x != oldPos.x || pos.y != oldPos.y)
-        userSend(w, WM_MOVE, 0, MAKELPARAM((WORD)pos.x, (WORD)pos.y));
-    if (!w->dead && (rectWidth(w->client) != rectWidth(oldClient) || rectHeight(w->client) != rectHeight(oldClient) || sized))
+    if (pos.x != oldPos.x || pos.y != oldPos.y) userSend(w, WM_MOVE, 0, MAKELPARAM((WORD)pos.x, (WORD)pos.y));
+    if (!w->dead &&
+        (rectWidth(w->client) != rectWidth(oldClient) || rectHeight(w->client) != rectHeight(oldClient) || sized))
         sendSize(w);
 }
 
@@ -211,7 +208,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, INT x, INT y, INT cx, INT cy, UIN
     if (!(flags & SWP_NOSIZE) && !limitRequest(w, &cx, &cy)) return FALSE;
     RECT r = w->rect;
     if (!(flags & SWP_NOMOVE)) r = RECT{x, y, (INT)(x + rectWidth(r)), (INT)(y + rectHeight(r))};
-    if (!(flags & SWP_NOSIZE)) r.right = (INT)(r.left + std::max<int>(0, cx)), r.bottom = (INT)(r.top + std::max<int>(0, cy));
+    if (!(flags & SWP_NOSIZE))
+        r.right = (INT)(r.left + std::max<int>(0, cx)), r.bottom = (INT)(r.top + std::max<int>(0, cy));
     if (!(flags & SWP_NOZORDER) && insertAfter == HWND_TOP) raiseInSiblings(w);
     if (!EqualRect(&r, &w->rect)) userSetWindowRect(w, r, !(flags & SWP_NOREDRAW));
     if (w->dead) return TRUE;
@@ -317,10 +315,19 @@ BOOL ShowWindow(HWND hwnd, INT command) {
     case SW_HIDE: hideNow(w); break;
     case SW_SHOWMINIMIZED:
     case SW_MINIMIZE:
-    case SW_SHOWMINNOACTIVE: minimize(w); showNow(w); break;
-    case SW_SHOWMAXIMIZED: maximize(w); showNow(w); break;
+    case SW_SHOWMINNOACTIVE:
+        minimize(w);
+        showNow(w);
+        break;
+    case SW_SHOWMAXIMIZED:
+        maximize(w);
+        showNow(w);
+        break;
     case SW_SHOWNORMAL:
-    case SW_RESTORE: restore(w); showNow(w); break;
+    case SW_RESTORE:
+        restore(w);
+        showNow(w);
+        break;
     default: showNow(w); break;
     }
     bool top = !(w->style & WS_CHILD) && !w->menuPopup;

@@ -8,8 +8,9 @@ namespace fixtures {
 static const size_t kScreen5Palette = 0x7680;
 
 Bytes bsave(const Bytes& body, uint16_t start, uint16_t end, uint16_t exec) {
-    const uint8_t header[7] = {0xFE, (uint8_t)start, (uint8_t)(start >> 8), (uint8_t)end, (uint8_t)(end >> 8),
-                               (uint8_t)exec, (uint8_t)(exec >> 8)};
+    const uint8_t header[7] = {
+        0xFE,          (uint8_t)start,      (uint8_t)(start >> 8), (uint8_t)end, (uint8_t)(end >> 8),
+        (uint8_t)exec, (uint8_t)(exec >> 8)};
     Bytes file(sizeof header + body.size());
     std::copy(header, header + sizeof header, file.begin());
     std::copy(body.begin(), body.end(), file.begin() + sizeof header);

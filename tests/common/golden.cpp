@@ -59,8 +59,8 @@ void expectMatches(const Picture& shown, const std::string& path, const Recorder
     ASSERT_EQ(shown.height, expected.height) << path;
     size_t first = 0;
     EXPECT_EQ(differingPixels(shown, expected, compared, first), 0u)
-        << "pixels differ from " << path << ", the first at (" << first % shown.width << ", "
-        << first / shown.width << ")";
+        << "pixels differ from " << path << ", the first at (" << first % shown.width << ", " << first / shown.width
+        << ")";
 }
 
 void expectWindowMatches(HWND hwnd, const std::string& path, const std::vector<bool>& compared) {

@@ -21,18 +21,19 @@ TEST_F(Dialogs, ModalOverItsOwner) {
     POINT origin{0, 0};
     ClientToScreen(owner, &origin);
     int result = run(kTabOrder, {[&] {
-        EXPECT_FALSE(IsWindowEnabled(owner));
-        EXPECT_EQ(GetWindow(dialog, GW_OWNER), owner);
-        RECT r;
-        GetWindowRect(dialog, &r);
-        EXPECT_EQ(r.left, origin.x + 40);
-        EXPECT_EQ(r.top, origin.y + 40);
-        EXPECT_EQ(r.right - r.left, 336);
-        EXPECT_EQ(r.bottom - r.top, 148);
-        EXPECT_TRUE(GetWindowLong(dialog, GWL_EXSTYLE) & WS_EX_DLGMODALFRAME);
-        EXPECT_TRUE(w16auto::hostWindowShown(dialog));  // a host window of its own
-        w16auto::key(VK_RETURN);
-    }}, owner);
+                         EXPECT_FALSE(IsWindowEnabled(owner));
+                         EXPECT_EQ(GetWindow(dialog, GW_OWNER), owner);
+                         RECT r;
+                         GetWindowRect(dialog, &r);
+                         EXPECT_EQ(r.left, origin.x + 40);
+                         EXPECT_EQ(r.top, origin.y + 40);
+                         EXPECT_EQ(r.right - r.left, 336);
+                         EXPECT_EQ(r.bottom - r.top, 148);
+                         EXPECT_TRUE(GetWindowLong(dialog, GWL_EXSTYLE) & WS_EX_DLGMODALFRAME);
+                         EXPECT_TRUE(w16auto::hostWindowShown(dialog));  // a host window of its own
+                         w16auto::key(VK_RETURN);
+                     }},
+                     owner);
     EXPECT_EQ(result, IDOK);
     EXPECT_TRUE(IsWindowEnabled(owner));
     EXPECT_FALSE(IsWindow(dialog));
@@ -77,12 +78,12 @@ TEST_F(Dialogs, FirstFocusAndShowing) {
         return false;
     };
     run(kAllControls, {[&] {
-        EXPECT_TRUE(IsWindowVisible(dialog));
-        EXPECT_EQ(firstTabStop, item(ID_NAME));
-        EXPECT_EQ(GetFocus(), item(ID_NAME));
-        EXPECT_EQ(SendMessage(item(ID_NAME), EM_GETSEL, 0, 0), MAKELONG(0, 7));
-        w16auto::key(VK_ESCAPE);
-    }});
+            EXPECT_TRUE(IsWindowVisible(dialog));
+            EXPECT_EQ(firstTabStop, item(ID_NAME));
+            EXPECT_EQ(GetFocus(), item(ID_NAME));
+            EXPECT_EQ(SendMessage(item(ID_NAME), EM_GETSEL, 0, 0), MAKELONG(0, 7));
+            w16auto::key(VK_ESCAPE);
+        }});
 }
 
 // FALSE from WM_INITDIALOG leaves the focus where the procedure put it.
@@ -161,36 +162,36 @@ TEST_F(Dialogs, ArrowsWithinAGroup) {
 // default button takes Enter and does nothing; DM_SETDEFID moves it.
 TEST_F(Dialogs, EnterAndTheDefaultButton) {
     run(kTabOrder, {
-        [&] {
-            EXPECT_EQ(SendMessage(dialog, DM_GETDEFID, 0, 0), MAKELONG(IDOK, DC_HASDEFID));
-            SetFocus(item(ID_APPLY));
-            clearNotes();
-            w16auto::key(VK_RETURN);
-        },
-        [&] {
-            expectNotes({command(ID_APPLY, BN_CLICKED)}, {ID_APPLY, IDOK});
-            // The focused push button wears the thick border.
-            EXPECT_EQ(GetWindowLong(item(ID_APPLY), GWL_STYLE) & 0x0F, BS_DEFPUSHBUTTON);
-            EXPECT_EQ(GetWindowLong(item(IDOK), GWL_STYLE) & 0x0F, BS_PUSHBUTTON);
-            SetFocus(item(ID_FIRST));
-            EXPECT_EQ(GetWindowLong(item(IDOK), GWL_STYLE) & 0x0F, BS_DEFPUSHBUTTON);
-            EnableWindow(item(IDOK), FALSE);
-            clearNotes();
-            w16auto::key(VK_RETURN);
-        },
-        [&] {
-            expectNotes({});
-            EnableWindow(item(IDOK), TRUE);
-            SendMessage(dialog, DM_SETDEFID, ID_APPLY, 0);
-            EXPECT_EQ(SendMessage(dialog, DM_GETDEFID, 0, 0), MAKELONG(ID_APPLY, DC_HASDEFID));
-            EXPECT_EQ(GetWindowLong(item(ID_APPLY), GWL_STYLE) & 0x0F, BS_DEFPUSHBUTTON);
-            w16auto::key(VK_RETURN);
-        },
-        [&] {
-            expectNotes({command(ID_APPLY, BN_CLICKED)}, {ID_APPLY, IDOK});
-            w16auto::key(VK_ESCAPE);
-        },
-    });
+                       [&] {
+                           EXPECT_EQ(SendMessage(dialog, DM_GETDEFID, 0, 0), MAKELONG(IDOK, DC_HASDEFID));
+                           SetFocus(item(ID_APPLY));
+                           clearNotes();
+                           w16auto::key(VK_RETURN);
+                       },
+                       [&] {
+                           expectNotes({command(ID_APPLY, BN_CLICKED)}, {ID_APPLY, IDOK});
+                           // The focused push button wears the thick border.
+                           EXPECT_EQ(GetWindowLong(item(ID_APPLY), GWL_STYLE) & 0x0F, BS_DEFPUSHBUTTON);
+                           EXPECT_EQ(GetWindowLong(item(IDOK), GWL_STYLE) & 0x0F, BS_PUSHBUTTON);
+                           SetFocus(item(ID_FIRST));
+                           EXPECT_EQ(GetWindowLong(item(IDOK), GWL_STYLE) & 0x0F, BS_DEFPUSHBUTTON);
+                           EnableWindow(item(IDOK), FALSE);
+                           clearNotes();
+                           w16auto::key(VK_RETURN);
+                       },
+                       [&] {
+                           expectNotes({});
+                           EnableWindow(item(IDOK), TRUE);
+                           SendMessage(dialog, DM_SETDEFID, ID_APPLY, 0);
+                           EXPECT_EQ(SendMessage(dialog, DM_GETDEFID, 0, 0), MAKELONG(ID_APPLY, DC_HASDEFID));
+                           EXPECT_EQ(GetWindowLong(item(ID_APPLY), GWL_STYLE) & 0x0F, BS_DEFPUSHBUTTON);
+                           w16auto::key(VK_RETURN);
+                       },
+                       [&] {
+                           expectNotes({command(ID_APPLY, BN_CLICKED)}, {ID_APPLY, IDOK});
+                           w16auto::key(VK_ESCAPE);
+                       },
+                   });
 }
 
 TEST_F(Dialogs, EscapeIsCancel) {
@@ -207,17 +208,17 @@ TEST_F(Dialogs, CloseBoxIsCancel) {
         return false;
     };
     int result = run(kTabOrder, {
-        [&] {
-            EnableWindow(item(IDCANCEL), FALSE);
-            w16auto::closeWindow(dialog);
-        },
-        [&] {
-            EXPECT_TRUE(closeSeen);
-            EXPECT_TRUE(IsWindowVisible(dialog));
-            EnableWindow(item(IDCANCEL), TRUE);
-            w16auto::closeWindow(dialog);
-        },
-    });
+                                    [&] {
+                                        EnableWindow(item(IDCANCEL), FALSE);
+                                        w16auto::closeWindow(dialog);
+                                    },
+                                    [&] {
+                                        EXPECT_TRUE(closeSeen);
+                                        EXPECT_TRUE(IsWindowVisible(dialog));
+                                        EnableWindow(item(IDCANCEL), TRUE);
+                                        w16auto::closeWindow(dialog);
+                                    },
+                                });
     EXPECT_EQ(result, IDCANCEL);
 }
 
@@ -227,30 +228,30 @@ TEST_F(Dialogs, CloseBoxIsCancel) {
 TEST_F(Dialogs, Mnemonics) {
     init = [](HWND d) { SetDlgItemText(d, ID_SECOND, "two"); };
     run(kTabOrder, {
-        [&] {
-            SetFocus(item(IDCANCEL));
-            w16auto::type("s");
-        },
-        [&] {
-            EXPECT_EQ(GetFocus(), item(ID_SECOND));
-            EXPECT_EQ(SendMessage(item(ID_SECOND), EM_GETSEL, 0, 0), MAKELONG(0, 3));
-            w16auto::type("f");  // typed into the edit field
-        },
-        [&] {
-            EXPECT_EQ(text(ID_SECOND), "f");
-            w16auto::key('F', kAlt);
-        },
-        [&] {
-            EXPECT_EQ(GetFocus(), item(ID_FIRST));
-            clearNotes();
-            w16auto::key('A', kAlt);
-        },
-        [&] {
-            EXPECT_EQ(GetFocus(), item(ID_APPLY));
-            expectNotes({command(ID_APPLY, BN_CLICKED)}, {ID_APPLY});
-            w16auto::key(VK_ESCAPE);
-        },
-    });
+                       [&] {
+                           SetFocus(item(IDCANCEL));
+                           w16auto::type("s");
+                       },
+                       [&] {
+                           EXPECT_EQ(GetFocus(), item(ID_SECOND));
+                           EXPECT_EQ(SendMessage(item(ID_SECOND), EM_GETSEL, 0, 0), MAKELONG(0, 3));
+                           w16auto::type("f");  // typed into the edit field
+                       },
+                       [&] {
+                           EXPECT_EQ(text(ID_SECOND), "f");
+                           w16auto::key('F', kAlt);
+                       },
+                       [&] {
+                           EXPECT_EQ(GetFocus(), item(ID_FIRST));
+                           clearNotes();
+                           w16auto::key('A', kAlt);
+                       },
+                       [&] {
+                           EXPECT_EQ(GetFocus(), item(ID_APPLY));
+                           expectNotes({command(ID_APPLY, BN_CLICKED)}, {ID_APPLY});
+                           w16auto::key(VK_ESCAPE);
+                       },
+                   });
 }
 
 // The trail byte of メ (0x81) has a lead byte's value: "&メ&X" shows as "メX"
@@ -268,17 +269,17 @@ TEST_F(Dialogs, MnemonicAfterADoubleByteCharacter) {
         SCOPED_TRACE(c.what);
         init = [&](HWND d) { SetDlgItemText(d, c.id, SJ("&メ&X")); };
         run(kTabOrder, {
-            [&] {
-                SetFocus(item(ID_SECOND));
-                clearNotes();
-                w16auto::key('X', kAlt);
-            },
-            [&] {
-                EXPECT_EQ(GetFocus(), item(c.focus));
-                expectNotes(c.notes, {ID_APPLY});
-                w16auto::key(VK_ESCAPE);
-            },
-        });
+                           [&] {
+                               SetFocus(item(ID_SECOND));
+                               clearNotes();
+                               w16auto::key('X', kAlt);
+                           },
+                           [&] {
+                               EXPECT_EQ(GetFocus(), item(c.focus));
+                               expectNotes(c.notes, {ID_APPLY});
+                               w16auto::key(VK_ESCAPE);
+                           },
+                       });
     }
 }
 
@@ -286,18 +287,18 @@ TEST_F(Dialogs, MnemonicAfterADoubleByteCharacter) {
 TEST_F(Dialogs, UnderlineOfAMnemonicAfterADoubleByteCharacter) {
     init = [](HWND d) { SetDlgItemText(d, ID_FIRSTLABEL, SJ("&メ&X")); };
     run(kTabOrder, {[&] {
-        RECT label, box;
-        GetWindowRect(item(ID_FIRSTLABEL), &label);
-        GetWindowRect(dialog, &box);
-        int width, height;
-        std::vector<uint32_t> px = w16auto::windowPixels(dialog, &width, &height);
-        int left = label.left - box.left, row = label.top - box.top + 15;
-        std::vector<int> inked;
-        for (int x = left; x < left + 32; x++)
-            if (px[(size_t)(row * width + x)] == 0) inked.push_back(x - left);
-        EXPECT_EQ((std::vector<int>{16, 17, 18, 19, 20, 21, 22, 23}), inked);
-        w16auto::key(VK_ESCAPE);
-    }});
+            RECT label, box;
+            GetWindowRect(item(ID_FIRSTLABEL), &label);
+            GetWindowRect(dialog, &box);
+            int width, height;
+            std::vector<uint32_t> px = w16auto::windowPixels(dialog, &width, &height);
+            int left = label.left - box.left, row = label.top - box.top + 15;
+            std::vector<int> inked;
+            for (int x = left; x < left + 32; x++)
+                if (px[(size_t)(row * width + x)] == 0) inked.push_back(x - left);
+            EXPECT_EQ((std::vector<int>{16, 17, 18, 19, 20, 21, 22, 23}), inked);
+            w16auto::key(VK_ESCAPE);
+        }});
 }
 
 TEST_F(Dialogs, EndDialogDuringInitialisation) {
@@ -353,64 +354,67 @@ class ItemInt : public ControlsTest, public ::testing::WithParamInterface<IntCas
 TEST_P(ItemInt, Reads) {
     const IntCase& c = GetParam();
     run(kTabOrder, {[&] {
-        SetDlgItemText(dialog, ID_FIRST, c.text);
-        BOOL translated = 7;
-        EXPECT_EQ(GetDlgItemInt(dialog, ID_FIRST, &translated, c.isSigned), c.value) << c.text;
-        EXPECT_EQ(translated, c.translated) << c.text;
-        EXPECT_EQ(GetDlgItemInt(dialog, ID_FIRST, nullptr, c.isSigned), c.value);
-        w16auto::key(VK_ESCAPE);
-    }});
+            SetDlgItemText(dialog, ID_FIRST, c.text);
+            BOOL translated = 7;
+            EXPECT_EQ(GetDlgItemInt(dialog, ID_FIRST, &translated, c.isSigned), c.value) << c.text;
+            EXPECT_EQ(translated, c.translated) << c.text;
+            EXPECT_EQ(GetDlgItemInt(dialog, ID_FIRST, nullptr, c.isSigned), c.value);
+            w16auto::key(VK_ESCAPE);
+        }});
 }
 
 const IntCase intCases[] = {
-    {"", FALSE, 0, FALSE},          {"512", FALSE, 512, TRUE},      {" 42 ", FALSE, 42, TRUE},
-    {"12a", FALSE, 0, FALSE},       {"abc", FALSE, 0, FALSE},       {"65535", FALSE, 65535, TRUE},
-    {"65536", FALSE, 0, FALSE},     {"70000", FALSE, 0, FALSE},     {"32768", FALSE, 32768, TRUE},
-    {"-5", FALSE, 0, FALSE},        {"-5", TRUE, 0xFFFB, TRUE},     {"32767", TRUE, 32767, TRUE},
-    {"32768", TRUE, 0, FALSE},      {"-32768", TRUE, 0x8000, TRUE}, {"-32769", TRUE, 0, FALSE},
-    {"99999999999999999999", FALSE, 0, FALSE}, {"1 2", FALSE, 0, FALSE}, {"-", TRUE, 0, FALSE},
+    {"", FALSE, 0, FALSE},         {"512", FALSE, 512, TRUE},
+    {" 42 ", FALSE, 42, TRUE},     {"12a", FALSE, 0, FALSE},
+    {"abc", FALSE, 0, FALSE},      {"65535", FALSE, 65535, TRUE},
+    {"65536", FALSE, 0, FALSE},    {"70000", FALSE, 0, FALSE},
+    {"32768", FALSE, 32768, TRUE}, {"-5", FALSE, 0, FALSE},
+    {"-5", TRUE, 0xFFFB, TRUE},    {"32767", TRUE, 32767, TRUE},
+    {"32768", TRUE, 0, FALSE},     {"-32768", TRUE, 0x8000, TRUE},
+    {"-32769", TRUE, 0, FALSE},    {"99999999999999999999", FALSE, 0, FALSE},
+    {"1 2", FALSE, 0, FALSE},      {"-", TRUE, 0, FALSE},
 };
 INSTANTIATE_TEST_SUITE_P(Texts, ItemInt, ::testing::ValuesIn(intCases));
 
 TEST_F(Dialogs, ItemFunctions) {
     run(kTabOrder, {[&] {
-        EXPECT_EQ(GetDlgCtrlID(item(ID_APPLY)), ID_APPLY);
-        EXPECT_FALSE(GetDlgItem(dialog, 4321));
-        EXPECT_EQ(GetDlgItemText(dialog, 4321, nullptr, 0), 0);
-        char buffer[8] = "x";
-        EXPECT_EQ(GetDlgItemText(dialog, 4321, buffer, sizeof buffer), 0);
-        EXPECT_STREQ(buffer, "");
-        SetDlgItemInt(dialog, ID_FIRST, 65535, FALSE);
-        EXPECT_EQ(text(ID_FIRST), "65535");
-        SetDlgItemInt(dialog, ID_FIRST, 0xFFFF, TRUE);
-        EXPECT_EQ(text(ID_FIRST), "-1");
-        EXPECT_EQ(GetDlgItemText(dialog, ID_FIRST, buffer, 2), 1);
-        EXPECT_STREQ(buffer, "-");
-        EXPECT_EQ(SendDlgItemMessage(dialog, 4321, WM_GETTEXTLENGTH, 0, 0), 0);
-        CheckDlgButton(dialog, ID_R2, 1);
-        EXPECT_EQ(IsDlgButtonChecked(dialog, ID_R2), 1u);
-        EXPECT_EQ(IsDlgButtonChecked(dialog, 4321), 0u);
-        w16auto::key(VK_ESCAPE);
-    }});
+            EXPECT_EQ(GetDlgCtrlID(item(ID_APPLY)), ID_APPLY);
+            EXPECT_FALSE(GetDlgItem(dialog, 4321));
+            EXPECT_EQ(GetDlgItemText(dialog, 4321, nullptr, 0), 0);
+            char buffer[8] = "x";
+            EXPECT_EQ(GetDlgItemText(dialog, 4321, buffer, sizeof buffer), 0);
+            EXPECT_STREQ(buffer, "");
+            SetDlgItemInt(dialog, ID_FIRST, 65535, FALSE);
+            EXPECT_EQ(text(ID_FIRST), "65535");
+            SetDlgItemInt(dialog, ID_FIRST, 0xFFFF, TRUE);
+            EXPECT_EQ(text(ID_FIRST), "-1");
+            EXPECT_EQ(GetDlgItemText(dialog, ID_FIRST, buffer, 2), 1);
+            EXPECT_STREQ(buffer, "-");
+            EXPECT_EQ(SendDlgItemMessage(dialog, 4321, WM_GETTEXTLENGTH, 0, 0), 0);
+            CheckDlgButton(dialog, ID_R2, 1);
+            EXPECT_EQ(IsDlgButtonChecked(dialog, ID_R2), 1u);
+            EXPECT_EQ(IsDlgButtonChecked(dialog, 4321), 0u);
+            w16auto::key(VK_ESCAPE);
+        }});
 }
 
 // The next tab stop and group item, with the edge cases Windows answers.
 TEST_F(Dialogs, NextTabAndGroupItems) {
     run(kTabOrder, {[&] {
-        EXPECT_EQ(GetNextDlgTabItem(dialog, HWND(), FALSE), item(ID_FIRST));
-        EXPECT_FALSE(GetNextDlgTabItem(dialog, HWND(), TRUE));
-        EXPECT_EQ(GetNextDlgTabItem(dialog, item(ID_APPLY), FALSE), item(ID_FIRST));
-        EXPECT_EQ(GetNextDlgTabItem(dialog, item(ID_FIRST), TRUE), item(ID_APPLY));
-        EXPECT_EQ(GetNextDlgTabItem(dialog, item(ID_SECONDLABEL), FALSE), item(ID_SECOND));
-        EnableWindow(item(ID_SECOND), FALSE);
-        EXPECT_EQ(GetNextDlgTabItem(dialog, item(ID_R1), FALSE), item(IDOK));
-        EXPECT_EQ(GetNextDlgGroupItem(dialog, item(ID_R3), FALSE), item(ID_R1));
-        EXPECT_EQ(GetNextDlgGroupItem(dialog, item(ID_R1), TRUE), item(ID_R3));
-        EXPECT_EQ(GetNextDlgGroupItem(dialog, item(IDCANCEL), FALSE), item(ID_APPLY));
-        ShowWindow(item(ID_R2), SW_HIDE);
-        EXPECT_EQ(GetNextDlgGroupItem(dialog, item(ID_R1), FALSE), item(ID_R3));
-        w16auto::key(VK_ESCAPE);
-    }});
+            EXPECT_EQ(GetNextDlgTabItem(dialog, HWND(), FALSE), item(ID_FIRST));
+            EXPECT_FALSE(GetNextDlgTabItem(dialog, HWND(), TRUE));
+            EXPECT_EQ(GetNextDlgTabItem(dialog, item(ID_APPLY), FALSE), item(ID_FIRST));
+            EXPECT_EQ(GetNextDlgTabItem(dialog, item(ID_FIRST), TRUE), item(ID_APPLY));
+            EXPECT_EQ(GetNextDlgTabItem(dialog, item(ID_SECONDLABEL), FALSE), item(ID_SECOND));
+            EnableWindow(item(ID_SECOND), FALSE);
+            EXPECT_EQ(GetNextDlgTabItem(dialog, item(ID_R1), FALSE), item(IDOK));
+            EXPECT_EQ(GetNextDlgGroupItem(dialog, item(ID_R3), FALSE), item(ID_R1));
+            EXPECT_EQ(GetNextDlgGroupItem(dialog, item(ID_R1), TRUE), item(ID_R3));
+            EXPECT_EQ(GetNextDlgGroupItem(dialog, item(IDCANCEL), FALSE), item(ID_APPLY));
+            ShowWindow(item(ID_R2), SW_HIDE);
+            EXPECT_EQ(GetNextDlgGroupItem(dialog, item(ID_R1), FALSE), item(ID_R3));
+            w16auto::key(VK_ESCAPE);
+        }});
 }
 
 }  // namespace

@@ -32,8 +32,8 @@ protected:
         root = "/tmp/ctl-dlgdir-" + std::to_string(getpid());
         fs::remove_all(root);
         for (const char* d : {"PIC/SUB", "PIC/lower", "PIC/日本語", "PIC/.dot"}) fs::create_directories(root + "/" + d);
-        for (const char* f : {"A.SC5", "b.sc5", "ピクチャ.SC7", "c.txt", "README", ".hidden.sc5", "TWIN.SC8",
-                              "Twin.sc8", "SUB/X.SC5"})
+        for (const char* f :
+             {"A.SC5", "b.sc5", "ピクチャ.SC7", "c.txt", "README", ".hidden.sc5", "TWIN.SC8", "Twin.sc8", "SUB/X.SC5"})
             std::ofstream(root + "/PIC/" + f) << "x";
         dos = "C:" + root + "\\PIC";
         for (char& c : dos)
@@ -67,9 +67,9 @@ protected:
     // Runs `body` inside the dialog.
     void inDialog(std::function<void()> body) {
         run(kAllControls, {[&] {
-            body();
-            w16auto::key(VK_ESCAPE);
-        }});
+                body();
+                w16auto::key(VK_ESCAPE);
+            }});
     }
 
     std::string root, dos;
@@ -115,12 +115,21 @@ TEST_P(DlgDirAttributes, ListInWindowsOrder) {
 }
 
 const AttributeCase attributeCases[] = {
-    {"DirectoriesAndDrivesOnly", DDL_EXCLUSIVE | DDL_DRIVES | DDL_DIRECTORY, "*.*",
-     {"[..]", "[lower]", "[sub]", SJ("[日本語]")}, true},
-    {"FilesAndDirectories", DDL_DIRECTORY, "*.SC5", {"a.sc5", "b.sc5", "[..]", "[lower]", "[sub]", SJ("[日本語]")},
+    {"DirectoriesAndDrivesOnly",
+     DDL_EXCLUSIVE | DDL_DRIVES | DDL_DIRECTORY,
+     "*.*",
+     {"[..]", "[lower]", "[sub]", SJ("[日本語]")},
+     true},
+    {"FilesAndDirectories",
+     DDL_DIRECTORY,
+     "*.SC5",
+     {"a.sc5", "b.sc5", "[..]", "[lower]", "[sub]", SJ("[日本語]")},
      false},
-    {"PlainFilesOnly", DDL_READWRITE, "*.*",
-     {"a.sc5", "b.sc5", "c.txt", "readme", "TWIN.SC8", "Twin.sc8", SJ("ピクチャ.sc7")}, false},
+    {"PlainFilesOnly",
+     DDL_READWRITE,
+     "*.*",
+     {"a.sc5", "b.sc5", "c.txt", "readme", "TWIN.SC8", "Twin.sc8", SJ("ピクチャ.sc7")},
+     false},
     {"HiddenFilesAsked", DDL_HIDDEN, "*.sc5", {".hidden.sc5", "a.sc5", "b.sc5"}, false},
 };
 INSTANTIATE_TEST_SUITE_P(Attributes, DlgDirAttributes, ::testing::ValuesIn(attributeCases),
@@ -261,7 +270,9 @@ struct ShownCase {
     const char* shown;    // what it shows (CP932); null for the whole path
 };
 
-void PrintTo(const ShownCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ShownCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DlgDirShown : public DlgDir, public ::testing::WithParamInterface<ShownCase> {};
 
@@ -284,7 +295,8 @@ TEST_P(DlgDirShown, EndOfALongDirectory) {
         std::vector<uint32_t> want = w16auto::windowPixels(plain, &pw, &ph);
         ASSERT_EQ(w, pw);
         ASSERT_EQ(h, ph);
-        EXPECT_TRUE(got == want) << "the directory line differs from \"" << (c.shown ? c.shown : "the whole path") << "\"";
+        EXPECT_TRUE(got == want) << "the directory line differs from \"" << (c.shown ? c.shown : "the whole path")
+                                 << "\"";
     });
 }
 

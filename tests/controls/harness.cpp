@@ -84,8 +84,10 @@ std::vector<Note> ControlsTest::notesOf(std::vector<UINT> messages) const {
 
 std::string describe(const Note& n) {
     char line[96];
-    const char* kind = n.message == WM_COMMAND ? "WM_COMMAND" : n.message == WM_DRAWITEM ? "WM_DRAWITEM"
-                       : n.message == WM_HSCROLL ? "WM_HSCROLL" : "WM_VSCROLL";
+    const char* kind = n.message == WM_COMMAND    ? "WM_COMMAND"
+                       : n.message == WM_DRAWITEM ? "WM_DRAWITEM"
+                       : n.message == WM_HSCROLL  ? "WM_HSCROLL"
+                                                  : "WM_VSCROLL";
     snprintf(line, sizeof line, "%s id %d code 0x%X value %d", kind, n.id, n.code, n.value);
     return line;
 }
@@ -96,8 +98,7 @@ static std::string describeAll(const std::vector<Note>& notes) {
     return out.empty() ? "  (none)\n" : out;
 }
 
-void ControlsTest::expectNotes(const std::vector<Note>& expected, std::vector<int> ids,
-                               std::vector<UINT> messages) {
+void ControlsTest::expectNotes(const std::vector<Note>& expected, std::vector<int> ids, std::vector<UINT> messages) {
     std::vector<Note> got;
     for (const Note& n : notesOf(messages))
         if (ids.empty() || std::find(ids.begin(), ids.end(), n.id) != ids.end()) got.push_back(n);
@@ -115,8 +116,8 @@ HWND ControlsTest::makeOwner() {
     wc.hbrBackground = HBRUSH(COLOR_WINDOW + 1);
     wc.lpszClassName = "CTLOWNER";
     RegisterClass(&wc);
-    HWND owner = CreateWindow("CTLOWNER", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 640, 480,
-                              HWND(), HMENU(), instance, nullptr);
+    HWND owner = CreateWindow("CTLOWNER", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 640, 480, HWND(), HMENU(),
+                              instance, nullptr);
     w16auto::runUntilIdle();
     return owner;
 }

@@ -27,14 +27,28 @@ constexpr int kMissing = 999;      // not in the resources
 
 // Controls of kAllControls.
 enum {
-    ID_NAMELABEL = 101, ID_NAME, ID_OPTIONS, ID_CHECK, ID_RADIO1, ID_RADIO2, ID_LISTLABEL, ID_LIST,
-    ID_COMBOLABEL, ID_SIMPLE, ID_DROPDOWN, ID_BAR, ID_OWNERDRAW, ID_FRAME, ID_ICON, ID_CENTRE,
-    ID_RIGHT, ID_DISABLED = 120, ID_THREESTATE
+    ID_NAMELABEL = 101,
+    ID_NAME,
+    ID_OPTIONS,
+    ID_CHECK,
+    ID_RADIO1,
+    ID_RADIO2,
+    ID_LISTLABEL,
+    ID_LIST,
+    ID_COMBOLABEL,
+    ID_SIMPLE,
+    ID_DROPDOWN,
+    ID_BAR,
+    ID_OWNERDRAW,
+    ID_FRAME,
+    ID_ICON,
+    ID_CENTRE,
+    ID_RIGHT,
+    ID_DISABLED = 120,
+    ID_THREESTATE
 };
 // Controls of kTabOrder.
-enum {
-    ID_FIRSTLABEL = 201, ID_FIRST, ID_R1, ID_R2, ID_R3, ID_SECONDLABEL, ID_SECOND, ID_APPLY
-};
+enum { ID_FIRSTLABEL = 201, ID_FIRST, ID_R1, ID_R2, ID_R3, ID_SECONDLABEL, ID_SECOND, ID_APPLY };
 
 // What a control reported to the dialog: WM_COMMAND (id, notification
 // code), WM_HSCROLL/WM_VSCROLL (bar id, scroll code, position) or

@@ -153,14 +153,14 @@ TEST_F(MessageBoxes, QuitGivesTheSafeAnswer) {
 // program's main window.
 TEST_F(MessageBoxes, OverADialog) {
     run(kTabOrder, {[&] {
-        w16auto::addStep([&] {
-            EXPECT_FALSE(IsWindowEnabled(dialog));
-            key(VK_RETURN);
-        });
-        EXPECT_EQ(MessageBox(dialog, "?", "Kelvaro", MB_OK), IDOK);
-        EXPECT_TRUE(IsWindowEnabled(dialog));
-        key(VK_ESCAPE);
-    }});
+            w16auto::addStep([&] {
+                EXPECT_FALSE(IsWindowEnabled(dialog));
+                key(VK_RETURN);
+            });
+            EXPECT_EQ(MessageBox(dialog, "?", "Kelvaro", MB_OK), IDOK);
+            EXPECT_TRUE(IsWindowEnabled(dialog));
+            key(VK_ESCAPE);
+        }});
 }
 
 }  // namespace

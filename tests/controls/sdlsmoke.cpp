@@ -21,8 +21,8 @@ bool tabbed = false;
 void pressTab(HWND dialog) {
     RECT r;
     GetWindowRect(dialog, &r);
-    std::string command = "xdotool mousemove " + std::to_string(r.left + 4) + " " +
-                          std::to_string(r.bottom - 4) + " sleep 0.2 key Tab";
+    std::string command =
+        "xdotool mousemove " + std::to_string(r.left + 4) + " " + std::to_string(r.bottom - 4) + " sleep 0.2 key Tab";
     if (system(command.c_str()) != 0) fprintf(stderr, "controls_sdl: xdotool failed\n");
 }
 

@@ -17,33 +17,33 @@ protected:
 TEST_F(Snapshot, EveryControlKind) {
     fill();
     run(kAllControls, {
-        [&] { expectSnapshot(dialog, "all-controls"); },
-        [&] {
-            // The focus on Cancel moves the thick border there.
-            SetFocus(item(IDCANCEL));
-        },
-        [&] {
-            expectSnapshot(dialog, "cancel-focused");
-            w16auto::key(VK_ESCAPE);
-        },
-    });
+                          [&] { expectSnapshot(dialog, "all-controls"); },
+                          [&] {
+                              // The focus on Cancel moves the thick border there.
+                              SetFocus(item(IDCANCEL));
+                          },
+                          [&] {
+                              expectSnapshot(dialog, "cancel-focused");
+                              w16auto::key(VK_ESCAPE);
+                          },
+                      });
 }
 
 TEST_F(Snapshot, DroppedList) {
     fill();
     run(kAllControls, {
-        [&] {
-            SetFocus(item(ID_DROPDOWN));
-            w16auto::key(VK_F4);
-        },
-        [&] {
-            HWND list = w16auto::findWindow("COMBOLBOX", nullptr);
-            ASSERT_TRUE(list);
-            expectSnapshot(list, "dropped-list");
-            w16auto::key(VK_ESCAPE);
-        },
-        [&] { w16auto::key(VK_ESCAPE); },
-    });
+                          [&] {
+                              SetFocus(item(ID_DROPDOWN));
+                              w16auto::key(VK_F4);
+                          },
+                          [&] {
+                              HWND list = w16auto::findWindow("COMBOLBOX", nullptr);
+                              ASSERT_TRUE(list);
+                              expectSnapshot(list, "dropped-list");
+                              w16auto::key(VK_ESCAPE);
+                          },
+                          [&] { w16auto::key(VK_ESCAPE); },
+                      });
 }
 
 struct BoxCase {
@@ -68,8 +68,8 @@ TEST_P(MessageBoxLook, AsShown) {
 
 const BoxCase boxCases[] = {
     {"stop", MB_OK | MB_ICONHAND, SJ("ファイル A.SC5 が見つかりません。"), IDOK},
-    {"question", MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2, SJ("ヘッダが正しくありません。強制的に読み込みますか?"),
-     IDNO},
+    {"question", MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2,
+     SJ("ヘッダが正しくありません。強制的に読み込みますか?"), IDNO},
     {"exclamation", MB_OKCANCEL | MB_ICONEXCLAMATION,
      SJ("ファイル PICTURE.BMP は既に存在します。上書きしてよろしいですか?"), IDCANCEL},
     {"information", MB_OK | MB_ICONASTERISK, "Kelvaro Ver.2.00", IDOK},

@@ -5,7 +5,8 @@
 
 namespace ctltest {
 
-#define ITEM(x, y, cx, cy, id, cls, style, text) {x, y, cx, cy, id, WS_CHILD | WS_VISIBLE | (style), cls, text}
+#define ITEM(x, y, cx, cy, id, cls, style, text) \
+    { x, y, cx, cy, id, WS_CHILD | WS_VISIBLE | (style), cls, text }
 
 static const W16DialogItemTemplate allItems[] = {
     ITEM(8, 8, 40, 8, ID_NAMELABEL, "STATIC", SS_LEFT, "&Name:"),
@@ -30,9 +31,16 @@ static const W16DialogItemTemplate allItems[] = {
     ITEM(220, 42, 50, 14, ID_DISABLED, "BUTTON", BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, "&Disabled"),
     ITEM(220, 62, 56, 10, ID_THREESTATE, "BUTTON", BS_AUTO3STATE | WS_TABSTOP, "3-&State"),
 };
-static const W16DialogTemplate allDialog = {
-    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 10, 10, 280, 160, SJ("すべてのコントロール"),
-    "System", 14, allItems, (WORD)std::size(allItems)};
+static const W16DialogTemplate allDialog = {WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+                                            10,
+                                            10,
+                                            280,
+                                            160,
+                                            SJ("すべてのコントロール"),
+                                            "System",
+                                            14,
+                                            allItems,
+                                            (WORD)std::size(allItems)};
 
 static const W16DialogItemTemplate tabItems[] = {
     ITEM(4, 6, 40, 8, ID_FIRSTLABEL, "STATIC", SS_LEFT | WS_GROUP, "&First:"),
@@ -46,9 +54,16 @@ static const W16DialogItemTemplate tabItems[] = {
     ITEM(112, 20, 50, 14, IDCANCEL, "BUTTON", BS_PUSHBUTTON | WS_TABSTOP, "Cancel"),
     ITEM(112, 36, 50, 14, ID_APPLY, "BUTTON", BS_PUSHBUTTON | WS_TABSTOP, "&Apply"),
 };
-static const W16DialogTemplate tabDialog = {
-    WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 20, 20, 168, 74, "Tab order",
-    "System", 14, tabItems, (WORD)std::size(tabItems)};
+static const W16DialogTemplate tabDialog = {WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+                                            20,
+                                            20,
+                                            168,
+                                            74,
+                                            "Tab order",
+                                            "System",
+                                            14,
+                                            tabItems,
+                                            (WORD)std::size(tabItems)};
 
 static const W16NamedDialog dialogs[] = {
     {MAKEINTRESOURCE(kAllControls), &allDialog},
@@ -56,29 +71,24 @@ static const W16NamedDialog dialogs[] = {
 };
 
 static const char* const iconRows[] = {
-    "..CCCCCCCCCCCCCCCCCCCCCCCCCCCC..", ".CCCCCCCCCCCCCCCCCCCCCCCCCCCCCC.",
-    "CC0000000000000000000000000000CC", "CC0FFFFFFFFFFFFFFFFFFFFFFFFFF0CC",
-    "CC0FFF99999999999999999999FFF0CC", "CC0FFFF999999999999999999FFFF0CC",
-    "CC0F9FFF9999999999999999FFF9F0CC", "CC0F99FFF99999999999999FFF99F0CC",
-    "CC0F999FFF999999999999FFF999F0CC", "CC0F9999FFF9999999999FFF9999F0CC",
-    "CC0F99999FFF99999999FFF99999F0CC", "CC0F999999FFF999999FFF999999F0CC",
-    "CC0F9999999FFF9999FFF9999999F0CC", "CC0F99999999FFF99FFF99999999F0CC",
-    "CC0F999999999FFFFFF999999999F0CC", "CC0F9999999999FFFF9999999999F0CC",
-    "CC0F9999999999FFFF9999999999F0CC", "CC0F999999999FFFFFF999999999F0CC",
-    "CC0F99999999FFF99FFF99999999F0CC", "CC0F9999999FFF9999FFF9999999F0CC",
-    "CC0F999999FFF999999FFF999999F0CC", "CC0F99999FFF99999999FFF99999F0CC",
-    "CC0F9999FFF9999999999FFF9999F0CC", "CC0F999FFF999999999999FFF999F0CC",
-    "CC0F99FFF99999999999999FFF99F0CC", "CC0F9FFF9999999999999999FFF9F0CC",
-    "CC0FFFF999999999999999999FFFF0CC", "CC0FFF99999999999999999999FFF0CC",
-    "CC0FFFFFFFFFFFFFFFFFFFFFFFFFF0CC", "CC0000000000000000000000000000CC",
+    "..CCCCCCCCCCCCCCCCCCCCCCCCCCCC..", ".CCCCCCCCCCCCCCCCCCCCCCCCCCCCCC.", "CC0000000000000000000000000000CC",
+    "CC0FFFFFFFFFFFFFFFFFFFFFFFFFF0CC", "CC0FFF99999999999999999999FFF0CC", "CC0FFFF999999999999999999FFFF0CC",
+    "CC0F9FFF9999999999999999FFF9F0CC", "CC0F99FFF99999999999999FFF99F0CC", "CC0F999FFF999999999999FFF999F0CC",
+    "CC0F9999FFF9999999999FFF9999F0CC", "CC0F99999FFF99999999FFF99999F0CC", "CC0F999999FFF999999FFF999999F0CC",
+    "CC0F9999999FFF9999FFF9999999F0CC", "CC0F99999999FFF99FFF99999999F0CC", "CC0F999999999FFFFFF999999999F0CC",
+    "CC0F9999999999FFFF9999999999F0CC", "CC0F9999999999FFFF9999999999F0CC", "CC0F999999999FFFFFF999999999F0CC",
+    "CC0F99999999FFF99FFF99999999F0CC", "CC0F9999999FFF9999FFF9999999F0CC", "CC0F999999FFF999999FFF999999F0CC",
+    "CC0F99999FFF99999999FFF99999F0CC", "CC0F9999FFF9999999999FFF9999F0CC", "CC0F999FFF999999999999FFF999F0CC",
+    "CC0F99FFF99999999999999FFF99F0CC", "CC0F9FFF9999999999999999FFF9F0CC", "CC0FFFF999999999999999999FFFF0CC",
+    "CC0FFF99999999999999999999FFF0CC", "CC0FFFFFFFFFFFFFFFFFFFFFFFFFF0CC", "CC0000000000000000000000000000CC",
     ".CCCCCCCCCCCCCCCCCCCCCCCCCCCCCC.", "..CCCCCCCCCCCCCCCCCCCCCCCCCCCC..",
 };
 static_assert(std::size(iconRows) == 32, "icons are 32 rows");
 static const W16PictureTemplate icon = {0, 0, iconRows};
 static const W16NamedPicture icons[] = {{"CTLICON", &icon}};
 
-const W16Resources testResources = {nullptr, 0, nullptr, 0, nullptr, 0, dialogs,
-                                       (WORD)std::size(dialogs), icons, 1, nullptr, 0};
+const W16Resources testResources = {nullptr, 0, nullptr, 0, nullptr, 0, dialogs, (WORD)std::size(dialogs),
+                                    icons,   1, nullptr, 0};
 
 // Something in every control, for pictures of them; the owner-drawn button
 // is painted by ownerDrawRed.

@@ -13,21 +13,18 @@ using kvrtest::msxPalette;
 using kvrtest::Vram;
 
 // One ConversionMode 8 call on a blank picture: enough to key the column map.
-void touchColumnMap(INT screenMode, UINT width)
-{
+void touchColumnMap(INT screenMode, UINT width) {
     Vram vram;
     std::vector<BYTE> bits(width);
-    KVRLIBCONVDIB(HDC(), vram.data(), nullptr, bits.data(), msxPalette, width, 212, screenMode, 8,
-                  0, 0, HBITMAP(), HPALETTE());
+    KVRLIBCONVDIB(HDC(), vram.data(), nullptr, bits.data(), msxPalette, width, 212, screenMode, 8, 0, 0, HBITMAP(),
+                  HPALETTE());
 }
 
-std::vector<int> columns(size_t from, size_t count)
-{
+std::vector<int> columns(size_t from, size_t count) {
     return std::vector<int>(kvr::columnMap.entries + from, kvr::columnMap.entries + from + count);
 }
 
-TEST(KvrlibColumnMap, WorkedExamples)
-{
+TEST(KvrlibColumnMap, WorkedExamples) {
     struct Case {
         INT screen;
         UINT width;
@@ -47,20 +44,17 @@ TEST(KvrlibColumnMap, WorkedExamples)
     }
 }
 
-TEST(KvrlibColumnMap, IdentityWhereTheWidthsMatch)
-{
+TEST(KvrlibColumnMap, IdentityWhereTheWidthsMatch) {
     const INT cases[][2] = {{7, 512}, {6, 512}, {5, 256}, {8, 256}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "SCREEN " << c[0] << " at " << c[1]);
         touchColumnMap(c[0], c[1]);
-        for (int i = 0; i < c[1]; ++i)
-            ASSERT_EQ(kvr::columnMap.entries[i], i);
+        for (int i = 0; i < c[1]; ++i) ASSERT_EQ(kvr::columnMap.entries[i], i);
     }
 }
 
 // The map is reused while ScreenMode and width stay, and rebuilt when either changes.
-TEST(KvrlibColumnMap, KeyedByScreenModeAndWidth)
-{
+TEST(KvrlibColumnMap, KeyedByScreenModeAndWidth) {
     touchColumnMap(5, 512);
     kvr::columnMap.entries[3] = 7;  // a mark that only a rebuild removes
     touchColumnMap(5, 512);
@@ -75,32 +69,27 @@ TEST(KvrlibColumnMap, KeyedByScreenModeAndWidth)
     EXPECT_EQ(kvr::columnMap.entries[3], 1);
 }
 
-TEST(KvrlibRowMap, WorkedExamples)
-{
+TEST(KvrlibRowMap, WorkedExamples) {
     struct Case {
         UINT height;
         DWORD row;
         int line;
     };
-    const Case cases[] = {{424, 0, 211}, {424, 1, 210}, {424, 2, 210},  {424, 3, 209},
-                          {424, 421, 0}, {424, 422, 0}, {424, 423, 0},  {212, 0, 211},
-                          {212, 100, 111}, {212, 211, 0}, {1280, 1, 210}, {1280, 6, 210},
-                          {1280, 7, 209}, {1280, 1279, 0}, {213, 212, 0}, {2, 0, 211},
-                          {2, 1, 0}};
-    for (const Case& c : cases)
-        EXPECT_EQ(kvr::sourceLine(c.row, c.height), c.line) << c.row << " of " << c.height;
+    const Case cases[] = {{424, 0, 211},  {424, 1, 210},  {424, 2, 210},  {424, 3, 209},   {424, 421, 0},
+                          {424, 422, 0},  {424, 423, 0},  {212, 0, 211},  {212, 100, 111}, {212, 211, 0},
+                          {1280, 1, 210}, {1280, 6, 210}, {1280, 7, 209}, {1280, 1279, 0}, {213, 212, 0},
+                          {2, 0, 211},    {2, 1, 0}};
+    for (const Case& c : cases) EXPECT_EQ(kvr::sourceLine(c.row, c.height), c.line) << c.row << " of " << c.height;
 }
 
-TEST(KvrlibYjk, WorkedColours)
-{
+TEST(KvrlibYjk, WorkedColours) {
     struct Case {
         int y, j, k;
         int red, green, blue;
     };
-    const Case cases[] = {{31, 0, 0, 248, 248, 255},    {16, 0, 0, 128, 128, 160},
-                          {10, -10, 6, 0, 128, 128},    {20, -3, -5, 136, 120, 216},
-                          {0, -32, -32, 0, 0, 192},     {31, 31, 31, 255, 255, 128},
-                          {16, 0, -24, 128, 0, 208},    {16, -24, 0, 0, 128, 255}};
+    const Case cases[] = {{31, 0, 0, 248, 248, 255},   {16, 0, 0, 128, 128, 160}, {10, -10, 6, 0, 128, 128},
+                          {20, -3, -5, 136, 120, 216}, {0, -32, -32, 0, 0, 192},  {31, 31, 31, 255, 255, 128},
+                          {16, 0, -24, 128, 0, 208},   {16, -24, 0, 0, 128, 255}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "Y " << c.y << " J " << c.j << " K " << c.k);
         Vram vram;
@@ -116,8 +105,7 @@ TEST(KvrlibYjk, WorkedColours)
 }
 
 // Six chroma bits reading 40 are -24: bits 5-3 come from the second byte of a pair.
-TEST(KvrlibYjk, GroupBytes)
-{
+TEST(KvrlibYjk, GroupBytes) {
     Vram vram;
     const BYTE groups[][4] = {{0x56, 0x50, 0x56, 0x56}, {0x80, 0x85, 0x80, 0x80}, {0x80, 0x80, 0x80, 0x85}};
     std::memcpy(vram.data() + 211 * 256 + 252, groups[0], 4);
@@ -137,8 +125,7 @@ TEST(KvrlibYjk, GroupBytes)
     EXPECT_EQ(j40.blue, 255);
 }
 
-TEST(KvrlibYjk, EachPixelHasItsOwnLuma)
-{
+TEST(KvrlibYjk, EachPixelHasItsOwnLuma) {
     Vram vram;
     const int lumas[4] = {0, 10, 20, 31};
     kvrtest::putYjkGroup(vram.data() + 40, lumas, 0, 0);
@@ -152,8 +139,7 @@ TEST(KvrlibYjk, EachPixelHasItsOwnLuma)
 }
 
 // Both line decoders give yjkToRgb's colour for every luma with every J and K.
-TEST(KvrlibYjk, LineDecodersAgreeWithThePixelRule)
-{
+TEST(KvrlibYjk, LineDecodersAgreeWithThePixelRule) {
     Vram vram;
     for (int chroma = 0; chroma < 64 * 64; chroma += 8) {
         for (int n = 0; n < 64; ++n) {
@@ -178,8 +164,7 @@ TEST(KvrlibYjk, LineDecodersAgreeWithThePixelRule)
 
 // The decoded line is kept between rows; bytes changed in place are decoded
 // again, and another line with the same bytes has the same colours.
-TEST(KvrlibYjk, KeptLineFollowsItsBytes)
-{
+TEST(KvrlibYjk, KeptLineFollowsItsBytes) {
     Vram vram;
     kvrtest::fillYjk(vram, 31, 0, 0);
     kvr::LineCache cache{};
@@ -193,12 +178,11 @@ TEST(KvrlibYjk, KeptLineFollowsItsBytes)
     EXPECT_EQ(kvr::cachedLine(cache, vram.data(), 6).red[0], 80);
 }
 
-TEST(KvrlibPixels, IndexLinesOfEveryLayout)
-{
+TEST(KvrlibPixels, IndexLinesOfEveryLayout) {
     Vram vram;
-    vram.bytes[3 * 128] = 0x1E;       // SCREEN 5 line 3: pixels 1, 14
-    vram.bytes[3 * 128 + 127] = 0xC7; // SCREEN 5 pixels 254, 255; SCREEN 6 pixels 508-511
-    vram.bytes[3 * 256 + 255] = 0x9A; // SCREEN 7 line 3: pixels 510, 511
+    vram.bytes[3 * 128] = 0x1E;        // SCREEN 5 line 3: pixels 1, 14
+    vram.bytes[3 * 128 + 127] = 0xC7;  // SCREEN 5 pixels 254, 255; SCREEN 6 pixels 508-511
+    vram.bytes[3 * 256 + 255] = 0x9A;  // SCREEN 7 line 3: pixels 510, 511
     BYTE indices[512];
     kvr::fetchIndexLine(vram.data(), 5, 3, indices);
     EXPECT_EQ(indices[0], 1);
@@ -211,16 +195,14 @@ TEST(KvrlibPixels, IndexLinesOfEveryLayout)
     EXPECT_EQ(indices[2], 3);
     EXPECT_EQ(indices[3], 2);
     const int tail6[4] = {3, 0, 1, 3};
-    for (int n = 0; n < 4; ++n)
-        EXPECT_EQ(indices[508 + n], tail6[n]);
+    for (int n = 0; n < 4; ++n) EXPECT_EQ(indices[508 + n], tail6[n]);
     kvr::fetchIndexLine(vram.data(), 7, 3, indices);
     EXPECT_EQ(indices[510], 9);
     EXPECT_EQ(indices[511], 10);
 }
 
 // Outside SCREEN 12 the state only passes through, clamped to 0-1020.
-TEST(KvrlibState, PassesThroughOtherPictures)
-{
+TEST(KvrlibState, PassesThroughOtherPictures) {
     const DWORD red1020blue5 = 1020u << 20 | 5u;
     const DWORD allHigh = 1023u << 20 | 1023u << 10 | 1023u;
     const DWORD allClamped = 1020u << 20 | 1020u << 10 | 1020u;
@@ -228,23 +210,20 @@ TEST(KvrlibState, PassesThroughOtherPictures)
     for (INT screen : {5, 6, 7, 8}) {
         for (INT conv : {4, 8}) {
             SCOPED_TRACE(testing::Message() << "SCREEN " << screen << " mode " << conv);
-            EXPECT_EQ(convertAll(vram.data(), msxPalette, 256, 212, screen, conv, red1020blue5).state,
-                      red1020blue5);
-            EXPECT_EQ(convertAll(vram.data(), msxPalette, 256, 212, screen, conv, allHigh).state,
-                      allClamped);
+            EXPECT_EQ(convertAll(vram.data(), msxPalette, 256, 212, screen, conv, red1020blue5).state, red1020blue5);
+            EXPECT_EQ(convertAll(vram.data(), msxPalette, 256, 212, screen, conv, allHigh).state, allClamped);
         }
     }
     std::vector<BYTE> bits(256, 0xEE);
-    EXPECT_EQ(KVRLIBCONVDIB(HDC(), vram.data(), nullptr, bits.data(), msxPalette, 256, 212, 12, 6,
-                            0, allHigh | 3u << 30, HBITMAP(), HPALETTE()),
+    EXPECT_EQ(KVRLIBCONVDIB(HDC(), vram.data(), nullptr, bits.data(), msxPalette, 256, 212, 12, 6, 0,
+                            allHigh | 3u << 30, HBITMAP(), HPALETTE()),
               allClamped);
     EXPECT_EQ(std::count(bits.begin(), bits.end(), 0xEE), 256) << "an unknown mode writes nothing";
 }
 
 // Arguments no caller within the limits passes: the call touches nothing and
 // gives the state back as it came.
-TEST(KvrlibLimits, UnusableArgumentsChangeNothing)
-{
+TEST(KvrlibLimits, UnusableArgumentsChangeNothing) {
     struct Case {
         const char* what;
         UINT width, height;
@@ -269,9 +248,9 @@ TEST(KvrlibLimits, UnusableArgumentsChangeNothing)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<BYTE> bits(8192, 0xEE);
-        EXPECT_EQ(KVRLIBCONVDIB(HDC(), c.noVram ? nullptr : vram.data(), nullptr,
-                                c.noBits ? nullptr : bits.data(), c.noPalette ? nullptr : msxPalette,
-                                c.width, c.height, c.screen, c.conv, 0, state, HBITMAP(), HPALETTE()),
+        EXPECT_EQ(KVRLIBCONVDIB(HDC(), c.noVram ? nullptr : vram.data(), nullptr, c.noBits ? nullptr : bits.data(),
+                                c.noPalette ? nullptr : msxPalette, c.width, c.height, c.screen, c.conv, 0, state,
+                                HBITMAP(), HPALETTE()),
                   state);
         EXPECT_EQ(std::count(bits.begin(), bits.end(), 0xEE), 8192);
     }
@@ -279,8 +258,7 @@ TEST(KvrlibLimits, UnusableArgumentsChangeNothing)
 
 // Rows at or past the height are never written: an odd height in mode 4 and
 // call indices past the end.
-TEST(KvrlibLimits, NoRowAtOrPastTheHeight)
-{
+TEST(KvrlibLimits, NoRowAtOrPastTheHeight) {
     Vram vram;
     for (INT screen : {5, 8, 12}) {
         SCOPED_TRACE(screen);
@@ -288,19 +266,18 @@ TEST(KvrlibLimits, NoRowAtOrPastTheHeight)
         GuardedBuffer bits(width / 2 * height);
         const UINT calls = KVRLIBGETCONVCALLS(width, height, 4, screen);
         for (UINT c = 0; c < calls + 3; ++c)
-            KVRLIBCONVDIB(HDC(), vram.data(), nullptr, bits.data(), msxPalette, width, height,
-                          screen, 4, c, 0, HBITMAP(), HPALETTE());
+            KVRLIBCONVDIB(HDC(), vram.data(), nullptr, bits.data(), msxPalette, width, height, screen, 4, c, 0,
+                          HBITMAP(), HPALETTE());
         GuardedBuffer bits8(width * 212);
         for (UINT c = 210; c < 300; ++c)
-            KVRLIBCONVDIB(HDC(), vram.data(), nullptr, bits8.data(), msxPalette, width, 212,
-                          screen, 8, c, 0, HBITMAP(), HPALETTE());
+            KVRLIBCONVDIB(HDC(), vram.data(), nullptr, bits8.data(), msxPalette, width, 212, screen, 8, c, 0, HBITMAP(),
+                          HPALETTE());
     }
 }
 
 // The conversion reads only the lines it shows: up to address 27,135 for
 // SCREEN 5 and 6 and 54,271 for the others, and writes only the DIB.
-TEST(KvrlibLimits, ReadsAndWritesOnlyItsBuffers)
-{
+TEST(KvrlibLimits, ReadsAndWritesOnlyItsBuffers) {
     struct Case {
         INT screen;
         size_t vramBytes;
@@ -309,8 +286,7 @@ TEST(KvrlibLimits, ReadsAndWritesOnlyItsBuffers)
     for (const Case& c : cases) {
         for (INT conv : {4, 8}) {
             for (UINT width : {256u, 2048u}) {
-                SCOPED_TRACE(testing::Message() << "SCREEN " << c.screen << " mode " << conv
-                                                << " width " << width);
+                SCOPED_TRACE(testing::Message() << "SCREEN " << c.screen << " mode " << conv << " width " << width);
                 GuardedBuffer vram(c.vramBytes);
                 std::memset(vram.data(), 0xB7, c.vramBytes);
                 const UINT height = 214;
@@ -318,19 +294,16 @@ TEST(KvrlibLimits, ReadsAndWritesOnlyItsBuffers)
                 const UINT calls = KVRLIBGETCONVCALLS(width, height, conv, c.screen);
                 DWORD state = 0;
                 for (UINT k = 0; k < calls; ++k)
-                    state = KVRLIBCONVDIB(HDC(), vram.data(), nullptr, bits.data(), msxPalette,
-                                          width, height, c.screen, conv, k, state, HBITMAP(),
-                                          HPALETTE());
+                    state = KVRLIBCONVDIB(HDC(), vram.data(), nullptr, bits.data(), msxPalette, width, height, c.screen,
+                                          conv, k, state, HBITMAP(), HPALETTE());
             }
         }
     }
 }
 
-TEST(KvrlibLimits, PaletteWordsAreMaskedTo511)
-{
+TEST(KvrlibLimits, PaletteWordsAreMaskedTo511) {
     Vram vram;
-    for (int a = 0; a < 212 * 128; ++a)
-        vram.bytes[a] = 0x01;
+    for (int a = 0; a < 212 * 128; ++a) vram.bytes[a] = 0x01;
     WORD plain[16] = {}, high[16] = {};
     plain[0] = 0444;
     plain[1] = 0777;

@@ -11,8 +11,7 @@ namespace {
 using kvrtest::convertAll;
 
 // Each line's first two bytes name it: its number and its field.
-std::vector<BYTE> taggedPages(size_t lineBytes, size_t page)
-{
+std::vector<BYTE> taggedPages(size_t lineBytes, size_t page) {
     std::vector<BYTE> vram(2 * 0x10000, 0);
     for (int field = 0; field < 2; ++field)
         for (int line = 0; line < 212; ++line) {
@@ -33,8 +32,7 @@ class KvrlibFrameLines : public ::testing::TestWithParam<FrameCase> {};
 
 // Row r shows frame line (height - 1 - r) x (lines - 1) / (height - 1); in a
 // 424-line frame the even lines are the first page's, the odd ones the second's.
-TEST_P(KvrlibFrameLines, RowsShowTheirFrameLine)
-{
+TEST_P(KvrlibFrameLines, RowsShowTheirFrameLine) {
     const FrameCase& c = GetParam();
     const INT base = c.screenMode & KVRLIB_SCREEN_MASK;
     const size_t lineBytes = base == 5 ? 128 : 256, page = base == 5 ? 0x8000 : 0x10000;
@@ -53,19 +51,17 @@ TEST_P(KvrlibFrameLines, RowsShowTheirFrameLine)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Frames, KvrlibFrameLines,
-    ::testing::Values(FrameCase{"Screen7Of212", 7, 512, 424, 212},
-                      FrameCase{"Screen7Of192", 7 | KVRLIB_LINES_192, 512, 212, 192},
-                      FrameCase{"Screen5Of192", 5 | KVRLIB_LINES_192, 256, 424, 192},
-                      FrameCase{"Screen7Interlaced", 7 | KVRLIB_LINES_424, 512, 424, 424},
-                      FrameCase{"Screen5Interlaced", 5 | KVRLIB_LINES_424, 512, 424, 424},
-                      FrameCase{"Screen5InterlacedTall", 5 | KVRLIB_LINES_424, 512, 848, 424}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Frames, KvrlibFrameLines,
+                         ::testing::Values(FrameCase{"Screen7Of212", 7, 512, 424, 212},
+                                           FrameCase{"Screen7Of192", 7 | KVRLIB_LINES_192, 512, 212, 192},
+                                           FrameCase{"Screen5Of192", 5 | KVRLIB_LINES_192, 256, 424, 192},
+                                           FrameCase{"Screen7Interlaced", 7 | KVRLIB_LINES_424, 512, 424, 424},
+                                           FrameCase{"Screen5Interlaced", 5 | KVRLIB_LINES_424, 512, 424, 424},
+                                           FrameCase{"Screen5InterlacedTall", 5 | KVRLIB_LINES_424, 512, 848, 424}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A call with bits the library does not know converts nothing.
-TEST(KvrlibFrames, UnknownLineBitsConvertNothing)
-{
+TEST(KvrlibFrames, UnknownLineBitsConvertNothing) {
     kvrtest::Vram vram;
     std::fill(vram.bytes.begin(), vram.bytes.end(), 0x77);
     const auto out = convertAll(vram.data(), kvrtest::msxPalette, 256, 212, 5 | 0x400, 8);
@@ -74,8 +70,12 @@ TEST(KvrlibFrames, UnknownLineBitsConvertNothing)
 
 // ---- SCREEN 10 and 11 ---------------------------------------------------------------------
 
-int signed6(int v) { return v >= 32 ? v - 64 : v; }
-int limited(int v) { return std::min(255, 8 * std::max(0, v)); }
+int signed6(int v) {
+    return v >= 32 ? v - 64 : v;
+}
+int limited(int v) {
+    return std::min(255, 8 * std::max(0, v));
+}
 
 struct Colour {
     int red, green, blue;
@@ -84,8 +84,7 @@ struct Colour {
 // The colour of pixel n of a group, worked out from the rule: bit 3 set
 // shows the palette colour (byte >> 4); else Y = (byte >> 4) x 2 with the
 // group's J and K as SCREEN 12 has them.
-Colour pixelColour(const BYTE* group, int n, const WORD* palette)
-{
+Colour pixelColour(const BYTE* group, int n, const WORD* palette) {
     const BYTE b = group[n];
     if (b & 8) {
         const WORD w = palette[b >> 4];
@@ -96,11 +95,9 @@ Colour pixelColour(const BYTE* group, int n, const WORD* palette)
     return {limited(y + j), limited(y + k), limited((5 * y) / 4 - j / 2 - k / 4)};
 }
 
-std::vector<BYTE> mixedPicture()
-{
+std::vector<BYTE> mixedPicture() {
     std::vector<BYTE> vram(kvrtest::vramSize, 0);
-    for (size_t n = 0; n < 212 * 256; ++n)
-        vram[n] = (BYTE)((n * 73 + n / 256 * 11) ^ (n % 7 == 0 ? 8 : 0));
+    for (size_t n = 0; n < 212 * 256; ++n) vram[n] = (BYTE)((n * 73 + n / 256 * 11) ^ (n % 7 == 0 ? 8 : 0));
     return vram;
 }
 
@@ -108,16 +105,15 @@ const WORD kPalette[16] = {0, 7, 56, 63, 448, 455, 504, 511, 73, 146, 219, 292, 
 
 // 256 colours: every pixel's colour diffused into SCREEN 8 levels along the
 // rows, the error carried to the right and from each row's end into the row above.
-TEST(KvrlibScreen10, TwoHundredFiftySixColoursDiffuseEveryPixel)
-{
+TEST(KvrlibScreen10, TwoHundredFiftySixColoursDiffuseEveryPixel) {
     const std::vector<BYTE> vram = mixedPicture();
     for (INT mode : {KVRLIB_SCREEN10, KVRLIB_SCREEN11}) {
         SCOPED_TRACE(mode);
         std::vector<BYTE> bmiBytes(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD));
         std::vector<BYTE> logBytes(4 + 256 * sizeof(PALETTEENTRY));
         BITMAPINFO* bmi = reinterpret_cast<BITMAPINFO*>(bmiBytes.data());
-        HPALETTE palette = KVRLIBMAKEPALETTE(HDC(), kPalette, 8, mode, 256, 212,
-                                             reinterpret_cast<LOGPALETTE*>(logBytes.data()), bmi);
+        HPALETTE palette =
+            KVRLIBMAKEPALETTE(HDC(), kPalette, 8, mode, 256, 212, reinterpret_cast<LOGPALETTE*>(logBytes.data()), bmi);
         ASSERT_NE(palette, HPALETTE());
         DeleteObject(palette);
         EXPECT_EQ(bmi->bmiHeader.biBitCount, 8);
@@ -144,11 +140,9 @@ TEST(KvrlibScreen10, TwoHundredFiftySixColoursDiffuseEveryPixel)
 
 // Sixteen colours: a picture of YJK pixels only is a SCREEN 12 picture, and
 // a palette colour that is a fixed colour shows as that colour alone.
-TEST(KvrlibScreen10, SixteenColoursGoThroughTheScreen12Diffusion)
-{
+TEST(KvrlibScreen10, SixteenColoursGoThroughTheScreen12Diffusion) {
     std::vector<BYTE> vram = mixedPicture();
-    for (size_t n = 0; n < 212 * 256; ++n)
-        vram[n] &= (BYTE)~8;
+    for (size_t n = 0; n < 212 * 256; ++n) vram[n] &= (BYTE)~8;
     EXPECT_EQ(convertAll(vram.data(), kPalette, 512, 424, KVRLIB_SCREEN10, 4).bits,
               convertAll(vram.data(), kPalette, 512, 424, 12, 4).bits);
     std::fill(vram.begin(), vram.begin() + 212 * 256, (BYTE)(3 << 4 | 8));  // kPalette[3]: red 7, blue 7

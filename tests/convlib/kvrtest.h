@@ -34,8 +34,8 @@ struct Converted {
     std::vector<BYTE> bits;
     DWORD state;
 };
-Converted convertAll(const BYTE* vram, const WORD* palette, UINT width, UINT height,
-                     INT screenMode, INT convMode, DWORD state = 0);
+Converted convertAll(const BYTE* vram, const WORD* palette, UINT width, UINT height, INT screenMode, INT convMode,
+                     DWORD state = 0);
 
 // FNV-1a over a byte range, for bulk output compared with recorded values.
 uint32_t fnv1a(const std::vector<BYTE>& bytes);

@@ -13,30 +13,25 @@ using kvrtest::Vram;
 
 class Kvrlib256 : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         std::vector<BYTE> bmi(40 + 1024), log(4 + 1024);
-        const HPALETTE made = KVRLIBMAKEPALETTE(HDC(), msxPalette, 8, 12, 512, 424,
-                                                reinterpret_cast<LOGPALETTE*>(log.data()),
-                                                reinterpret_cast<BITMAPINFO*>(bmi.data()));
-        if (made)
-            DeleteObject(made);
+        const HPALETTE made =
+            KVRLIBMAKEPALETTE(HDC(), msxPalette, 8, 12, 512, 424, reinterpret_cast<LOGPALETTE*>(log.data()),
+                              reinterpret_cast<BITMAPINFO*>(bmi.data()));
+        if (made) DeleteObject(made);
     }
 
     // Identity columns over a line of one colour.
-    static std::vector<BYTE> diffuse(kvr::Rgb colour, UINT width, kvr::Accumulators& acc)
-    {
+    static std::vector<BYTE> diffuse(kvr::Rgb colour, UINT width, kvr::Accumulators& acc) {
         WORD cols[256];
-        for (int x = 0; x < 256; ++x)
-            cols[x] = (WORD)x;
+        for (int x = 0; x < 256; ++x) cols[x] = (WORD)x;
         std::vector<BYTE> row(width);
         kvr::diffuseRow256(kvrtest::constantLine(colour), cols, width, row.data(), acc);
         return row;
     }
 };
 
-TEST_F(Kvrlib256, WorkedSequences)
-{
+TEST_F(Kvrlib256, WorkedSequences) {
     struct Case {
         kvr::Rgb colour;
         std::vector<int> bytes;
@@ -51,15 +46,13 @@ TEST_F(Kvrlib256, WorkedSequences)
         SCOPED_TRACE(testing::Message() << c.colour.red << "," << c.colour.green << "," << c.colour.blue);
         kvr::Accumulators acc{0, 0, 0};
         const std::vector<BYTE> row = diffuse(c.colour, (UINT)c.bytes.size(), acc);
-        for (size_t i = 0; i < c.bytes.size(); ++i)
-            EXPECT_EQ(row[i], kvr::screen8Remap[c.bytes[i]]) << "pixel " << i;
+        for (size_t i = 0; i < c.bytes.size(); ++i) EXPECT_EQ(row[i], kvr::screen8Remap[c.bytes[i]]) << "pixel " << i;
     }
     EXPECT_EQ(kvr::screen8Remap[0x08], 239);
     EXPECT_EQ(kvr::screen8Remap[0x0C], 237);
 }
 
-TEST_F(Kvrlib256, FullAccumulatorsPayOutAsWhite)
-{
+TEST_F(Kvrlib256, FullAccumulatorsPayOutAsWhite) {
     kvr::Accumulators acc{1020, 1020, 1020};
     const std::vector<BYTE> row = diffuse({0, 0, 0}, 2, acc);
     EXPECT_EQ(row[0], 0);
@@ -69,11 +62,9 @@ TEST_F(Kvrlib256, FullAccumulatorsPayOutAsWhite)
     EXPECT_EQ(acc.blue, 510);
 }
 
-TEST_F(Kvrlib256, IndexRowsReadEveryColumn)
-{
+TEST_F(Kvrlib256, IndexRowsReadEveryColumn) {
     Vram vram;
-    for (int x = 0; x < 128; ++x)
-        vram.bytes[211 * 128 + x] = (BYTE)((2 * x + 1) % 16 << 4 | (2 * x + 2) % 16);
+    for (int x = 0; x < 128; ++x) vram.bytes[211 * 128 + x] = (BYTE)((2 * x + 1) % 16 << 4 | (2 * x + 2) % 16);
     const std::vector<BYTE> at256 = convertAll(vram.data(), msxPalette, 256, 212, 5, 8).bits;
     EXPECT_EQ(at256[0], 0x12);
     EXPECT_EQ(at256[1], 0x34);
@@ -86,8 +77,7 @@ TEST_F(Kvrlib256, IndexRowsReadEveryColumn)
     EXPECT_EQ(std::count(screen6.begin(), screen6.end(), 0x33), (long)screen6.size());
 }
 
-TEST_F(Kvrlib256, Screen8BytesThroughTheRemap)
-{
+TEST_F(Kvrlib256, Screen8BytesThroughTheRemap) {
     Vram vram;
     vram.bytes[211 * 256 + 0] = 0x00;
     vram.bytes[211 * 256 + 1] = 0xFF;
@@ -100,8 +90,7 @@ TEST_F(Kvrlib256, Screen8BytesThroughTheRemap)
 
 // Every byte of narrow and wide rows (which remap the line first) is the
 // remapped colour byte of its column of its line.
-TEST_F(Kvrlib256, Screen8RowsOfEveryWidth)
-{
+TEST_F(Kvrlib256, Screen8RowsOfEveryWidth) {
     Vram vram;
     uint32_t x = 777;
     for (int a = 0; a < 212 * 256; ++a) {
@@ -121,14 +110,13 @@ TEST_F(Kvrlib256, Screen8RowsOfEveryWidth)
     }
 }
 
-TEST_F(Kvrlib256, HeaderDepthFollowsTheScreenMode)
-{
+TEST_F(Kvrlib256, HeaderDepthFollowsTheScreenMode) {
     Vram vram;
     for (INT screen : {5, 6, 7, 8, 12}) {
         SCOPED_TRACE(screen);
         std::vector<BYTE> bits(2048);
-        KVRLIBCONVDIB(HDC(), vram.data(), nullptr, bits.data(), msxPalette, 768, 300, screen, 8, 0,
-                      0, HBITMAP(), HPALETTE());
+        KVRLIBCONVDIB(HDC(), vram.data(), nullptr, bits.data(), msxPalette, 768, 300, screen, 8, 0, 0, HBITMAP(),
+                      HPALETTE());
         EXPECT_EQ(kvr::palIndexHeader.header.biBitCount, screen >= 8 ? 8 : 4);
         EXPECT_EQ(kvr::palIndexHeader.header.biWidth, 768);
         EXPECT_EQ(kvr::palIndexHeader.header.biHeight, 300);
@@ -137,8 +125,7 @@ TEST_F(Kvrlib256, HeaderDepthFollowsTheScreenMode)
 
 // Y 31 everywhere: the first pixel falls short of white, then the error carries
 // on along the row and into the row above, through the state between calls.
-TEST_F(Kvrlib256, ErrorCarriesIntoTheRowAbove)
-{
+TEST_F(Kvrlib256, ErrorCarriesIntoTheRowAbove) {
     Vram vram;
     kvrtest::fillYjk(vram, 31, 0, 0);
     const UINT width = 256, height = 212;
@@ -159,11 +146,9 @@ namespace {
 
 // Row byte j of a 4-bit DIB row from the pixel fetch, as the definitions give
 // it: indices in mode 8, checkerboard halves in mode 4.
-BYTE expectedByte(const BYTE* indices, int j, INT screenMode, INT convMode, int parity)
-{
+BYTE expectedByte(const BYTE* indices, int j, INT screenMode, INT convMode, int parity) {
     const int a = indices[2 * j], b = indices[2 * j + 1];
-    if (convMode == 8)
-        return (BYTE)(a << 4 | b);
+    if (convMode == 8) return (BYTE)(a << 4 | b);
     const BYTE* left = kvr::screen67Dither[kvrtest::msxPalette[a] & 511];
     const BYTE* right = kvr::screen67Dither[kvrtest::msxPalette[b] & 511];
     (void)screenMode;
@@ -174,8 +159,7 @@ BYTE expectedByte(const BYTE* indices, int j, INT screenMode, INT convMode, int 
 
 // At the picture's own width a row is made from the line's bytes directly;
 // every byte must still be the one the pixel fetch and the tables give.
-TEST(KvrlibOwnWidth, RowsMatchThePixelFetch)
-{
+TEST(KvrlibOwnWidth, RowsMatchThePixelFetch) {
     struct Case {
         INT screen, convMode;
         UINT width;

@@ -20,44 +20,38 @@ struct Buffers {
     const PALETTEENTRY& entry(int i) { return log()->palPalEntry[i]; }
 };
 
-void expectRgb(const RGBQUAD& q, int red, int green, int blue)
-{
+void expectRgb(const RGBQUAD& q, int red, int green, int blue) {
     EXPECT_EQ(q.rgbRed, red);
     EXPECT_EQ(q.rgbGreen, green);
     EXPECT_EQ(q.rgbBlue, blue);
     EXPECT_EQ(q.rgbReserved, 0);
 }
 
-void expectEntry(const PALETTEENTRY& e, int red, int green, int blue)
-{
+void expectEntry(const PALETTEENTRY& e, int red, int green, int blue) {
     EXPECT_EQ(e.peRed, red);
     EXPECT_EQ(e.peGreen, green);
     EXPECT_EQ(e.peBlue, blue);
     EXPECT_EQ(e.peFlags, PC_NOCOLLAPSE);
 }
 
-void deletePalette(HPALETTE palette)
-{
-    if (palette)
-        DeleteObject(palette);
+void deletePalette(HPALETTE palette) {
+    if (palette) DeleteObject(palette);
 }
 
-TEST(KvrlibFrame, VersionIsOneTextAtOnePlace)
-{
+TEST(KvrlibFrame, VersionIsOneTextAtOnePlace) {
     const LPCSTR first = KVRLIBGETVERSION();
     EXPECT_STREQ(first, "1.00");
     EXPECT_EQ(KVRLIBGETVERSION(), first);
 }
 
-TEST(KvrlibFrame, CallCounts)
-{
+TEST(KvrlibFrame, CallCounts) {
     struct Case {
         UINT height;
         INT convMode;
         UINT calls;
     };
-    const Case cases[] = {{424, 4, 212}, {424, 8, 424}, {213, 4, 107}, {213, 8, 213},
-                          {1280, 4, 640}, {65535, 4, 32768}, {424, 0, 0}, {424, 16, 0}};
+    const Case cases[] = {{424, 4, 212},  {424, 8, 424},     {213, 4, 107}, {213, 8, 213},
+                          {1280, 4, 640}, {65535, 4, 32768}, {424, 0, 0},   {424, 16, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.height << " in mode " << c.convMode);
         EXPECT_EQ(KVRLIBGETCONVCALLS(512, c.height, c.convMode, 5), c.calls);
@@ -65,8 +59,7 @@ TEST(KvrlibFrame, CallCounts)
     }
 }
 
-TEST(KvrlibPalette, FixedColoursInEveryScreenModeOfSixteenColourMode)
-{
+TEST(KvrlibPalette, FixedColoursInEveryScreenModeOfSixteenColourMode) {
     const int fixed[16][3] = {{0, 0, 0},       {0, 0, 255},   {255, 0, 0},   {255, 0, 255},
                               {0, 255, 0},     {0, 255, 255}, {255, 255, 0}, {255, 255, 255},
                               {128, 128, 128}, {0, 0, 192},   {192, 0, 0},   {192, 0, 192},
@@ -74,8 +67,7 @@ TEST(KvrlibPalette, FixedColoursInEveryScreenModeOfSixteenColourMode)
     for (INT screen : {5, 6, 7, 8, 12}) {
         SCOPED_TRACE(screen);
         Buffers b;
-        EXPECT_EQ(KVRLIBMAKEPALETTE(HDC(), msxPalette, 4, screen, 1000, 700, b.log(), b.bmi()),
-                  HPALETTE());
+        EXPECT_EQ(KVRLIBMAKEPALETTE(HDC(), msxPalette, 4, screen, 1000, 700, b.log(), b.bmi()), HPALETTE());
         EXPECT_EQ(b.header().biSize, 40u);
         EXPECT_EQ(b.header().biWidth, 1000);
         EXPECT_EQ(b.header().biHeight, 700);
@@ -85,23 +77,20 @@ TEST(KvrlibPalette, FixedColoursInEveryScreenModeOfSixteenColourMode)
         EXPECT_EQ(b.header().biSizeImage, 0u);
         EXPECT_EQ(b.header().biClrUsed, 0u);
         EXPECT_EQ(b.header().biClrImportant, 0u);
-        for (int i = 0; i < 16; ++i)
-            expectRgb(b.colour(i), fixed[i][0], fixed[i][1], fixed[i][2]);
+        for (int i = 0; i < 16; ++i) expectRgb(b.colour(i), fixed[i][0], fixed[i][1], fixed[i][2]);
         EXPECT_EQ(b.bmiBytes[104], 0xCD) << "only the template's 104 bytes are written";
         EXPECT_EQ(std::count(b.logBytes.begin(), b.logBytes.end(), 0xCD), (long)b.logBytes.size());
     }
 }
 
-TEST(KvrlibPalette, SixteenColoursOfTheirPicture)
-{
+TEST(KvrlibPalette, SixteenColoursOfTheirPicture) {
     const WORD palette[16] = {0, 511, 393, 7, 56, 448, 0x1FF | 0xFE00, 73, 0, 0, 0, 0, 0, 0, 0, 1};
-    const int expected[16][3] = {{0, 0, 0},   {255, 255, 255}, {36, 218, 36}, {0, 0, 255},
+    const int expected[16][3] = {{0, 0, 0},   {255, 255, 255}, {36, 218, 36},   {0, 0, 255},
                                  {255, 0, 0}, {0, 255, 0},     {255, 255, 255}, {36, 36, 36}};
     for (INT screen : {5, 6, 7}) {
         SCOPED_TRACE(screen);
         Buffers b;
-        const HPALETTE made =
-            KVRLIBMAKEPALETTE(HDC(), palette, 8, screen, 512, 424, b.log(), b.bmi());
+        const HPALETTE made = KVRLIBMAKEPALETTE(HDC(), palette, 8, screen, 512, 424, b.log(), b.bmi());
         EXPECT_EQ(b.log()->palVersion, 0x300);
         EXPECT_EQ(b.log()->palNumEntries, 16);
         EXPECT_EQ(b.header().biBitCount, 4);
@@ -117,13 +106,11 @@ TEST(KvrlibPalette, SixteenColoursOfTheirPicture)
     }
 }
 
-TEST(KvrlibPalette, AllScreen8ColoursInTheirOrder)
-{
+TEST(KvrlibPalette, AllScreen8ColoursInTheirOrder) {
     for (INT screen : {8, 12}) {
         SCOPED_TRACE(screen);
         Buffers b;
-        const HPALETTE made =
-            KVRLIBMAKEPALETTE(HDC(), msxPalette, 8, screen, 256, 212, b.log(), b.bmi());
+        const HPALETTE made = KVRLIBMAKEPALETTE(HDC(), msxPalette, 8, screen, 256, 212, b.log(), b.bmi());
         EXPECT_EQ(b.log()->palNumEntries, 256);
         EXPECT_EQ(b.header().biBitCount, 8);
         EXPECT_EQ(b.header().biHeight, 212);
@@ -138,19 +125,16 @@ TEST(KvrlibPalette, AllScreen8ColoursInTheirOrder)
     }
 }
 
-TEST(KvrlibPalette, Screen8RemapExamples)
-{
+TEST(KvrlibPalette, Screen8RemapExamples) {
     Buffers b;
     deletePalette(KVRLIBMAKEPALETTE(HDC(), msxPalette, 8, 8, 512, 424, b.log(), b.bmi()));
-    const int examples[][2] = {{0x00, 255}, {0xFF, 0}, {0x1C, 173}, {0xE0, 91},
-                               {0x03, 246}, {0x92, 55}, {0x08, 239}, {0x0C, 237}, {0xDB, 6}};
-    for (const auto& e : examples)
-        EXPECT_EQ(kvr::screen8Remap[e[0]], e[1]) << std::hex << e[0];
+    const int examples[][2] = {{0x00, 255}, {0xFF, 0},   {0x1C, 173}, {0xE0, 91}, {0x03, 246},
+                               {0x92, 55},  {0x08, 239}, {0x0C, 237}, {0xDB, 6}};
+    for (const auto& e : examples) EXPECT_EQ(kvr::screen8Remap[e[0]], e[1]) << std::hex << e[0];
 }
 
 // Entry screen8Remap[v] of the palette has exactly the colour of byte v.
-TEST(KvrlibPalette, Screen8RemapIsThePermutationOfThePalette)
-{
+TEST(KvrlibPalette, Screen8RemapIsThePermutationOfThePalette) {
     Buffers b;
     deletePalette(KVRLIBMAKEPALETTE(HDC(), msxPalette, 8, 12, 512, 424, b.log(), b.bmi()));
     std::set<int> seen;
@@ -165,8 +149,7 @@ TEST(KvrlibPalette, Screen8RemapIsThePermutationOfThePalette)
     EXPECT_EQ(seen.size(), 256u);
 }
 
-TEST(KvrlibPalette, EveryCallResetsThePaletteIndexHeader)
-{
+TEST(KvrlibPalette, EveryCallResetsThePaletteIndexHeader) {
     for (INT convMode : {4, 8}) {
         SCOPED_TRACE(convMode);
         std::memset(&kvr::palIndexHeader, 0x5A, sizeof(kvr::palIndexHeader));
@@ -179,26 +162,22 @@ TEST(KvrlibPalette, EveryCallResetsThePaletteIndexHeader)
         EXPECT_EQ(h.biBitCount, 8);
         EXPECT_EQ(h.biPlanes, 1);
         EXPECT_EQ(h.biClrUsed, 0u);
-        for (int i = 0; i < 256; ++i)
-            ASSERT_EQ(kvr::palIndexHeader.indices[i], i);
+        for (int i = 0; i < 256; ++i) ASSERT_EQ(kvr::palIndexHeader.indices[i], i);
     }
 }
 
-TEST(KvrlibPalette, UnknownModesWriteNoCallerBuffer)
-{
+TEST(KvrlibPalette, UnknownModesWriteNoCallerBuffer) {
     const INT cases[][2] = {{0, 5}, {16, 8}, {8, 9}, {8, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c[0] << "/" << c[1]);
         Buffers b;
-        EXPECT_EQ(KVRLIBMAKEPALETTE(HDC(), msxPalette, c[0], c[1], 512, 424, b.log(), b.bmi()),
-                  HPALETTE());
+        EXPECT_EQ(KVRLIBMAKEPALETTE(HDC(), msxPalette, c[0], c[1], 512, 424, b.log(), b.bmi()), HPALETTE());
         EXPECT_EQ(std::count(b.bmiBytes.begin(), b.bmiBytes.end(), 0xCD), (long)b.bmiBytes.size());
         EXPECT_EQ(std::count(b.logBytes.begin(), b.logBytes.end(), 0xCD), (long)b.logBytes.size());
     }
 }
 
-TEST(KvrlibPalette, UpdateLeavesOtherPicturesAlone)
-{
+TEST(KvrlibPalette, UpdateLeavesOtherPicturesAlone) {
     const INT cases[][2] = {{8, 8}, {8, 12}, {4, 5}, {4, 7}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c[0] << "/" << c[1]);
@@ -211,8 +190,7 @@ TEST(KvrlibPalette, UpdateLeavesOtherPicturesAlone)
 }
 
 // Only the 16 colours change: not the palette's header, not the reserved bytes.
-TEST(KvrlibPalette, UpdateRewritesTheSixteenColours)
-{
+TEST(KvrlibPalette, UpdateRewritesTheSixteenColours) {
     Buffers b;
     const HPALETTE made = KVRLIBMAKEPALETTE(HDC(), msxPalette, 8, 5, 512, 424, b.log(), b.bmi());
     b.bmi()->bmiColors[2].rgbReserved = 0x77;

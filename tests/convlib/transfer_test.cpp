@@ -14,29 +14,24 @@ using kvrtest::Vram;
 // A display DC and a bitmap of the picture's size, as the conversion run has them.
 class KvrlibTransfer : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         dc_ = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
         ASSERT_TRUE(dc_);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         SelectPalette(dc_, (HPALETTE)GetStockObject(DEFAULT_PALETTE), FALSE);
-        for (HGDIOBJ object : objects_)
-            DeleteObject(object);
+        for (HGDIOBJ object : objects_) DeleteObject(object);
         DeleteDC(dc_);
     }
 
-    HBITMAP newBitmap(UINT width, UINT height)
-    {
+    HBITMAP newBitmap(UINT width, UINT height) {
         const HBITMAP bitmap = CreateCompatibleBitmap(dc_, (INT)width, (INT)height);
         objects_.push_back(bitmap);
         return bitmap;
     }
 
     // The bitmap's pixels as 0xRRGGBB, bottom row first like the DIB.
-    std::vector<uint32_t> pixels(HBITMAP bitmap, UINT width, UINT height)
-    {
+    std::vector<uint32_t> pixels(HBITMAP bitmap, UINT width, UINT height) {
         BITMAPINFO info{};
         info.bmiHeader = {40, (LONG)width, (LONG)height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
         const size_t rowBytes = (width * 3 + 3) / 4 * 4;
@@ -53,18 +48,16 @@ protected:
 
     // Runs the whole call sequence into bitmap; stops before the last call
     // when asked. Returns the DIB bits and fills the caller's palette buffers.
-    std::vector<BYTE> convert(const BYTE* vram, const WORD* palette, UINT width, UINT height,
-                              INT screen, INT conv, HBITMAP bitmap, bool withLastCall = true)
-    {
+    std::vector<BYTE> convert(const BYTE* vram, const WORD* palette, UINT width, UINT height, INT screen, INT conv,
+                              HBITMAP bitmap, bool withLastCall = true) {
         hPalette_ = KVRLIBMAKEPALETTE(dc_, palette, conv, screen, width, height, log(), bmi());
-        if (hPalette_)
-            objects_.push_back(hPalette_);
+        if (hPalette_) objects_.push_back(hPalette_);
         std::vector<BYTE> bits(kvrtest::dibBytes(width, height, screen, conv));
         const UINT calls = KVRLIBGETCONVCALLS(width, height, conv, screen) - (withLastCall ? 0 : 1);
         DWORD state = 0;
         for (UINT c = 0; c < calls; ++c)
-            state = KVRLIBCONVDIB(dc_, vram, bmi(), bits.data(), palette, width, height, screen,
-                                  conv, c, state, bitmap, hPalette_);
+            state = KVRLIBCONVDIB(dc_, vram, bmi(), bits.data(), palette, width, height, screen, conv, c, state, bitmap,
+                                  hPalette_);
         return bits;
     }
 
@@ -79,17 +72,14 @@ protected:
     std::vector<BYTE> logBytes_ = std::vector<BYTE>(4 + 1024);
 };
 
-Vram stripes()
-{
+Vram stripes() {
     Vram vram;
-    for (int a = 0; a < 212 * 256; ++a)
-        vram.bytes[a] = (BYTE)(a / 3 + a / 256 * 7);
+    for (int a = 0; a < 212 * 256; ++a) vram.bytes[a] = (BYTE)(a / 3 + a / 256 * 7);
     return vram;
 }
 
 // Sixteen-colour mode: the caller's 4-bit header with the fixed colours.
-TEST_F(KvrlibTransfer, SixteenColourBitsReachTheBitmapInTheLastCall)
-{
+TEST_F(KvrlibTransfer, SixteenColourBitsReachTheBitmapInTheLastCall) {
     const Vram vram = stripes();
     for (INT screen : {5, 7, 8, 12}) {
         SCOPED_TRACE(screen);
@@ -98,8 +88,7 @@ TEST_F(KvrlibTransfer, SixteenColourBitsReachTheBitmapInTheLastCall)
         const std::vector<uint32_t> before = pixels(bitmap, width, height);
         convert(vram.bytes.data(), msxPalette, width, height, screen, 4, bitmap, false);
         EXPECT_EQ(pixels(bitmap, width, height), before) << "nothing before the last call";
-        const std::vector<BYTE> bits =
-            convert(vram.bytes.data(), msxPalette, width, height, screen, 4, bitmap);
+        const std::vector<BYTE> bits = convert(vram.bytes.data(), msxPalette, width, height, screen, 4, bitmap);
         const std::vector<uint32_t> shown = pixels(bitmap, width, height);
         for (size_t i = 0; i < shown.size(); ++i) {
             const int index = i % 2 ? bits[i / 2] & 15 : bits[i / 2] >> 4;
@@ -110,8 +99,7 @@ TEST_F(KvrlibTransfer, SixteenColourBitsReachTheBitmapInTheLastCall)
 }
 
 // 256-colour mode: palette indices through the palette the library made.
-TEST_F(KvrlibTransfer, PaletteIndicesReachTheBitmapInTheLastCall)
-{
+TEST_F(KvrlibTransfer, PaletteIndicesReachTheBitmapInTheLastCall) {
     const Vram vram = stripes();
     for (INT screen : {5, 6, 8, 12}) {
         SCOPED_TRACE(screen);
@@ -120,8 +108,7 @@ TEST_F(KvrlibTransfer, PaletteIndicesReachTheBitmapInTheLastCall)
         const std::vector<uint32_t> before = pixels(bitmap, width, height);
         convert(vram.bytes.data(), msxPalette, width, height, screen, 8, bitmap, false);
         EXPECT_EQ(pixels(bitmap, width, height), before) << "nothing before the last call";
-        const std::vector<BYTE> bits =
-            convert(vram.bytes.data(), msxPalette, width, height, screen, 8, bitmap);
+        const std::vector<BYTE> bits = convert(vram.bytes.data(), msxPalette, width, height, screen, 8, bitmap);
         const bool fourBits = screen < 8;
         const std::vector<uint32_t> shown = pixels(bitmap, width, height);
         for (size_t i = 0; i < shown.size(); ++i) {
@@ -131,8 +118,7 @@ TEST_F(KvrlibTransfer, PaletteIndicesReachTheBitmapInTheLastCall)
     }
 }
 
-TEST_F(KvrlibTransfer, MadePalettesHoldTheEntries)
-{
+TEST_F(KvrlibTransfer, MadePalettesHoldTheEntries) {
     struct Case {
         INT screen;
         UINT entries;
@@ -144,13 +130,11 @@ TEST_F(KvrlibTransfer, MadePalettesHoldTheEntries)
         objects_.push_back(made);
         std::vector<PALETTEENTRY> entries(256);
         ASSERT_EQ(GetPaletteEntries(made, 0, 256, entries.data()), c.entries);
-        for (UINT i = 0; i < c.entries; ++i)
-            EXPECT_EQ(std::memcmp(&entries[i], &log()->palPalEntry[i], 4), 0) << i;
+        for (UINT i = 0; i < c.entries; ++i) EXPECT_EQ(std::memcmp(&entries[i], &log()->palPalEntry[i], 4), 0) << i;
     }
 }
 
-TEST_F(KvrlibTransfer, UpdateRewritesThePaletteObject)
-{
+TEST_F(KvrlibTransfer, UpdateRewritesThePaletteObject) {
     const HPALETTE made = KVRLIBMAKEPALETTE(dc_, msxPalette, 8, 5, 512, 424, log(), bmi());
     ASSERT_TRUE(made);
     objects_.push_back(made);
@@ -168,8 +152,7 @@ TEST_F(KvrlibTransfer, UpdateRewritesThePaletteObject)
 
 // The pattern brush paints the swatch block's cell: pattern row i counted
 // from the bottom, so the top row of an 8 x 8 area is the odd row 7.
-TEST_F(KvrlibTransfer, SwatchBrushPaintsTheCell)
-{
+TEST_F(KvrlibTransfer, SwatchBrushPaintsTheCell) {
     const HGLOBAL block = GlobalAlloc(GHND, 136);
     ASSERT_TRUE(block);
     struct Case {

@@ -84,15 +84,15 @@ TEST_P(BmpExportSizes, FileIsHeaderInfoAndRows) {
     for (size_t at : {30, 34, 38, 42, 46, 50}) EXPECT_EQ(dword(header, at), 0u) << "offset " << at;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Dialogs, BmpExportSizes,
-    ::testing::Values(
-        SizeCase{"Sixteen512", "ModeOfConversion=4\n", false, 512, 424, 4, 118, 108662},
-        SizeCase{"Screen8At512", "", true, 512, 424, 8, 1078, 218166},
-        SizeCase{"Smallest", "WidthOfDIB=256pixels\nHeightOfDIB=212pixels\n", false, 256, 212, 4, 118, 27254},
-        SizeCase{"Largest", "WidthOfDIB=2048pixels\nHeightOfDIB=1280pixels\n", true, 2048, 1280, 8, 1078,
-                 2622518}),
-    caseName);
+INSTANTIATE_TEST_SUITE_P(Dialogs, BmpExportSizes,
+                         ::testing::Values(SizeCase{"Sixteen512", "ModeOfConversion=4\n", false, 512, 424, 4, 118,
+                                                    108662},
+                                           SizeCase{"Screen8At512", "", true, 512, 424, 8, 1078, 218166},
+                                           SizeCase{"Smallest", "WidthOfDIB=256pixels\nHeightOfDIB=212pixels\n", false,
+                                                    256, 212, 4, 118, 27254},
+                                           SizeCase{"Largest", "WidthOfDIB=2048pixels\nHeightOfDIB=1280pixels\n", true,
+                                                    2048, 1280, 8, 1078, 2622518}),
+                         caseName);
 
 // A SCREEN 5 picture in 256-colour mode is a 4-bit file with the picture's own colours.
 TEST_F(BmpExport, PictureColoursInTheColourTable) {
@@ -208,16 +208,16 @@ TEST_P(BmpExportFailure, LeavesNoTrace) {
     w16auto::autoAnswerMessageBoxes(IDOK);
     FailureArmed armed(c.failure);
     runAndClose(picture, {
-        [&] {
-            armed.arm();
-            w16auto::key(VK_F12);
-        },
-        [] {
-            retype("OUT.BMP");
-            w16auto::key(VK_RETURN);
-        },
-        [&] { armed.disarm(); },
-    });
+                             [&] {
+                                 armed.arm();
+                                 w16auto::key(VK_F12);
+                             },
+                             [] {
+                                 retype("OUT.BMP");
+                                 w16auto::key(VK_RETURN);
+                             },
+                             [&] { armed.disarm(); },
+                         });
     armed.disarm();
     w16auto::autoAnswerMessageBoxes(0);
     // With an existing file: the overwrite question, then the failure.

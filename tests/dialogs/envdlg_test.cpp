@@ -11,12 +11,24 @@ using namespace dlgtest;
 
 namespace {
 
-const char* environmentCaption() { return SJ("動作環境の設定"); }
-HWND environmentDialog() { return dialogWindow(environmentCaption()); }
-void openEnvironmentDialog() { menu('O', 'E'); }
-const char* versionCaption() { return SJ("Kelvaroのバージョン情報"); }
-HWND versionDialog() { return dialogWindow(versionCaption()); }
-void openVersionDialog() { menu('H', 'A'); }
+const char* environmentCaption() {
+    return SJ("動作環境の設定");
+}
+HWND environmentDialog() {
+    return dialogWindow(environmentCaption());
+}
+void openEnvironmentDialog() {
+    menu('O', 'E');
+}
+const char* versionCaption() {
+    return SJ("Kelvaroのバージョン情報");
+}
+HWND versionDialog() {
+    return dialogWindow(versionCaption());
+}
+void openVersionDialog() {
+    menu('H', 'A');
+}
 
 int checkedMode(HWND dialog) {
     for (int id : {IDC_MODEAUTO, IDC_MODE16, IDC_MODE256}) {
@@ -44,7 +56,7 @@ struct ModeCase {
     const char* name;
     const char* setting;  // ModeOfConversion in the settings file
     int checkedOnOpening;
-    int clicked;          // 0: no click
+    int clicked;  // 0: no click
     bool ok;
     int settingAfter;
     int convModeAfter;
@@ -60,27 +72,27 @@ TEST_P(EnvironmentModes, ChoiceSettingAndConversion) {
     writeScreen5(picture);
     HBITMAP before = 0;
     runAndClose(picture, {
-        [&] {
-            before = vs.hBitmap;
-            openEnvironmentDialog();
-        },
-        [&] {
-            ASSERT_TRUE(environmentDialog());
-            EXPECT_EQ(checkedMode(environmentDialog()), c.checkedOnOpening);
-            if (c.clicked) clickControl(environmentDialog(), c.clicked);
-        },
-        [&] {
-            if (c.clicked) {
-                EXPECT_EQ(checkedMode(environmentDialog()), c.clicked);
-            }
-            w16auto::key(c.ok ? VK_RETURN : VK_ESCAPE);
-        },
-        [&] {
-            EXPECT_EQ(vs.modeSetting, c.settingAfter);
-            EXPECT_EQ(vs.convMode, c.convModeAfter);
-            EXPECT_EQ(vs.hBitmap != before, c.convertedAgain);
-        },
-    });
+                             [&] {
+                                 before = vs.hBitmap;
+                                 openEnvironmentDialog();
+                             },
+                             [&] {
+                                 ASSERT_TRUE(environmentDialog());
+                                 EXPECT_EQ(checkedMode(environmentDialog()), c.checkedOnOpening);
+                                 if (c.clicked) clickControl(environmentDialog(), c.clicked);
+                             },
+                             [&] {
+                                 if (c.clicked) {
+                                     EXPECT_EQ(checkedMode(environmentDialog()), c.clicked);
+                                 }
+                                 w16auto::key(c.ok ? VK_RETURN : VK_ESCAPE);
+                             },
+                             [&] {
+                                 EXPECT_EQ(vs.modeSetting, c.settingAfter);
+                                 EXPECT_EQ(vs.convMode, c.convModeAfter);
+                                 EXPECT_EQ(vs.hBitmap != before, c.convertedAgain);
+                             },
+                         });
     EXPECT_EQ(settingValue("ModeOfConversion"), std::to_string(c.settingAfter));
 }
 
@@ -96,15 +108,16 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Environment, ColourCountAndCentredDialog) {
     if (W16DisplayBits() != 24) GTEST_SKIP() << "for the 24-bit display";
     runAndClose("", {
-        [] { openEnvironmentDialog(); },
-        [] {
-            ASSERT_TRUE(environmentDialog());
-            EXPECT_EQ(controlText(environmentDialog(), IDC_COLOURS), std::string("16777216") + SJ("色"));
-            expectCentred(environmentDialog());
-            w16auto::closeWindow(environmentDialog());  // the system menu's Close: Cancel
-        },
-        [] { EXPECT_FALSE(environmentDialog()); },
-    });
+                        [] { openEnvironmentDialog(); },
+                        [] {
+                            ASSERT_TRUE(environmentDialog());
+                            EXPECT_EQ(controlText(environmentDialog(), IDC_COLOURS),
+                                      std::string("16777216") + SJ("色"));
+                            expectCentred(environmentDialog());
+                            w16auto::closeWindow(environmentDialog());  // the system menu's Close: Cancel
+                        },
+                        [] { EXPECT_FALSE(environmentDialog()); },
+                    });
 }
 
 // Run with W16_DISPLAY_BITS=4 or 8 (see CMakeLists.txt): the count follows the
@@ -115,13 +128,13 @@ TEST_F(Environment, ColourCountFollowsTheDisplay) {
     std::string shown;
     int convMode = 0;
     runAndClose("", {
-        [] { openEnvironmentDialog(); },
-        [&] {
-            shown = controlText(environmentDialog(), IDC_COLOURS);
-            convMode = vs.convMode;
-            w16auto::key(VK_ESCAPE);
-        },
-    });
+                        [] { openEnvironmentDialog(); },
+                        [&] {
+                            shown = controlText(environmentDialog(), IDC_COLOURS);
+                            convMode = vs.convMode;
+                            w16auto::key(VK_ESCAPE);
+                        },
+                    });
     bool eight = std::string(bits) == "8";
     EXPECT_EQ(shown, std::string(eight ? "256" : "16") + SJ("色"));
     EXPECT_EQ(convMode, eight ? 8 : 4);
@@ -132,34 +145,34 @@ TEST_F(Environment, ColourCountFollowsTheDisplay) {
 TEST_F(Environment, DeepDisplayShowsTwentyFourBitsOfColours) {
     std::string shown;
     runAndClose("", {
-        [] {
-            faults().displayBitsPixel = 32;
-            openEnvironmentDialog();
-        },
-        [&] {
-            faults().displayBitsPixel = 0;
-            shown = controlText(environmentDialog(), IDC_COLOURS);
-            w16auto::key(VK_ESCAPE);
-        },
-    });
+                        [] {
+                            faults().displayBitsPixel = 32;
+                            openEnvironmentDialog();
+                        },
+                        [&] {
+                            faults().displayBitsPixel = 0;
+                            shown = controlText(environmentDialog(), IDC_COLOURS);
+                            w16auto::key(VK_ESCAPE);
+                        },
+                    });
     EXPECT_EQ(shown, std::string("16777216") + SJ("色"));
 }
 
 TEST_F(Environment, VersionDialogShowsVersionsAndMemory) {
     std::string library, memory, program;
     runAndClose("", {
-        [] { openVersionDialog(); },
-        [&] {
-            HWND d = versionDialog();
-            ASSERT_TRUE(d);
-            library = controlText(d, IDC_LIBRARYVERSION);
-            memory = controlText(d, IDC_MEMORY);
-            program = controlText(d, IDC_PROGRAMVERSION);
-            expectCentred(d);
-            w16auto::closeWindow(d);
-        },
-        [] { EXPECT_FALSE(versionDialog()); },
-    });
+                        [] { openVersionDialog(); },
+                        [&] {
+                            HWND d = versionDialog();
+                            ASSERT_TRUE(d);
+                            library = controlText(d, IDC_LIBRARYVERSION);
+                            memory = controlText(d, IDC_MEMORY);
+                            program = controlText(d, IDC_PROGRAMVERSION);
+                            expectCentred(d);
+                            w16auto::closeWindow(d);
+                        },
+                        [] { EXPECT_FALSE(versionDialog()); },
+                    });
     EXPECT_EQ(library, "Ver.1.00");
     EXPECT_EQ(program, "Kelvaro  Ver.2.00  for Windows");
     EXPECT_TRUE(std::regex_match(memory, std::regex("[0-9]+ KB"))) << memory;

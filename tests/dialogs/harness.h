@@ -20,11 +20,11 @@ protected:
 };
 
 // ---- Steps and what they read ------------------------------------------------------------
-HWND dialogWindow(const char* captionCp932);   // the open dialog with that caption
+HWND dialogWindow(const char* captionCp932);  // the open dialog with that caption
 HWND control(HWND dialog, int id);
-std::string text(HWND hwnd);                   // CP932
+std::string text(HWND hwnd);  // CP932
 std::string controlText(HWND dialog, int id);
-std::vector<std::string> listItems(HWND dialog, int id);   // list box or combo box list
+std::vector<std::string> listItems(HWND dialog, int id);  // list box or combo box list
 bool enabled(HWND dialog, int id);
 // Replaces the text of the focused edit field by typing (UTF-8).
 void retype(const char* utf8);

@@ -28,16 +28,18 @@ void menuByKeys(char popup, char item) {
 
 struct KeyTextCase {
     const char* name;
-    std::function<void()> open;     // opens the dialog
-    std::function<void()> inside;   // then, in the dialog
+    std::function<void()> open;    // opens the dialog
+    std::function<void()> inside;  // then, in the dialog
     const char* caption;
     int field;
-    const char* expected;           // the field's text afterwards
+    const char* expected;  // the field's text afterwards
 };
 PRINT_CASE_BY_NAME(KeyTextCase)
 
 void nothing() {}
-void saveByAccelerator() { w16auto::key(VK_F12); }
+void saveByAccelerator() {
+    w16auto::key(VK_F12);
+}
 
 class KeyText : public DialogTest, public ::testing::WithParamInterface<KeyTextCase> {};
 
@@ -46,37 +48,36 @@ TEST_P(KeyText, LeavesTheFieldAsTheDialogSetIt) {
     std::string picture = work + "/PIC.SC5";
     writeScreen5(picture);
     runAndClose(picture, {
-        [&] { c.open(); },
-        [&] {
-            ASSERT_TRUE(dialogWindow(c.caption));
-            c.inside();
-        },
-        [&] {
-            HWND d = dialogWindow(c.caption);
-            ASSERT_TRUE(d);
-            EXPECT_EQ(controlText(d, c.field), c.expected);
-            w16auto::key(VK_ESCAPE);
-        },
-    });
+                             [&] { c.open(); },
+                             [&] {
+                                 ASSERT_TRUE(dialogWindow(c.caption));
+                                 c.inside();
+                             },
+                             [&] {
+                                 HWND d = dialogWindow(c.caption);
+                                 ASSERT_TRUE(d);
+                                 EXPECT_EQ(controlText(d, c.field), c.expected);
+                                 w16auto::key(VK_ESCAPE);
+                             },
+                         });
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Dialogs, KeyText,
-    ::testing::Values(
-        KeyTextCase{"SaveFromTheMenu", [] { menuByKeys('F', 'S'); }, nothing, SJ("BMPファイルの保存"), IDC_FILENAME,
-                    "PIC.BMP"},
-        KeyTextCase{"OpenFromTheMenu", [] { menuByKeys('F', 'O'); }, nothing, SJ("MSXの画像ファイルを開く"),
-                    IDC_FILENAME, "*.SC?"},
-        KeyTextCase{"SizeFromTheMenu", [] { menuByKeys('O', 'S'); }, nothing, SJ("ビットマップの大きさ"), IDC_WIDTH,
-                    "512"},
-        // The label's mnemonic moves to the name field and selects it all.
-        KeyTextCase{"NameMnemonic", saveByAccelerator, [] { typeKey('N', kAlt); }, SJ("BMPファイルの保存"),
-                    IDC_FILENAME, "PIC.BMP"},
-        KeyTextCase{"HeightMnemonic", [] { menuByKeys('O', 'S'); }, [] { typeKey('H', kAlt); },
-                    SJ("ビットマップの大きさ"), IDC_HEIGHT, "424"},
-        // Text typed without a key taking it still arrives.
-        KeyTextCase{"TypedNameStays", saveByAccelerator, [] { retype("ab"); }, SJ("BMPファイルの保存"), IDC_FILENAME,
-                    "ab"}),
+    ::testing::Values(KeyTextCase{"SaveFromTheMenu", [] { menuByKeys('F', 'S'); }, nothing, SJ("BMPファイルの保存"),
+                                  IDC_FILENAME, "PIC.BMP"},
+                      KeyTextCase{"OpenFromTheMenu", [] { menuByKeys('F', 'O'); }, nothing,
+                                  SJ("MSXの画像ファイルを開く"), IDC_FILENAME, "*.SC?"},
+                      KeyTextCase{"SizeFromTheMenu", [] { menuByKeys('O', 'S'); }, nothing, SJ("ビットマップの大きさ"),
+                                  IDC_WIDTH, "512"},
+                      // The label's mnemonic moves to the name field and selects it all.
+                      KeyTextCase{"NameMnemonic", saveByAccelerator, [] { typeKey('N', kAlt); },
+                                  SJ("BMPファイルの保存"), IDC_FILENAME, "PIC.BMP"},
+                      KeyTextCase{"HeightMnemonic", [] { menuByKeys('O', 'S'); }, [] { typeKey('H', kAlt); },
+                                  SJ("ビットマップの大きさ"), IDC_HEIGHT, "424"},
+                      // Text typed without a key taking it still arrives.
+                      KeyTextCase{"TypedNameStays", saveByAccelerator, [] { retype("ab"); }, SJ("BMPファイルの保存"),
+                                  IDC_FILENAME, "ab"}),
     [](const ::testing::TestParamInfo<KeyTextCase>& info) { return std::string(info.param.name); });
 
 // The whole road: Alt+F, S and Enter save under the proposed name.
@@ -84,12 +85,12 @@ TEST_F(DialogTest, SaveFromTheMenuWritesTheProposedName) {
     std::string picture = work + "/PIC.SC5";
     writeScreen5(picture);
     runAndClose(picture, {
-        [] { menuByKeys('F', 'S'); },
-        [] {
-            ASSERT_TRUE(dialogWindow(SJ("BMPファイルの保存")));
-            w16auto::key(VK_RETURN);
-        },
-    });
+                             [] { menuByKeys('F', 'S'); },
+                             [] {
+                                 ASSERT_TRUE(dialogWindow(SJ("BMPファイルの保存")));
+                                 w16auto::key(VK_RETURN);
+                             },
+                         });
     EXPECT_TRUE(fs::exists(work + "/PIC.BMP"));
     EXPECT_FALSE(fs::exists(work + "/s.BMP") || fs::exists(work + "/S.BMP"));
 }

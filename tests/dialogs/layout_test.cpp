@@ -28,17 +28,17 @@ protected:
         writeScreen5(work + "/COLOURS.SC5", {100, 7, 56, 448, 63, 511, 73, 146, 219, 292, 365, 438, 1, 8, 64, 100});
     }
     // Opens a dialog by menu and snapshots it as it opens.
-    void snapshot(const std::string& picture, std::function<void()> open, const char* caption,
-                  const std::string& name, std::vector<int> varying = {}) {
+    void snapshot(const std::string& picture, std::function<void()> open, const char* caption, const std::string& name,
+                  std::vector<int> varying = {}) {
         runAndClose(picture.empty() ? "" : work + "/" + picture, {
-            open,
-            [&] {
-                HWND dialog = dialogWindow(caption);
-                ASSERT_TRUE(dialog) << name;
-                expectSnapshot(dialog, name, varying);
-                w16auto::key(VK_ESCAPE);
-            },
-        });
+                                                                     open,
+                                                                     [&] {
+                                                                         HWND dialog = dialogWindow(caption);
+                                                                         ASSERT_TRUE(dialog) << name;
+                                                                         expectSnapshot(dialog, name, varying);
+                                                                         w16auto::key(VK_ESCAPE);
+                                                                     },
+                                                                 });
     }
 };
 
@@ -51,20 +51,24 @@ TEST_F(Snapshot, SaveDialog) {
 }
 
 TEST_F(Snapshot, SizeDialog) {
-    snapshot("", [] { menu('O', 'S'); }, SJ("ビットマップの大きさ"), "size");
+    snapshot(
+        "", [] { menu('O', 'S'); }, SJ("ビットマップの大きさ"), "size");
 }
 
 TEST_F(Snapshot, PaletteDialog) {
-    snapshot("COLOURS.SC5", [] { menu('O', 'P'); }, SJ("パレットの変更"), "palette");
+    snapshot(
+        "COLOURS.SC5", [] { menu('O', 'P'); }, SJ("パレットの変更"), "palette");
 }
 
 TEST_F(Snapshot, PaletteDialogSixteenColours) {
     writeSettings("ModeOfConversion=4\n");
-    snapshot("COLOURS.SC5", [] { menu('O', 'P'); }, SJ("パレットの変更"), "palette-16");
+    snapshot(
+        "COLOURS.SC5", [] { menu('O', 'P'); }, SJ("パレットの変更"), "palette-16");
 }
 
 TEST_F(Snapshot, EnvironmentDialog) {
-    snapshot("", [] { menu('O', 'E'); }, SJ("動作環境の設定"), "environment");
+    snapshot(
+        "", [] { menu('O', 'E'); }, SJ("動作環境の設定"), "environment");
 }
 
 TEST_F(Snapshot, VersionDialog) {
@@ -94,15 +98,15 @@ TEST_P(DialogPlace, StandsWhereTheTemplateSays) {
     RECT placed = {};
     POINT origin = {0, 0};
     runAndClose(picture, {
-        c.open,
-        [&] {
-            HWND dialog = dialogWindow(c.caption);
-            ASSERT_TRUE(dialog);
-            GetWindowRect(dialog, &placed);
-            ClientToScreen(vs.hwndMain, &origin);
-            w16auto::key(VK_ESCAPE);
-        },
-    });
+                             c.open,
+                             [&] {
+                                 HWND dialog = dialogWindow(c.caption);
+                                 ASSERT_TRUE(dialog);
+                                 GetWindowRect(dialog, &placed);
+                                 ClientToScreen(vs.hwndMain, &origin);
+                                 w16auto::key(VK_ESCAPE);
+                             },
+                         });
     EXPECT_EQ(placed.left - origin.x, 2 * c.x);
     EXPECT_EQ(placed.top - origin.y, 2 * c.y);
 }
@@ -157,16 +161,23 @@ TEST_P(DialogTabOrder, FollowsTheTemplate) {
 
 INSTANTIATE_TEST_SUITE_P(
     Dialogs, DialogTabOrder,
-    ::testing::Values(
-        TabCase{"Open", [] { w16auto::key(VK_F12, kCtrl); }, SJ("MSXの画像ファイルを開く"),
-                {IDC_FILENAME, IDC_FILETYPE, IDC_DIRLIST, IDOK, IDCANCEL}},
-        TabCase{"Save", [] { w16auto::key(VK_F12); }, SJ("BMPファイルの保存"),
-                {IDC_FILENAME, IDC_DIRLIST, IDOK, IDCANCEL}},
-        TabCase{"Size", [] { menu('O', 'S'); }, SJ("ビットマップの大きさ"),
-                {IDC_WIDTH, IDC_HEIGHT, IDOK, IDCANCEL, IDC_STANDARD, IDC_HALF, IDC_DOUBLE}},
-        TabCase{"Palette", [] { menu('O', 'P'); }, SJ("パレットの変更"),
-                {IDC_RED, IDC_GREEN, IDC_BLUE, IDC_SWATCH0, IDOK, IDCANCEL, IDC_STANDARD}},
-        TabCase{"Environment", [] { menu('O', 'E'); }, SJ("動作環境の設定"), {IDOK, IDCANCEL}}),
+    ::testing::Values(TabCase{"Open",
+                              [] { w16auto::key(VK_F12, kCtrl); },
+                              SJ("MSXの画像ファイルを開く"),
+                              {IDC_FILENAME, IDC_FILETYPE, IDC_DIRLIST, IDOK, IDCANCEL}},
+                      TabCase{"Save",
+                              [] { w16auto::key(VK_F12); },
+                              SJ("BMPファイルの保存"),
+                              {IDC_FILENAME, IDC_DIRLIST, IDOK, IDCANCEL}},
+                      TabCase{"Size",
+                              [] { menu('O', 'S'); },
+                              SJ("ビットマップの大きさ"),
+                              {IDC_WIDTH, IDC_HEIGHT, IDOK, IDCANCEL, IDC_STANDARD, IDC_HALF, IDC_DOUBLE}},
+                      TabCase{"Palette",
+                              [] { menu('O', 'P'); },
+                              SJ("パレットの変更"),
+                              {IDC_RED, IDC_GREEN, IDC_BLUE, IDC_SWATCH0, IDOK, IDCANCEL, IDC_STANDARD}},
+                      TabCase{"Environment", [] { menu('O', 'E'); }, SJ("動作環境の設定"), {IDOK, IDCANCEL}}),
     caseName);
 
 }  // namespace

@@ -11,12 +11,22 @@ using namespace dlgtest;
 
 namespace {
 
-const char* paletteCaption() { return SJ("パレットの変更"); }
-HWND paletteDialog() { return dialogWindow(paletteCaption()); }
-void openPaletteDialog() { menu('O', 'P'); }
-int bar(int id) { return GetScrollPos(control(paletteDialog(), id), SB_CTL); }
+const char* paletteCaption() {
+    return SJ("パレットの変更");
+}
+HWND paletteDialog() {
+    return dialogWindow(paletteCaption());
+}
+void openPaletteDialog() {
+    menu('O', 'P');
+}
+int bar(int id) {
+    return GetScrollPos(control(paletteDialog(), id), SB_CTL);
+}
 
-WORD colour(int green, int red, int blue) { return (WORD)(green * 64 + red * 8 + blue); }
+WORD colour(int green, int red, int blue) {
+    return (WORD)(green * 64 + red * 8 + blue);
+}
 
 // A palette of distinct colours; colour 0 is (green 5, red 3, blue 1).
 const std::vector<uint16_t> kPalette = {colour(5, 3, 1), colour(0, 0, 7), colour(0, 7, 0), colour(7, 0, 0),
@@ -60,17 +70,18 @@ void expectShows(HWND hwnd, WORD word, const RECT& area) {
 TEST_F(PaletteDialog, OpensOnSwatchZeroWithItsLevels) {
     start();
     runAndClose(picture, {
-        [] { openPaletteDialog(); },
-        [] {
-            ASSERT_TRUE(paletteDialog());
-            EXPECT_EQ(vs.selectedSwatch, 0);
-            EXPECT_EQ(bar(IDC_RED), 3);
-            EXPECT_EQ(bar(IDC_GREEN), 5);
-            EXPECT_EQ(bar(IDC_BLUE), 1);
-            for (int i = 0; i < 16; i++) EXPECT_TRUE(enabled(paletteDialog(), IDC_SWATCH0 + i)) << i;
-            w16auto::key(VK_ESCAPE);
-        },
-    });
+                             [] { openPaletteDialog(); },
+                             [] {
+                                 ASSERT_TRUE(paletteDialog());
+                                 EXPECT_EQ(vs.selectedSwatch, 0);
+                                 EXPECT_EQ(bar(IDC_RED), 3);
+                                 EXPECT_EQ(bar(IDC_GREEN), 5);
+                                 EXPECT_EQ(bar(IDC_BLUE), 1);
+                                 for (int i = 0; i < 16; i++)
+                                     EXPECT_TRUE(enabled(paletteDialog(), IDC_SWATCH0 + i)) << i;
+                                 w16auto::key(VK_ESCAPE);
+                             },
+                         });
 }
 
 // Changing green on colour 5 touches bits 8-6 only; the bars follow the
@@ -78,69 +89,69 @@ TEST_F(PaletteDialog, OpensOnSwatchZeroWithItsLevels) {
 TEST_F(PaletteDialog, GreenOfColourFiveThenCancel) {
     start();
     runAndClose(picture, {
-        [] { openPaletteDialog(); },
-        [] { clickControl(paletteDialog(), IDC_SWATCH0 + 5); },
-        [] {
-            EXPECT_EQ(vs.selectedSwatch, 5);
-            EXPECT_EQ(bar(IDC_GREEN), 2);
-            EXPECT_EQ(bar(IDC_RED), 3);
-            clickArrow(IDC_GREEN, +1);
-        },
-        [] {
-            EXPECT_EQ(vs.paletteEdit[5], colour(3, 3, 4));
-            EXPECT_EQ(bar(IDC_GREEN), 3);
-            for (int i = 0; i < 16; i++) {
-                if (i != 5) {
-                    EXPECT_EQ(vs.paletteEdit[i], kPalette[i]) << i;
-                }
-            }
-            w16auto::key(VK_ESCAPE);
-        },
-        [] { EXPECT_EQ(vs.palette[5], kPalette[5]); },
-    });
+                             [] { openPaletteDialog(); },
+                             [] { clickControl(paletteDialog(), IDC_SWATCH0 + 5); },
+                             [] {
+                                 EXPECT_EQ(vs.selectedSwatch, 5);
+                                 EXPECT_EQ(bar(IDC_GREEN), 2);
+                                 EXPECT_EQ(bar(IDC_RED), 3);
+                                 clickArrow(IDC_GREEN, +1);
+                             },
+                             [] {
+                                 EXPECT_EQ(vs.paletteEdit[5], colour(3, 3, 4));
+                                 EXPECT_EQ(bar(IDC_GREEN), 3);
+                                 for (int i = 0; i < 16; i++) {
+                                     if (i != 5) {
+                                         EXPECT_EQ(vs.paletteEdit[i], kPalette[i]) << i;
+                                     }
+                                 }
+                                 w16auto::key(VK_ESCAPE);
+                             },
+                             [] { EXPECT_EQ(vs.palette[5], kPalette[5]); },
+                         });
 }
 
 // The level stays inside 0-7 at both ends, and the thumb's track moves it.
 TEST_F(PaletteDialog, LevelsStayInsideTheirRange) {
     start();
     runAndClose(picture, {
-        [] { openPaletteDialog(); },
-        [] { clickControl(paletteDialog(), IDC_SWATCH0 + 2); },  // red 7, green 0, blue 0
-        [] {
-            clickArrow(IDC_GREEN, -1);
-            clickArrow(IDC_RED, +1);
-        },
-        [] {
-            EXPECT_EQ(vs.paletteEdit[2], colour(0, 7, 0));
-            scrollBar(paletteDialog(), IDC_BLUE, SB_THUMBTRACK, 7);
-        },
-        [] {
-            EXPECT_EQ(vs.paletteEdit[2], colour(0, 7, 7));
-            EXPECT_EQ(bar(IDC_BLUE), 7);
-            scrollBar(paletteDialog(), IDC_RED, SB_TOP);
-            scrollBar(paletteDialog(), IDC_GREEN, SB_BOTTOM);
-        },
-        [] {
-            EXPECT_EQ(vs.paletteEdit[2], colour(7, 0, 7));
-            w16auto::key(VK_ESCAPE);
-        },
-    });
+                             [] { openPaletteDialog(); },
+                             [] { clickControl(paletteDialog(), IDC_SWATCH0 + 2); },  // red 7, green 0, blue 0
+                             [] {
+                                 clickArrow(IDC_GREEN, -1);
+                                 clickArrow(IDC_RED, +1);
+                             },
+                             [] {
+                                 EXPECT_EQ(vs.paletteEdit[2], colour(0, 7, 0));
+                                 scrollBar(paletteDialog(), IDC_BLUE, SB_THUMBTRACK, 7);
+                             },
+                             [] {
+                                 EXPECT_EQ(vs.paletteEdit[2], colour(0, 7, 7));
+                                 EXPECT_EQ(bar(IDC_BLUE), 7);
+                                 scrollBar(paletteDialog(), IDC_RED, SB_TOP);
+                                 scrollBar(paletteDialog(), IDC_GREEN, SB_BOTTOM);
+                             },
+                             [] {
+                                 EXPECT_EQ(vs.paletteEdit[2], colour(7, 0, 7));
+                                 w16auto::key(VK_ESCAPE);
+                             },
+                         });
 }
 
 TEST_F(PaletteDialog, StandardThenCancelKeepsThePalette) {
     start();
     runAndClose(picture, {
-        [] { openPaletteDialog(); },
-        [] { clickControl(paletteDialog(), IDC_STANDARD); },
-        [] {
-            EXPECT_EQ(std::memcmp(vs.paletteEdit, defaultPalette, sizeof vs.paletteEdit), 0);
-            EXPECT_EQ(bar(IDC_RED), 0);  // default colour 0 is black
-            w16auto::key(VK_ESCAPE);
-        },
-        [] {
-            for (int i = 0; i < 16; i++) EXPECT_EQ(vs.palette[i], kPalette[i]) << i;
-        },
-    });
+                             [] { openPaletteDialog(); },
+                             [] { clickControl(paletteDialog(), IDC_STANDARD); },
+                             [] {
+                                 EXPECT_EQ(std::memcmp(vs.paletteEdit, defaultPalette, sizeof vs.paletteEdit), 0);
+                                 EXPECT_EQ(bar(IDC_RED), 0);  // default colour 0 is black
+                                 w16auto::key(VK_ESCAPE);
+                             },
+                             [] {
+                                 for (int i = 0; i < 16; i++) EXPECT_EQ(vs.palette[i], kPalette[i]) << i;
+                             },
+                         });
 }
 
 // SCREEN 6 has four colours: swatches 4-15 are disabled and left blank, yet
@@ -148,18 +159,20 @@ TEST_F(PaletteDialog, StandardThenCancelKeepsThePalette) {
 TEST_F(PaletteDialog, ScreenSixUsesFourSwatches) {
     start(".SC6");
     runAndClose(picture, {
-        [] { openPaletteDialog(); },
-        [] {
-            for (int i = 0; i < 16; i++) EXPECT_EQ(enabled(paletteDialog(), IDC_SWATCH0 + i), i < 4) << i;
-            int w = 0, h = 0;
-            std::vector<uint32_t> pixels = w16auto::windowPixels(control(paletteDialog(), IDC_SWATCH0 + 9), &w, &h);
-            ASSERT_FALSE(pixels.empty());
-            for (uint32_t p : pixels) EXPECT_EQ(p & 0xFFFFFF, pixels[0] & 0xFFFFFF);
-            clickControl(paletteDialog(), IDC_STANDARD);
-        },
-        [] { clickControl(paletteDialog(), IDOK); },
-        [] { EXPECT_EQ(std::memcmp(vs.palette, defaultPalette, sizeof vs.palette), 0); },
-    });
+                             [] { openPaletteDialog(); },
+                             [] {
+                                 for (int i = 0; i < 16; i++)
+                                     EXPECT_EQ(enabled(paletteDialog(), IDC_SWATCH0 + i), i < 4) << i;
+                                 int w = 0, h = 0;
+                                 std::vector<uint32_t> pixels =
+                                     w16auto::windowPixels(control(paletteDialog(), IDC_SWATCH0 + 9), &w, &h);
+                                 ASSERT_FALSE(pixels.empty());
+                                 for (uint32_t p : pixels) EXPECT_EQ(p & 0xFFFFFF, pixels[0] & 0xFFFFFF);
+                                 clickControl(paletteDialog(), IDC_STANDARD);
+                             },
+                             [] { clickControl(paletteDialog(), IDOK); },
+                             [] { EXPECT_EQ(std::memcmp(vs.palette, defaultPalette, sizeof vs.palette), 0); },
+                         });
 }
 
 // OK without a change still converts again in sixteen-colour mode.
@@ -168,13 +181,13 @@ TEST_F(PaletteDialog, OkWithoutChangeConvertsAgainInSixteenColours) {
     start();
     HBITMAP before = 0;
     runAndClose(picture, {
-        [&] {
-            before = vs.hBitmap;
-            openPaletteDialog();
-        },
-        [] { w16auto::key(VK_RETURN); },
-        [&] { EXPECT_NE(vs.hBitmap, before); },
-    });
+                             [&] {
+                                 before = vs.hBitmap;
+                                 openPaletteDialog();
+                             },
+                             [] { w16auto::key(VK_RETURN); },
+                             [&] { EXPECT_NE(vs.hBitmap, before); },
+                         });
 }
 
 // In 256-colour mode the swatches and the preview show the picture's colours
@@ -183,17 +196,19 @@ TEST_F(PaletteDialog, OkWithoutChangeConvertsAgainInSixteenColours) {
 TEST_F(PaletteDialog, SwatchesShowThePicturesColours) {
     writeSettings("ModeOfConversion=8\n");
     start();
-    runAndClose(picture, {
-        [] { openPaletteDialog(); },
-        [] {
-            for (int i = 0; i < 16; i++) {
-                SCOPED_TRACE(i);
-                expectShows(control(paletteDialog(), IDC_SWATCH0 + i), kPalette[(size_t)i], RECT{8, 8, 24, 16});
-            }
-            expectShows(control(paletteDialog(), IDC_PREVIEW), kPalette[0], RECT{8, 8, 48, 48});
-            w16auto::key(VK_ESCAPE);
-        },
-    });
+    runAndClose(
+        picture,
+        {
+            [] { openPaletteDialog(); },
+            [] {
+                for (int i = 0; i < 16; i++) {
+                    SCOPED_TRACE(i);
+                    expectShows(control(paletteDialog(), IDC_SWATCH0 + i), kPalette[(size_t)i], RECT{8, 8, 24, 16});
+                }
+                expectShows(control(paletteDialog(), IDC_PREVIEW), kPalette[0], RECT{8, 8, 48, 48});
+                w16auto::key(VK_ESCAPE);
+            },
+        });
 }
 
 // In 256-colour mode the edited colours go into the shown picture's header,
@@ -202,19 +217,19 @@ TEST_F(PaletteDialog, EditedColoursReachTheNextBmp) {
     writeSettings("ModeOfConversion=8\n");  // whatever the display
     start();
     runAndClose(picture, {
-        [] { openPaletteDialog(); },
-        [] { clickControl(paletteDialog(), IDC_SWATCH0 + 1); },  // blue 7
-        [] { scrollBar(paletteDialog(), IDC_RED, SB_BOTTOM); },
-        [] { w16auto::key(VK_RETURN); },
-        [] {
-            EXPECT_EQ(vs.palette[1], colour(0, 7, 7));
-            w16auto::key(VK_F12);
-        },
-        [] {
-            retype("OUT.BMP");
-            w16auto::key(VK_RETURN);
-        },
-    });
+                             [] { openPaletteDialog(); },
+                             [] { clickControl(paletteDialog(), IDC_SWATCH0 + 1); },  // blue 7
+                             [] { scrollBar(paletteDialog(), IDC_RED, SB_BOTTOM); },
+                             [] { w16auto::key(VK_RETURN); },
+                             [] {
+                                 EXPECT_EQ(vs.palette[1], colour(0, 7, 7));
+                                 w16auto::key(VK_F12);
+                             },
+                             [] {
+                                 retype("OUT.BMP");
+                                 w16auto::key(VK_RETURN);
+                             },
+                         });
     std::vector<uint8_t> file = readFile(work + "/OUT.BMP");
     ASSERT_GE(file.size(), 118u);
     // colour 1 is now red 7 and blue 7: blue, green, red, 0
@@ -252,20 +267,21 @@ TEST_F(PaletteDialogOnPaletteDisplay, ScreenTenEditConvertsAgain) {
     }
     writeFile(picture, file);
     RGBQUAD shown = {};
-    runAndClose(picture, {
-        [] {
-            EXPECT_TRUE(paletteEditable());
-            openPaletteDialog();
-        },
-        [] { clickControl(paletteDialog(), IDC_SWATCH0 + 1); },  // blue 7
-        [] { scrollBar(paletteDialog(), IDC_RED, SB_BOTTOM); },
-        [] { w16auto::key(VK_RETURN); },
-        [&] {
-            const BYTE* bits = (const BYTE*)GlobalLock(vs.hDibBits);
-            shown = reinterpret_cast<const RGBQUAD*>(vs.bmiShownBytes + sizeof(BITMAPINFOHEADER))[bits[0]];
-            GlobalUnlock(vs.hDibBits);
-        },
-    });
+    runAndClose(picture,
+                {
+                    [] {
+                        EXPECT_TRUE(paletteEditable());
+                        openPaletteDialog();
+                    },
+                    [] { clickControl(paletteDialog(), IDC_SWATCH0 + 1); },  // blue 7
+                    [] { scrollBar(paletteDialog(), IDC_RED, SB_BOTTOM); },
+                    [] { w16auto::key(VK_RETURN); },
+                    [&] {
+                        const BYTE* bits = (const BYTE*)GlobalLock(vs.hDibBits);
+                        shown = reinterpret_cast<const RGBQUAD*>(vs.bmiShownBytes + sizeof(BITMAPINFOHEADER))[bits[0]];
+                        GlobalUnlock(vs.hDibBits);
+                    },
+                });
     EXPECT_EQ(shown.rgbRed, 255);
     EXPECT_EQ(shown.rgbGreen, 0);
     EXPECT_EQ(shown.rgbBlue, 255);

@@ -14,7 +14,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* saveCaption() { return SJ("BMPファイルの保存"); }
+const char* saveCaption() {
+    return SJ("BMPファイルの保存");
+}
 
 class SaveDialog : public DialogTest {
 protected:
@@ -46,14 +48,14 @@ TEST_F(SaveDialog, ProposesThePictureNameWithBmp) {
     writeFile(work + "/OLD.BMP", {1, 2, 3});
     writeFile(work + "/OTHER.TXT", {1});
     runAndClose(picture, {
-        [] { w16auto::key(VK_F12); },
-        [&] {
-            ASSERT_TRUE(dialog());
-            EXPECT_EQ(controlText(dialog(), IDC_FILENAME), "PIC.BMP");
-            EXPECT_EQ(listItems(dialog(), IDC_FILENAME), std::vector<std::string>{"old.bmp"});
-            w16auto::key(VK_ESCAPE);
-        },
-    });
+                             [] { w16auto::key(VK_F12); },
+                             [&] {
+                                 ASSERT_TRUE(dialog());
+                                 EXPECT_EQ(controlText(dialog(), IDC_FILENAME), "PIC.BMP");
+                                 EXPECT_EQ(listItems(dialog(), IDC_FILENAME), std::vector<std::string>{"old.bmp"});
+                                 w16auto::key(VK_ESCAPE);
+                             },
+                         });
 }
 
 // A picture name as long as a path allows still gets ".BMP" within the
@@ -77,16 +79,16 @@ TEST_P(SaveDialogProposal, FitsTheNameBuffer) {
     const ProposalCase& c = GetParam();
     std::string initial;
     runAndClose(picture, {
-        [&] {
-            lstrcpy(vs.pictureName, c.picture.c_str());
-            w16auto::key(VK_F12);
-        },
-        [&] {
-            ASSERT_TRUE(dialog());
-            initial = vs.saveInitialName;
-            w16auto::key(VK_ESCAPE);
-        },
-    });
+                             [&] {
+                                 lstrcpy(vs.pictureName, c.picture.c_str());
+                                 w16auto::key(VK_F12);
+                             },
+                             [&] {
+                                 ASSERT_TRUE(dialog());
+                                 initial = vs.saveInitialName;
+                                 w16auto::key(VK_ESCAPE);
+                             },
+                         });
     EXPECT_EQ(initial, c.proposed);
     EXPECT_LE(initial.size(), 127u);
 }
@@ -129,23 +131,23 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, SaveDialogTarget,
 TEST_F(SaveDialog, WildcardsBeepAndStay) {
     int beeps = 0;
     runAndClose(picture, {
-        [] { w16auto::key(VK_F12); },
-        [&] {
-            beeps = w16auto::beepCount();
-            retype("*.BMP");
-            w16auto::key(VK_RETURN);
-        },
-        [&] {
-            EXPECT_EQ(w16auto::beepCount(), beeps + 1);
-            retype("A?.BMP");
-            w16auto::key(VK_RETURN);
-        },
-        [&] {
-            ASSERT_TRUE(dialog());
-            EXPECT_EQ(w16auto::beepCount(), beeps + 2);
-            w16auto::key(VK_ESCAPE);
-        },
-    });
+                             [] { w16auto::key(VK_F12); },
+                             [&] {
+                                 beeps = w16auto::beepCount();
+                                 retype("*.BMP");
+                                 w16auto::key(VK_RETURN);
+                             },
+                             [&] {
+                                 EXPECT_EQ(w16auto::beepCount(), beeps + 1);
+                                 retype("A?.BMP");
+                                 w16auto::key(VK_RETURN);
+                             },
+                             [&] {
+                                 ASSERT_TRUE(dialog());
+                                 EXPECT_EQ(w16auto::beepCount(), beeps + 2);
+                                 w16auto::key(VK_ESCAPE);
+                             },
+                         });
 }
 
 // A name that would no longer fit the 128-byte path with ".BMP" beeps; one
@@ -154,24 +156,24 @@ TEST_F(SaveDialog, PathTooLongForTheExtensionBeeps) {
     std::string deep = work;
     while (dosPath(deep).size() < 100) deep += "/DDDDDDDD";
     fs::create_directories(deep);
-    work = deep;  // the dialog opens in the current directory
+    work = deep;                                   // the dialog opens in the current directory
     size_t room = 127 - dosPath(deep).size() - 1;  // bytes left for the name
     std::string tooLong(room - 3, 'N'), fits(room - 4, 'F');
     int beeps = 0;
     runAndClose(picture, {
-        [] { w16auto::key(VK_F12); },
-        [&] {
-            beeps = w16auto::beepCount();
-            retype(tooLong.c_str());
-            w16auto::key(VK_RETURN);
-        },
-        [&] {
-            ASSERT_TRUE(dialog());
-            EXPECT_EQ(w16auto::beepCount(), beeps + 1);
-            retype(fits.c_str());
-            w16auto::key(VK_RETURN);
-        },
-    });
+                             [] { w16auto::key(VK_F12); },
+                             [&] {
+                                 beeps = w16auto::beepCount();
+                                 retype(tooLong.c_str());
+                                 w16auto::key(VK_RETURN);
+                             },
+                             [&] {
+                                 ASSERT_TRUE(dialog());
+                                 EXPECT_EQ(w16auto::beepCount(), beeps + 1);
+                                 retype(fits.c_str());
+                                 w16auto::key(VK_RETURN);
+                             },
+                         });
     EXPECT_TRUE(isBmp(deep + "/" + fits + ".BMP"));
 }
 
@@ -184,18 +186,19 @@ TEST_P(SaveDialogOverwrite, AsksFirst) {
     writeFile(work + "/OLD.BMP", old);
     w16auto::autoAnswerMessageBoxes(GetParam());
     runAndClose(picture, {
-        [] { w16auto::key(VK_F12); },
-        [&] { clickListItem(dialog(), IDC_FILENAME, 0); },
-        [&] {
-            EXPECT_EQ(controlText(dialog(), IDC_FILENAME), "old.bmp");
-            w16auto::key(VK_RETURN);
-        },
-    });
+                             [] { w16auto::key(VK_F12); },
+                             [&] { clickListItem(dialog(), IDC_FILENAME, 0); },
+                             [&] {
+                                 EXPECT_EQ(controlText(dialog(), IDC_FILENAME), "old.bmp");
+                                 w16auto::key(VK_RETURN);
+                             },
+                         });
     w16auto::autoAnswerMessageBoxes(0);
     ASSERT_EQ(w16auto::messageBoxes().size(), 1u);
     const w16auto::MessageBoxRecord& question = w16auto::messageBoxes()[0];
     // The name without its directory, as the platform's path spells it.
-    std::string expected = std::string(SJ("ファイル ")) + "OLD.BMP" + SJ(" は既に存在します。上書きしてよろしいですか?");
+    std::string expected =
+        std::string(SJ("ファイル ")) + "OLD.BMP" + SJ(" は既に存在します。上書きしてよろしいですか?");
     EXPECT_EQ(lstrcmpi(question.text.c_str(), expected.c_str()), 0) << question.text;
     EXPECT_EQ(question.caption, "Kelvaro");
     EXPECT_EQ(question.type, (unsigned)(MB_OKCANCEL | MB_ICONEXCLAMATION | MB_SYSTEMMODAL));
@@ -244,16 +247,14 @@ TEST_F(SaveDialog, MovingKeepsTheNameAndHomeDirectory) {
     fs::create_directories(work + "/SUB");
     writeSettings("HomeDirectory=" + dosPath(work) + "\n");
     runAndClose(picture, {
-        [] { w16auto::key(VK_F12); },
-        [&] {
-            clickDirectoryEntry(dialog(), "[sub]", true);
-        },
-        [&] {
-            EXPECT_EQ(controlText(dialog(), IDC_FILENAME), "PIC.BMP");
-            SetFocus(control(dialog(), IDC_FILENAME));
-            w16auto::key(VK_RETURN);
-        },
-    });
+                             [] { w16auto::key(VK_F12); },
+                             [&] { clickDirectoryEntry(dialog(), "[sub]", true); },
+                             [&] {
+                                 EXPECT_EQ(controlText(dialog(), IDC_FILENAME), "PIC.BMP");
+                                 SetFocus(control(dialog(), IDC_FILENAME));
+                                 w16auto::key(VK_RETURN);
+                             },
+                         });
     EXPECT_TRUE(isBmp(work + "/SUB/PIC.BMP"));
     EXPECT_EQ(lstrcmpi(settingValue("HomeDirectory").c_str(), dosPath(work).c_str()), 0);
 }
@@ -263,28 +264,26 @@ TEST_F(SaveDialog, MovingKeepsTheNameAndHomeDirectory) {
 TEST_F(SaveDialog, DirectoryListAsksForEverySubdirectory) {
     fs::create_directories(work + "/SUB");
     runAndClose(picture, {
-        [] { w16auto::key(VK_F12); },
-        [&] {
-            clickDirectoryEntry(dialog(), "[sub]", true);
-        },
-        [] { w16auto::key(VK_ESCAPE); },
-    });
+                             [] { w16auto::key(VK_F12); },
+                             [&] { clickDirectoryEntry(dialog(), "[sub]", true); },
+                             [] { w16auto::key(VK_ESCAPE); },
+                         });
     EXPECT_EQ(directoryListSearchStrings(), (std::vector<std::string>{"*.*", "*.*"}));
 }
 
 TEST_F(SaveDialog, EmptyFieldDisablesOk) {
     runAndClose(picture, {
-        [] { w16auto::key(VK_F12); },
-        [&] { retype(""); },
-        [&] {
-            EXPECT_FALSE(enabled(dialog(), IDOK));
-            w16auto::type("X");
-        },
-        [&] {
-            EXPECT_TRUE(enabled(dialog(), IDOK));
-            w16auto::key(VK_ESCAPE);
-        },
-    });
+                             [] { w16auto::key(VK_F12); },
+                             [&] { retype(""); },
+                             [&] {
+                                 EXPECT_FALSE(enabled(dialog(), IDOK));
+                                 w16auto::type("X");
+                             },
+                             [&] {
+                                 EXPECT_TRUE(enabled(dialog(), IDOK));
+                                 w16auto::key(VK_ESCAPE);
+                             },
+                         });
 }
 
 }  // namespace

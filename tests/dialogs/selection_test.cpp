@@ -47,7 +47,9 @@ std::vector<uint32_t> clientArea(int x0, int y0, int width, int height) {
     return pixels;
 }
 
-void copyKey() { w16auto::key(VK_INSERT, kCtrl); }
+void copyKey() {
+    w16auto::key(VK_INSERT, kCtrl);
+}
 
 class Selection : public DialogTest {
 protected:
@@ -60,8 +62,8 @@ protected:
     static void growWindow(int extraWidth, int extraHeight) {
         RECT rc;
         GetWindowRect(vs.hwndMain, &rc);
-        MoveWindow(vs.hwndMain, rc.left, rc.top, rc.right - rc.left + extraWidth,
-                   rc.bottom - rc.top + extraHeight, TRUE);
+        MoveWindow(vs.hwndMain, rc.left, rc.top, rc.right - rc.left + extraWidth, rc.bottom - rc.top + extraHeight,
+                   TRUE);
     }
     std::string picture;
 };
@@ -74,25 +76,25 @@ TEST_P(SelectionCopy, CopiesTheClientPixels) {
     Copied copied;
     std::vector<uint32_t> expected;
     runAndClose(picture, {
-        [&] {
-            expected = clientArea(10, 10, 90, 40);
-            if (backwards) {
-                w16auto::drag(vs.hwndMain, 100, 50, 10, 10);
-            } else {
-                w16auto::drag(vs.hwndMain, 10, 10, 100, 50);
-            }
-        },
-        [&] {
-            EXPECT_TRUE(vs.selectionShown);
-            EXPECT_FALSE(vs.selecting);
-            copyKey();
-        },
-        [&] {
-            EXPECT_FALSE(vs.selectionShown);
-            EXPECT_EQ(clientArea(10, 10, 90, 40), expected) << "the frame is gone again";
-            copied = readClipboard();
-        },
-    });
+                             [&] {
+                                 expected = clientArea(10, 10, 90, 40);
+                                 if (backwards) {
+                                     w16auto::drag(vs.hwndMain, 100, 50, 10, 10);
+                                 } else {
+                                     w16auto::drag(vs.hwndMain, 10, 10, 100, 50);
+                                 }
+                             },
+                             [&] {
+                                 EXPECT_TRUE(vs.selectionShown);
+                                 EXPECT_FALSE(vs.selecting);
+                                 copyKey();
+                             },
+                             [&] {
+                                 EXPECT_FALSE(vs.selectionShown);
+                                 EXPECT_EQ(clientArea(10, 10, 90, 40), expected) << "the frame is gone again";
+                                 copied = readClipboard();
+                             },
+                         });
     EXPECT_EQ(copied.formats, (std::vector<unsigned>{CF_PALETTE, CF_BITMAP}));
     EXPECT_EQ(copied.width, 90);
     EXPECT_EQ(copied.height, 40);
@@ -106,10 +108,10 @@ TEST_F(Selection, SixteenColourModeCopiesTheBitmapOnly) {
     writeSettings("ModeOfConversion=4\n");
     Copied copied;
     runAndClose(picture, {
-        [] { w16auto::drag(vs.hwndMain, 20, 20, 60, 30); },
-        [] { copyKey(); },
-        [&] { copied = readClipboard(); },
-    });
+                             [] { w16auto::drag(vs.hwndMain, 20, 20, 60, 30); },
+                             [] { copyKey(); },
+                             [&] { copied = readClipboard(); },
+                         });
     EXPECT_EQ(copied.formats, std::vector<unsigned>{CF_BITMAP});
     EXPECT_EQ(copied.width, 40);
     EXPECT_EQ(copied.height, 10);
@@ -121,15 +123,15 @@ TEST_F(Selection, FrameIsExclusiveOrAndInsideUntouched) {
     if (W16DisplayBits() != 24) GTEST_SKIP() << "inverted colours need a true-colour display";
     std::vector<uint32_t> before, during;
     runAndClose(picture, {
-        [&] {
-            before = clientArea(0, 0, 120, 60);
-            w16auto::drag(vs.hwndMain, 10, 10, 100, 50);
-        },
-        [&] {
-            during = clientArea(0, 0, 120, 60);
-            copyKey();
-        },
-    });
+                             [&] {
+                                 before = clientArea(0, 0, 120, 60);
+                                 w16auto::drag(vs.hwndMain, 10, 10, 100, 50);
+                             },
+                             [&] {
+                                 during = clientArea(0, 0, 120, 60);
+                                 copyKey();
+                             },
+                         });
     ASSERT_EQ(before.size(), during.size());
     int inverted = 0, otherChanges = 0;
     for (int y = 0; y < 60; y++) {
@@ -154,8 +156,8 @@ TEST_F(Selection, FrameIsExclusiveOrAndInsideUntouched) {
 struct LimitCase {
     const char* name;
     const char* settings;
-    int grow;          // extra window width and height
-    int toX, toY;      // where the mouse is released (may be outside)
+    int grow;      // extra window width and height
+    int toX, toY;  // where the mouse is released (may be outside)
     int cornerX, cornerY;
 };
 PRINT_CASE_BY_NAME(LimitCase)
@@ -166,60 +168,60 @@ TEST_P(SelectionLimits, CornerIsLimited) {
     writeSettings(c.settings);
     RECT client = {};
     runAndClose(picture, {
-        [&] { growWindow(c.grow, c.grow); },
-        [&] { w16auto::drag(vs.hwndMain, 100, 100, c.toX, c.toY); },
-        [&] { GetClientRect(vs.hwndMain, &client); },
-    });
+                             [&] { growWindow(c.grow, c.grow); },
+                             [&] { w16auto::drag(vs.hwndMain, 100, 100, c.toX, c.toY); },
+                             [&] { GetClientRect(vs.hwndMain, &client); },
+                         });
     EXPECT_EQ(vs.selEnd.x, c.cornerX < 0 ? client.right : c.cornerX);
     EXPECT_EQ(vs.selEnd.y, c.cornerY < 0 ? client.bottom : c.cornerY);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Dialogs, SelectionLimits,
-    ::testing::Values(LimitCase{"ClientEdge", "WidthOfDIB=2048pixels\nHeightOfDIB=1280pixels\n", 0, 3000, 3000, -1, -1},
-                      LimitCase{"ClientTopLeft", "", 0, -50, -70, 0, 0},
-                      LimitCase{"PictureEdge", "", 200, 650, 600, 512, 424}),
-    caseName);
+INSTANTIATE_TEST_SUITE_P(Dialogs, SelectionLimits,
+                         ::testing::Values(LimitCase{"ClientEdge", "WidthOfDIB=2048pixels\nHeightOfDIB=1280pixels\n", 0,
+                                                     3000, 3000, -1, -1},
+                                           LimitCase{"ClientTopLeft", "", 0, -50, -70, 0, 0},
+                                           LimitCase{"PictureEdge", "", 200, 650, 600, 512, 424}),
+                         caseName);
 
 // In a window wider than the picture, x 512 is still on the picture and 513
 // is not; a click outside removes a shown selection.
 TEST_F(Selection, ClickRightOfThePictureStartsNothing) {
     runAndClose(picture, {
-        [] { growWindow(100, 100); },
-        [] { w16auto::click(vs.hwndMain, 512, 100); },
-        [] {
-            EXPECT_TRUE(vs.selectionShown);
-            w16auto::click(vs.hwndMain, 513, 100);
-        },
-        [] {
-            EXPECT_FALSE(vs.selectionShown);
-            EXPECT_FALSE(vs.selecting);
-            w16auto::drag(vs.hwndMain, 10, 10, 50, 50);
-        },
-        [] {
-            EXPECT_TRUE(vs.selectionShown);
-            w16auto::click(vs.hwndMain, 100, 450);  // below the picture
-        },
-        [] { EXPECT_FALSE(vs.selectionShown); },
-    });
+                             [] { growWindow(100, 100); },
+                             [] { w16auto::click(vs.hwndMain, 512, 100); },
+                             [] {
+                                 EXPECT_TRUE(vs.selectionShown);
+                                 w16auto::click(vs.hwndMain, 513, 100);
+                             },
+                             [] {
+                                 EXPECT_FALSE(vs.selectionShown);
+                                 EXPECT_FALSE(vs.selecting);
+                                 w16auto::drag(vs.hwndMain, 10, 10, 50, 50);
+                             },
+                             [] {
+                                 EXPECT_TRUE(vs.selectionShown);
+                                 w16auto::click(vs.hwndMain, 100, 450);  // below the picture
+                             },
+                             [] { EXPECT_FALSE(vs.selectionShown); },
+                         });
 }
 
 // A copy of an empty selection leaves the clipboard's contents alone.
 TEST_F(Selection, EmptySelectionCopiesNothing) {
     Copied first, after;
     runAndClose(picture, {
-        [] { w16auto::drag(vs.hwndMain, 20, 20, 30, 30); },
-        [] { copyKey(); },
-        [&] {
-            first = readClipboard();
-            w16auto::click(vs.hwndMain, 200, 200);
-        },
-        [] {
-            EXPECT_TRUE(vs.selectionShown);
-            copyKey();
-        },
-        [&] { after = readClipboard(); },
-    });
+                             [] { w16auto::drag(vs.hwndMain, 20, 20, 30, 30); },
+                             [] { copyKey(); },
+                             [&] {
+                                 first = readClipboard();
+                                 w16auto::click(vs.hwndMain, 200, 200);
+                             },
+                             [] {
+                                 EXPECT_TRUE(vs.selectionShown);
+                                 copyKey();
+                             },
+                             [&] { after = readClipboard(); },
+                         });
     EXPECT_EQ(first.width, 10);
     EXPECT_EQ(after.formats, first.formats);
     EXPECT_EQ(after.width, 10);
@@ -241,26 +243,26 @@ TEST_P(SelectionClipboardFailure, LeaksNothing) {
     int bitmaps = -1, palettes = -1;
     std::vector<unsigned> formats = {1};
     runAndClose(picture, {
-        [] { w16auto::drag(vs.hwndMain, 10, 10, 100, 50); },
-        [&] {
-            bitmaps = W16GdiLiveObjects(W16_OBJ_BITMAP);
-            palettes = W16GdiLiveObjects(W16_OBJ_PALETTE);
-            if (c.heldElsewhere) {
-                ASSERT_TRUE(OpenClipboard(HWND()));
-            } else {
-                faults().setClipboardData = true;
-            }
-            copyKey();
-        },
-        [&] {
-            if (c.heldElsewhere) CloseClipboard();
-            faults().setClipboardData = false;
-            EXPECT_FALSE(vs.selectionShown);
-            EXPECT_EQ(W16GdiLiveObjects(W16_OBJ_BITMAP), bitmaps);
-            EXPECT_EQ(W16GdiLiveObjects(W16_OBJ_PALETTE), palettes);
-            formats = w16auto::clipboardFormats();
-        },
-    });
+                             [] { w16auto::drag(vs.hwndMain, 10, 10, 100, 50); },
+                             [&] {
+                                 bitmaps = W16GdiLiveObjects(W16_OBJ_BITMAP);
+                                 palettes = W16GdiLiveObjects(W16_OBJ_PALETTE);
+                                 if (c.heldElsewhere) {
+                                     ASSERT_TRUE(OpenClipboard(HWND()));
+                                 } else {
+                                     faults().setClipboardData = true;
+                                 }
+                                 copyKey();
+                             },
+                             [&] {
+                                 if (c.heldElsewhere) CloseClipboard();
+                                 faults().setClipboardData = false;
+                                 EXPECT_FALSE(vs.selectionShown);
+                                 EXPECT_EQ(W16GdiLiveObjects(W16_OBJ_BITMAP), bitmaps);
+                                 EXPECT_EQ(W16GdiLiveObjects(W16_OBJ_PALETTE), palettes);
+                                 formats = w16auto::clipboardFormats();
+                             },
+                         });
     EXPECT_TRUE(formats.empty());
 }
 
@@ -272,16 +274,16 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, SelectionClipboardFailure,
 TEST_F(Selection, ScrollingRemovesTheSelection) {
     writeSettings("HeightOfDIB=1280pixels\n");
     runAndClose(picture, {
-        [] { w16auto::drag(vs.hwndMain, 20, 20, 60, 60); },
-        [] {
-            EXPECT_TRUE(vs.selectionShown);
-            w16auto::key(VK_DOWN);
-        },
-        [] {
-            EXPECT_GT(vs.scrollY, 0);
-            EXPECT_FALSE(vs.selectionShown);
-        },
-    });
+                             [] { w16auto::drag(vs.hwndMain, 20, 20, 60, 60); },
+                             [] {
+                                 EXPECT_TRUE(vs.selectionShown);
+                                 w16auto::key(VK_DOWN);
+                             },
+                             [] {
+                                 EXPECT_GT(vs.scrollY, 0);
+                                 EXPECT_FALSE(vs.selectionShown);
+                             },
+                         });
 }
 
 }  // namespace

@@ -28,18 +28,15 @@ static uint32_t nowMs() {
 std::string missingDesktopPrograms() {
     std::string missing;
     for (const char* name : {"Xvfb", "xdotool", "xclip"})
-        if (!haveProgram(name))
-            missing += missing.empty() ? name : std::string(", ") + name;
+        if (!haveProgram(name)) missing += missing.empty() ? name : std::string(", ") + name;
     return missing;
 }
 
 bool waitUntil(const std::function<bool()>& done, int timeoutMs, int stepMs) {
     uint32_t deadline = nowMs() + timeoutMs;
     for (;;) {
-        if (done())
-            return true;
-        if ((int32_t)(deadline - nowMs()) <= 0)
-            return false;
+        if (done()) return true;
+        if ((int32_t)(deadline - nowMs()) <= 0) return false;
         usleep(stepMs * 1000);
     }
 }
@@ -51,19 +48,16 @@ TempFolder::TempFolder() {
     std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/e2e-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
-    if (mkdtemp(name.data()))
-        path_ = name.data();
+    if (mkdtemp(name.data())) path_ = name.data();
 }
 
 TempFolder::~TempFolder() {
     std::error_code ignored;
-    if (!path_.empty())
-        std::filesystem::remove_all(path_, ignored);
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
 }
 
 ProgramRun::~ProgramRun() {
-    if (started_ && !finished_)
-        finish(0);
+    if (started_ && !finished_) finish(0);
 }
 
 // The child inherits this process's environment, so the changes are made here.
@@ -78,36 +72,29 @@ static void applyEnvironment(const std::vector<std::string>& environment) {
     }
 }
 
-bool ProgramRun::start(const std::vector<std::string>& argv,
-                       const std::vector<std::string>& environment) {
+bool ProgramRun::start(const std::vector<std::string>& argv, const std::vector<std::string>& environment) {
     applyEnvironment(environment);
     started_ = startChild(child_, argv);
     return started_;
 }
 
 int ProgramRun::finish(int timeoutMs) {
-    if (!started_)
-        return -1;
-    if (!finished_)
-        finishChild(child_, timeoutMs, nullptr);
+    if (!started_) return -1;
+    if (!finished_) finishChild(child_, timeoutMs, nullptr);
     finished_ = true;
     return child_.status;
 }
 
 bool ProgramRun::running() {
-    if (!started_ || finished_)
-        return false;
+    if (!started_ || finished_) return false;
     finished_ = pollChild(child_);
     return !finished_;
 }
 
 std::vector<std::string> kelvaroEnvironment(const std::string& windir, int scale, int displayBits) {
-    return {"W16_WINDIR=" + windir,
-            "W16_SCALE=" + (scale ? std::to_string(scale) : std::string()),
+    return {"W16_WINDIR=" + windir, "W16_SCALE=" + (scale ? std::to_string(scale) : std::string()),
             "W16_DISPLAY_BITS=" + (displayBits ? std::to_string(displayBits) : std::string()),
-            "W16_HOST=",
-            "WAYLAND_DISPLAY=",
-            "SDL_VIDEODRIVER=",
+            "W16_HOST=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=",
             // Read only by sanitizer builds, whose exit code counts leaks.
             "LSAN_OPTIONS=suppressions=" E2E_LSAN_SUPPRESSIONS ":print_suppressions=0"};
 }
@@ -124,8 +111,7 @@ static std::string xdotoolOutput(const std::vector<std::string>& args) {
     std::vector<std::string> argv{"xdotool"};
     argv.insert(argv.end(), args.begin(), args.end());
     std::string out;
-    if (runCommand(argv, 10000, &out) != 0)
-        return "";
+    if (runCommand(argv, 10000, &out) != 0) return "";
     return out.substr(0, out.find('\n'));
 }
 
@@ -148,12 +134,11 @@ static std::string netWmName(Display* d, Window w) {
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     std::string name;
-    if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False), 0, 1024, False,
-                           AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
+    if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False), 0, 1024, False, AnyPropertyType, &type, &format,
+                           &count, &after, &data) == Success &&
         data && format == 8)
         name.assign((const char*)data, count);
-    if (data)
-        XFree(data);
+    if (data) XFree(data);
     return name;
 }
 
@@ -175,16 +160,14 @@ static std::string findTitled(Display* d, Window parent, const std::string& titl
             else if (depth > 0)
                 found = findTitled(d, children[i], title, depth - 1);
         }
-    if (children)
-        XFree(children);
+    if (children) XFree(children);
     return found;
 }
 
 // A shown top-level window with this title, as a task bar would list it.
 static std::string windowTitled(const std::string& title) {
     Display* d = openDisplay();
-    if (!d)
-        return "";
+    if (!d) return "";
     std::string found = findTitled(d, DefaultRootWindow(d), title, 2);
     XCloseDisplay(d);
     return found;
@@ -192,10 +175,12 @@ static std::string windowTitled(const std::string& title) {
 
 std::string waitForWindow(const std::string& title, int timeoutMs) {
     std::string found;
-    waitUntil([&] {
-        found = windowTitled(title);
-        return !found.empty();
-    }, timeoutMs, 100);
+    waitUntil(
+        [&] {
+            found = windowTitled(title);
+            return !found.empty();
+        },
+        timeoutMs, 100);
     return found;
 }
 
@@ -204,19 +189,19 @@ static Window xid(const std::string& window) {
 }
 
 bool waitWindowGone(const std::string& window, int timeoutMs) {
-    return waitUntil([&] {
-        Display* d = openDisplay();
-        bool gone = d && !isShown(d, xid(window));
-        if (d)
-            XCloseDisplay(d);
-        return gone;
-    }, timeoutMs, 100);
+    return waitUntil(
+        [&] {
+            Display* d = openDisplay();
+            bool gone = d && !isShown(d, xid(window));
+            if (d) XCloseDisplay(d);
+            return gone;
+        },
+        timeoutMs, 100);
 }
 
 std::string windowName(const std::string& window) {
     Display* d = openDisplay();
-    if (!d)
-        return "";
+    if (!d) return "";
     std::string name = netWmName(d, xid(window));
     XCloseDisplay(d);
     return name;
@@ -226,8 +211,7 @@ std::string windowName(const std::string& window) {
 // manager's frame in twice.
 bool windowRect(const std::string& window, Rect* r) {
     Display* d = openDisplay();
-    if (!d)
-        return false;
+    if (!d) return false;
     XWindowAttributes attrs;
     Window child = 0;
     int x = 0, y = 0;
@@ -242,30 +226,26 @@ bool windowRect(const std::string& window, Rect* r) {
 static std::vector<unsigned long> readLongs(const std::string& window, const char* name, long count) {
     std::vector<unsigned long> values;
     Display* d = openDisplay();
-    if (!d)
-        return values;
+    if (!d) return values;
     Atom type = None;
     int format = 0;
     unsigned long n = 0, after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(d, xid(window), XInternAtom(d, name, False), 0, count, False,
-                           AnyPropertyType, &type, &format, &n, &after, &data) == Success &&
+    if (XGetWindowProperty(d, xid(window), XInternAtom(d, name, False), 0, count, False, AnyPropertyType, &type,
+                           &format, &n, &after, &data) == Success &&
         data && format == 32)
         values.assign((unsigned long*)data, (unsigned long*)data + n);
-    if (data)
-        XFree(data);
+    if (data) XFree(data);
     XCloseDisplay(d);
     return values;
 }
 
 Rect outerRect(const std::string& window) {
     Rect r;
-    if (!windowRect(window, &r))
-        return r;
+    if (!windowRect(window, &r)) return r;
     // The border a window manager draws around it: left, right, top, bottom.
     std::vector<unsigned long> e = readLongs(window, "_NET_FRAME_EXTENTS", 4);
-    if (e.size() != 4)
-        return r;
+    if (e.size() != 4) return r;
     return Rect{r.x - (int)e[0], r.y - (int)e[2], r.width + (int)(e[0] + e[1]), r.height + (int)(e[2] + e[3])};
 }
 
@@ -279,16 +259,12 @@ bool waitForFocus(const std::string& window, int timeoutMs) {
 
 std::string windowClass(const std::string& window) {
     Display* d = openDisplay();
-    if (!d)
-        return "";
+    if (!d) return "";
     XClassHint hint = {};
     std::string name;
-    if (XGetClassHint(d, xid(window), &hint) && hint.res_class)
-        name = hint.res_class;
-    if (hint.res_name)
-        XFree(hint.res_name);
-    if (hint.res_class)
-        XFree(hint.res_class);
+    if (XGetClassHint(d, xid(window), &hint) && hint.res_class) name = hint.res_class;
+    if (hint.res_name) XFree(hint.res_name);
+    if (hint.res_class) XFree(hint.res_class);
     XCloseDisplay(d);
     return name;
 }
@@ -311,30 +287,32 @@ bool windowIcon(const std::string& window, Image* icon) {
 
 Image captureRect(const Rect& r) {
     Screenshot shot;
-    if (!captureScreen(shot))
-        return Image{};
+    if (!captureScreen(shot)) return Image{};
     Image whole{shot.width, shot.height, std::move(shot.pixels)};
     return cropImage(whole, r);
 }
 
 Image captureSettled(const Rect& r, int timeoutMs) {
     Image last = captureRect(r), now;
-    waitUntil([&] {
-        now = captureRect(r);
-        bool same = !now.pixels.empty() && now.pixels == last.pixels;
-        last = now;
-        return same;
-    }, timeoutMs, 150);
+    waitUntil(
+        [&] {
+            now = captureRect(r);
+            bool same = !now.pixels.empty() && now.pixels == last.pixels;
+            last = now;
+            return same;
+        },
+        timeoutMs, 150);
     return last;
 }
 
 Image waitForPixels(const Rect& r, const Image& expected, int timeoutMs) {
     Image last;
-    waitUntil([&] {
-        last = captureRect(r);
-        return last.width == expected.width && last.height == expected.height &&
-               last.pixels == expected.pixels;
-    }, timeoutMs, 100);
+    waitUntil(
+        [&] {
+            last = captureRect(r);
+            return last.width == expected.width && last.height == expected.height && last.pixels == expected.pixels;
+        },
+        timeoutMs, 100);
     return last;
 }
 
@@ -342,8 +320,7 @@ std::string keepScreenshot(const std::string& name, const Image& image) {
     std::error_code ignored;
     std::filesystem::create_directories(E2E_ARTIFACT_DIR, ignored);
     std::string path = std::string(E2E_ARTIFACT_DIR) + "/" + name + ".png";
-    if (image.width > 0)
-        writePng(path.c_str(), image.pixels.data(), image.width, image.height, image.width);
+    if (image.width > 0) writePng(path.c_str(), image.pixels.data(), image.width, image.height, image.width);
     return path;
 }
 
@@ -357,16 +334,17 @@ Rect unionRect(const Rect& a, const Rect& b) {
 
 std::vector<uint8_t> readClipboard(const std::string& target) {
     Child child;
-    if (!startChild(child, {"xclip", "-selection", "clipboard", "-t", target, "-o"}))
-        return {};
+    if (!startChild(child, {"xclip", "-selection", "clipboard", "-t", target, "-o"})) return {};
     finishChild(child, 10000, nullptr);
     return child.status == 0 ? child.output : std::vector<uint8_t>{};
 }
 
 bool waitForClipboardTarget(const std::string& target, int timeoutMs) {
-    return waitUntil([&] {
-        std::vector<uint8_t> targets = readClipboard("TARGETS");
-        std::string text(targets.begin(), targets.end());
-        return (text + "\n").find(target + "\n") != std::string::npos;
-    }, timeoutMs, 100);
+    return waitUntil(
+        [&] {
+            std::vector<uint8_t> targets = readClipboard("TARGETS");
+            std::string text(targets.begin(), targets.end());
+            return (text + "\n").find(target + "\n") != std::string::npos;
+        },
+        timeoutMs, 100);
 }

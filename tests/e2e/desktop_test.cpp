@@ -29,8 +29,7 @@ static std::vector<std::string> textLines(const std::string& path) {
     std::istringstream in(std::string(bytes.begin(), bytes.end()));
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+        if (!line.empty() && line.back() == '\r') line.pop_back();
         lines.push_back(line);
     }
     return lines;
@@ -41,8 +40,7 @@ protected:
     void SetUp() override {
         std::string missing = missingDesktopPrograms();
         if (!missing.empty())
-            GTEST_SKIP() << "the desktop end-to-end tests need " << missing
-                         << ", which this machine lacks";
+            GTEST_SKIP() << "the desktop end-to-end tests need " << missing << ", which this machine lacks";
         ASSERT_FALSE(work.path().empty());
         mkdir((work / "windir").c_str(), 0755);
         mkdir((work / "expected").c_str(), 0755);
@@ -57,9 +55,7 @@ protected:
         parkPointer();
     }
 
-    void parkPointer() {
-        ASSERT_TRUE(xdotool({"mousemove", std::to_string(parkX), std::to_string(parkY)}));
-    }
+    void parkPointer() { ASSERT_TRUE(xdotool({"mousemove", std::to_string(parkX), std::to_string(parkY)})); }
 
     // The picture as kvrconv (the viewer's own code, run headless) converts it
     // in 256-colour mode at the default size; its BMP bytes and pixels.
@@ -67,20 +63,18 @@ protected:
         std::string name = std::filesystem::path(picture).stem().string();
         std::string bmp = work / ("expected/" + name + ".BMP");
         ProgramRun run;
-        EXPECT_TRUE(run.start({KVRCONV_EXE, "-q", "--mode", "8", "-o", bmp, picture},
-                              {"W16_WINDIR=" + (work / "windir")}));
+        EXPECT_TRUE(
+            run.start({KVRCONV_EXE, "-q", "--mode", "8", "-o", bmp, picture}, {"W16_WINDIR=" + (work / "windir")}));
         EXPECT_EQ(run.finish(kWaitMs), 0) << "kvrconv " << picture;
         std::vector<uint8_t> data = readFile(bmp);
         Image image;
         EXPECT_TRUE(decodeBmp(data, &image)) << bmp;
-        if (bytes)
-            *bytes = data;
+        if (bytes) *bytes = data;
         return image;
     }
 
     void startKelvaro(const std::string& picture, int scale, int displayBits = 0) {
-        ASSERT_TRUE(kelvaro.start({KELVARO_EXE, picture},
-                                  kelvaroEnvironment(work / "windir", scale, displayBits)));
+        ASSERT_TRUE(kelvaro.start({KELVARO_EXE, picture}, kelvaroEnvironment(work / "windir", scale, displayBits)));
     }
 
     // The main window once it carries this title; its frame and client area
@@ -107,8 +101,7 @@ protected:
     // a point between them, the way a hand would.
     void drag(int x0, int y0, int x1, int y1, int scale) {
         std::vector<std::string> args = pointerAt(x0, y0, scale);
-        for (const char* step : {"sleep", "0.1", "mousedown", "1", "sleep", "0.1"})
-            args.push_back(step);
+        for (const char* step : {"sleep", "0.1", "mousedown", "1", "sleep", "0.1"}) args.push_back(step);
         std::vector<std::string> middle = pointerAt((x0 + x1) / 2, (y0 + y1) / 2, scale);
         std::vector<std::string> end = pointerAt(x1, y1, scale);
         args.insert(args.end(), middle.begin(), middle.end());
@@ -148,8 +141,7 @@ class E2eSession : public E2eDesktopTest {
 protected:
     void SetUp() override {
         E2eDesktopTest::SetUp();
-        if (IsSkipped())
-            return;
+        if (IsSkipped()) return;
         // A picture folder the open dialog starts in (HomeDirectory), with
         // copies of the samples; the saved BMP lands there too.
         pictures = work / "msx";
@@ -159,8 +151,7 @@ protected:
         writeText(work / "windir/KELVARO.INI", "[KELVARO]\nHomeDirectory=" + dosPath(pictures) + "\n");
         // Under a window manager, as users have it: the screenshots show the
         // frame and caption it gives each window.
-        if (!haveProgram("openbox"))
-            GTEST_SKIP() << "openbox is not installed; the whole session runs under it";
+        if (!haveProgram("openbox")) GTEST_SKIP() << "openbox is not installed; the whole session runs under it";
         startDisplay(1024, 768);
         std::string error;
         ASSERT_TRUE(xvfb.startWindowManager(&error)) << error;
@@ -179,19 +170,16 @@ protected:
 
         Image icon, programIcon;
         ASSERT_TRUE(windowIcon(mainWindow, &icon)) << "the window has no icon";
-        for (uint32_t& p : icon.pixels)
-            p = (p >> 24) ? p : 0;
+        for (uint32_t& p : icon.pixels) p = (p >> 24) ? p : 0;
         ASSERT_TRUE(decodePngArgb(readFile(ICON_PNG_32), &programIcon));
         EXPECT_EQ(imageDifference(icon, programIcon), "") << "the window's icon is not the program's";
         std::vector<std::string> entry = textLines(DESKTOP_DIR "/kelvaro.desktop");
-        EXPECT_NE(std::find(entry.begin(), entry.end(), "StartupWMClass=" + windowClass(mainWindow)),
-                  entry.end()) << "the desktop cannot match the window with its menu entry";
+        EXPECT_NE(std::find(entry.begin(), entry.end(), "StartupWMClass=" + windowClass(mainWindow)), entry.end())
+            << "the desktop cannot match the window with its menu entry";
     }
 
     // The main window and a dialog over it, with their frames.
-    Rect withDialog(const std::string& dialog) {
-        return unionRect(outerRect(mainWindow), outerRect(dialog));
-    }
+    Rect withDialog(const std::string& dialog) { return unionRect(outerRect(mainWindow), outerRect(dialog)); }
 
     // Presses `key`; the dialog titled `title` it opens, once it has the
     // keyboard, with a screenshot of it over the main window ("" when none).
@@ -258,21 +246,18 @@ protected:
 
 TEST_F(E2eSession, OpenCopySaveQuit) {
     checkMainWindow();
-    if (HasFatalFailure())
-        return;
+    if (HasFatalFailure()) return;
 
     std::vector<uint8_t> ringsBmp;
     Image rings = expectedPicture(pictures + "/RINGS.SC7", &ringsBmp);
     openAnotherPicture("RINGS.SC7");
-    if (HasFatalFailure())
-        return;
+    if (HasFatalFailure()) return;
     Image shown = waitForPixels(client, rings, kWaitMs);
     ASSERT_EQ(imageDifference(shown, rings), "") << "the client area is not the new picture";
 
     const Rect sel{37, 52, 134, 87};
     selectAndCopy(sel, rings);
-    if (HasFatalFailure())
-        return;
+    if (HasFatalFailure()) return;
     Image pasted = pastedImage();
     EXPECT_EQ(imageDifference(pasted, cropImage(rings, sel)), "") << "pasted against the picture";
     Image window = waitForPixels(client, rings, kWaitMs);
@@ -282,8 +267,7 @@ TEST_F(E2eSession, OpenCopySaveQuit) {
     EXPECT_EQ(imageDifference(asBmp, pasted), "") << "image/bmp against image/png";
 
     saveWithEnter();
-    if (HasFatalFailure())
-        return;
+    if (HasFatalFailure()) return;
     std::string saved = pictures + "/RINGS.BMP";
     EXPECT_TRUE(waitUntil([&] { return readFile(saved) == ringsBmp; }, kWaitMs))
         << saved << " is not what kvrconv writes for the same picture";
@@ -291,9 +275,12 @@ TEST_F(E2eSession, OpenCopySaveQuit) {
 
     quit();
     std::vector<std::string> ini = textLines(work / "windir/KELVARO.INI");
-    const std::vector<std::string> expected{
-        "[KELVARO]", "WidthOfDIB=512pixels", "HeightOfDIB=424pixels", "ModeOfConversion=0",
-        "SearchTypeOfFile=0,BLOAD/BSAVE形式 (*.sc?)", "HomeDirectory=" + dosPath(pictures)};
+    const std::vector<std::string> expected{"[KELVARO]",
+                                            "WidthOfDIB=512pixels",
+                                            "HeightOfDIB=424pixels",
+                                            "ModeOfConversion=0",
+                                            "SearchTypeOfFile=0,BLOAD/BSAVE形式 (*.sc?)",
+                                            "HomeDirectory=" + dosPath(pictures)};
     for (const std::string& line : expected)
         EXPECT_NE(std::find(ini.begin(), ini.end(), line), ini.end()) << "KELVARO.INI lacks " << line;
 }
@@ -305,11 +292,10 @@ TEST_F(E2eSession, DroppedPictureOpens) {
     fixtures::writeFile(picture, fixtures::screen5Dump());
     startKelvaro(std::string(SAMPLES_DIR) + "/SUNSET.SC5", 1);
     findMainWindow("Kelvaro - SUNSET.SC5", 1);
-    if (HasFatalFailure())
-        return;
+    if (HasFatalFailure()) return;
     std::string error;
-    ASSERT_TRUE(xdndDrop(client.x + client.width / 2, client.y + client.height / 2,
-                         "file://" + picture + "\r\n", kWaitMs, &error))
+    ASSERT_TRUE(xdndDrop(client.x + client.width / 2, client.y + client.height / 2, "file://" + picture + "\r\n",
+                         kWaitMs, &error))
         << error;
     parkPointer();
     EXPECT_TRUE(waitUntil([&] { return windowName(mainWindow) == "Kelvaro - DROPPED.SC5"; }, kWaitMs))
@@ -352,15 +338,16 @@ TEST_P(E2eDisplay, ProgramPixelsOnTheScreen) {
     Image sunset = expectedPicture(std::string(SAMPLES_DIR) + "/SUNSET.SC5");
     startKelvaro(std::string(SAMPLES_DIR) + "/SUNSET.SC5", c.xftDpi ? 0 : c.scale, c.bits);
     findMainWindow("Kelvaro - SUNSET.SC5", c.scale);
-    if (HasFatalFailure())
-        return;
+    if (HasFatalFailure()) return;
 
     bool uniform = false;
     Image shown;
-    waitUntil([&] {
-        shown = shrinkImage(captureRect(client), c.scale, &uniform);
-        return uniform && shown.pixels == sunset.pixels;
-    }, kWaitMs);
+    waitUntil(
+        [&] {
+            shown = shrinkImage(captureRect(client), c.scale, &uniform);
+            return uniform && shown.pixels == sunset.pixels;
+        },
+        kWaitMs);
     EXPECT_TRUE(uniform) << "program pixels are not whole blocks on the screen";
     EXPECT_EQ(imageDifference(shown, sunset), "");
     keepScreenshot(std::string("display-") + c.name, captureSettled(frame, kWaitMs));
@@ -386,8 +373,7 @@ TEST_F(E2eDesktopTest, KeyboardOutlivesAMenuWithoutAWindowManager) {
     startDisplay(1024, 768);
     startKelvaro(std::string(SAMPLES_DIR) + "/SUNSET.SC5", 1);
     findMainWindow("Kelvaro - SUNSET.SC5", 1);
-    if (HasFatalFailure())
-        return;
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(waitForFocus(mainWindow, kWaitMs));
     ASSERT_TRUE(xdotool({"key", "alt+f"}));
     ASSERT_TRUE(xdotool({"sleep", "0.5", "key", "Escape", "sleep", "0.3", "key", "Escape"}));

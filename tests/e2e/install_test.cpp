@@ -15,9 +15,9 @@ static const int kWaitMs = 120000;
 static const int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 // Every name the viewer reads as a picture of its own type.
 static const char* const kPictureExtensions[] = {
-    ".sc1", ".sc2", ".grp", ".sc3", ".sc4", ".sc5", ".sr5", ".s15", ".s50", ".s51", ".sc6", ".sr6",
-    ".s16", ".s60", ".s61", ".sc7", ".sr7", ".s17", ".s70", ".s71", ".sc8", ".sr8", ".pic", ".s18",
-    ".s80", ".s81", ".sca", ".s10", ".sra", ".s1a", ".scb", ".s11", ".s1b", ".scc", ".srs", ".s12", ".yjk", ".s1c"};
+    ".sc1", ".sc2", ".grp", ".sc3", ".sc4", ".sc5", ".sr5", ".s15", ".s50", ".s51", ".sc6", ".sr6", ".s16",
+    ".s60", ".s61", ".sc7", ".sr7", ".s17", ".s70", ".s71", ".sc8", ".sr8", ".pic", ".s18", ".s80", ".s81",
+    ".sca", ".s10", ".sra", ".s1a", ".scb", ".s11", ".s1b", ".scc", ".srs", ".s12", ".yjk", ".s1c"};
 
 static std::string textOf(const std::string& path) {
     std::vector<uint8_t> bytes = fixtures::readFile(path);
@@ -38,8 +38,7 @@ static bool runOptionalTool(const std::vector<std::string>& argv, std::string* o
 // Converts SUNSET.SC5 with the kvrconv under `prefix` on nothing but its run path.
 static std::vector<uint8_t> convertWith(const std::string& prefix, const std::string& out) {
     ProgramRun run;
-    EXPECT_TRUE(run.start({prefix + "/bin/kvrconv", "-q", "-o", out,
-                           std::string(SAMPLES_DIR) + "/SUNSET.SC5"},
+    EXPECT_TRUE(run.start({prefix + "/bin/kvrconv", "-q", "-o", out, std::string(SAMPLES_DIR) + "/SUNSET.SC5"},
                           {"LD_LIBRARY_PATH=", "W16_WINDIR=" + std::filesystem::path(out).parent_path().string()}));
     EXPECT_EQ(run.finish(kWaitMs), 0) << prefix << "/bin/kvrconv did not run";
     return fixtures::readFile(out);
@@ -48,8 +47,7 @@ static std::vector<uint8_t> convertWith(const std::string& prefix, const std::st
 // Where the loader finds `lib` for a program, from ldd's report ("" if not).
 static std::string loadedFrom(const std::string& ldd, const std::string& lib) {
     std::smatch m;
-    if (!std::regex_search(ldd, m, std::regex("\t" + lib + " => ([^ ]+) ")))
-        return "";
+    if (!std::regex_search(ldd, m, std::regex("\t" + lib + " => ([^ ]+) "))) return "";
     return std::filesystem::weakly_canonical(m[1].str()).string();
 }
 
@@ -62,8 +60,8 @@ static void expectLibrariesFrom(const std::string& prefix, const std::string& pr
 
 static void expectIconSizes(const std::string& prefix) {
     for (int size : kIconSizes) {
-        std::string path = prefix + "/share/icons/hicolor/" + std::to_string(size) + "x" +
-                           std::to_string(size) + "/apps/kelvaro.png";
+        std::string path =
+            prefix + "/share/icons/hicolor/" + std::to_string(size) + "x" + std::to_string(size) + "/apps/kelvaro.png";
         Image icon;
         EXPECT_TRUE(decodePngArgb(fixtures::readFile(path), &icon)) << path;
         EXPECT_EQ(icon.width, size) << path;
@@ -117,8 +115,7 @@ TEST(E2eInstall, PrefixRunsWhereverItIsMoved) {
     std::string prefix = work / "usr", moved = work / "elsewhere";
     std::string out;
     unsetenv("DESTDIR");  // a packager's staging folder would move the prefix
-    ASSERT_EQ(runCommand({CMAKE_COMMAND, "--install", BUILD_DIR, "--prefix", prefix}, kWaitMs, &out), 0)
-        << out;
+    ASSERT_EQ(runCommand({CMAKE_COMMAND, "--install", BUILD_DIR, "--prefix", prefix}, kWaitMs, &out), 0) << out;
     expectIconSizes(prefix);
     for (const char* file : {"/share/applications/kelvaro.desktop", "/share/mime/packages/kelvaro-msx.xml"})
         EXPECT_TRUE(std::filesystem::is_regular_file(prefix + file)) << file;
@@ -145,8 +142,7 @@ struct MimeGlob {
 
 static std::vector<MimeGlob> mimeGlobs(const std::string& xml) {
     std::vector<MimeGlob> globs;
-    std::regex typeOrGlob(
-        R"re(<mime-type type="([^"]+)"|<glob pattern="([^"]+)"( case-sensitive="false")?)re");
+    std::regex typeOrGlob(R"re(<mime-type type="([^"]+)"|<glob pattern="([^"]+)"( case-sensitive="false")?)re");
     std::string type;
     for (std::sregex_iterator it(xml.begin(), xml.end(), typeOrGlob), end; it != end; ++it) {
         if ((*it)[1].matched)
@@ -168,8 +164,7 @@ static std::set<std::string> splitList(const std::string& value) {
     std::set<std::string> items;
     size_t start = 0;
     for (size_t end; (end = value.find(';', start)) != std::string::npos; start = end + 1)
-        if (end > start)
-            items.insert(value.substr(start, end - start));
+        if (end > start) items.insert(value.substr(start, end - start));
     return items;
 }
 

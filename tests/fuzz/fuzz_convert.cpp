@@ -70,13 +70,13 @@ static void convertAll(HDC dc, const Arguments& a, const BYTE* vram, BITMAPINFO*
     HBITMAP bitmap = CreateDIBitmap(dc, &bmi->bmiHeader, 0, nullptr, nullptr, 0);
     DWORD state = 0;
     for (UINT i = 0; i < calls; i++) {
-        state = KVRLIBCONVDIB(dc, vram, bmi, bits, a.palette, a.width, a.height, a.screenMode, a.convMode, i,
-                              state, bitmap, palette);
+        state = KVRLIBCONVDIB(dc, vram, bmi, bits, a.palette, a.width, a.height, a.screenMode, a.convMode, i, state,
+                              bitmap, palette);
     }
     // Calls past the end write no row at or past the height.
     for (UINT i : {calls, (UINT)(calls + 1), (UINT)0xFFFF}) {
-        KVRLIBCONVDIB(dc, vram, bmi, bits, a.palette, a.width, a.height, a.screenMode, a.convMode, i, state,
-                      bitmap, palette);
+        KVRLIBCONVDIB(dc, vram, bmi, bits, a.palette, a.width, a.height, a.screenMode, a.convMode, i, state, bitmap,
+                      palette);
     }
     if (bitmap) DeleteObject(bitmap);
     std::free(bits);
@@ -101,13 +101,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memset(&bmi, 0, sizeof bmi);  // what the library leaves alone stays empty
     std::memset(&logPalette, 0, sizeof logPalette);
     HDC dc = GetDC(HWND());
-    HPALETTE palette = KVRLIBMAKEPALETTE(dc, a.palette, a.convMode, a.screenMode, a.width, a.height,
-                                         &logPalette.log, &bmi.info);
+    HPALETTE palette =
+        KVRLIBMAKEPALETTE(dc, a.palette, a.convMode, a.screenMode, a.width, a.height, &logPalette.log, &bmi.info);
     convertAll(dc, a, vram.data(), &bmi.info, palette);
     makeBrush(dc, a, &logPalette.log, palette);
     if (palette) {
-        fuzzCheck(KVRLIBUPDATEPALETTE(dc, palette, a.palette, a.convMode, a.screenMode, &logPalette.log,
-                                      &bmi.info) == palette,
+        fuzzCheck(KVRLIBUPDATEPALETTE(dc, palette, a.palette, a.convMode, a.screenMode, &logPalette.log, &bmi.info) ==
+                      palette,
                   "the palette is updated in place");
         DeleteObject(palette);
     }

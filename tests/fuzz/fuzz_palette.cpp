@@ -79,12 +79,11 @@ static void makeSwatches(void) {
     HDC dc = GetDC(HWND());
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 136);
     for (INT mode : {4, 8}) {
-        HPALETTE palette = KVRLIBMAKEPALETTE(dc, vs.palette, mode, vs.screenMode, 256, 212, &logPalette.log,
-                                             &bmi.info);
+        HPALETTE palette = KVRLIBMAKEPALETTE(dc, vs.palette, mode, vs.screenMode, 256, 212, &logPalette.log, &bmi.info);
         fuzzCheck((mode == 8) == (palette != HPALETTE()), "a palette exactly in 256-colour mode");
         for (INT colour = 0; colour < 16; colour++) {
-            HBRUSH brush = KVRLIBMAKEBRUSH(dc, colour, vs.palette, &logPalette.log, palette, mode, vs.screenMode,
-                                           block);
+            HBRUSH brush =
+                KVRLIBMAKEBRUSH(dc, colour, vs.palette, &logPalette.log, palette, mode, vs.screenMode, block);
             fuzzCheck(brush != HBRUSH(), "every colour has a swatch");
             DeleteObject(brush);
         }

@@ -101,7 +101,8 @@ static std::string firstDifference(const Values& a, const Values& b) {
     for (const auto& [key, value] : a) {
         auto other = b.find(key);
         if (other == b.end()) return "[" + hex(key.first) + "] " + hex(key.second) + " went";
-        if (other->second != value) return "[" + hex(key.first) + "] " + hex(key.second) + ": " + hex(value) + "-> " + hex(other->second);
+        if (other->second != value)
+            return "[" + hex(key.first) + "] " + hex(key.second) + ": " + hex(value) + "-> " + hex(other->second);
     }
     for (const auto& [key, value] : b) {
         if (!a.count(key)) return "[" + hex(key.first) + "] " + hex(key.second) + " came";

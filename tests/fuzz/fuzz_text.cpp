@@ -61,8 +61,7 @@ static void checkCase(const std::string& a, const std::string& b) {
               "a text equals its own upper and lower case");
     fuzzCheck(sign(lstrcmpi(a.c_str(), b.c_str())) == -sign(lstrcmpi(b.c_str(), a.c_str())),
               "lstrcmpi is antisymmetric");
-    fuzzCheck(sign(lstrcmp(a.c_str(), b.c_str())) == -sign(lstrcmp(b.c_str(), a.c_str())),
-              "lstrcmp is antisymmetric");
+    fuzzCheck(sign(lstrcmp(a.c_str(), b.c_str())) == -sign(lstrcmp(b.c_str(), a.c_str())), "lstrcmp is antisymmetric");
     fuzzCheck((lstrcmp(a.c_str(), b.c_str()) == 0) == (a == b), "lstrcmp is 0 exactly for equal texts");
 }
 

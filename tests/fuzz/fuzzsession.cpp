@@ -79,8 +79,8 @@ static size_t bitsSize(const BITMAPINFOHEADER& h) {
 // past it.
 void fuzzConvertLoaded(HDC dc, INT convMode, const UINT* dib) {
     auto& [logPalette, bmi] = fuzzLibraryBuffers();
-    HPALETTE palette = KVRLIBMAKEPALETTE(dc, vs.palette, convMode, vs.screenMode, dib[0], dib[1], &logPalette.log,
-                                         &bmi.info);
+    HPALETTE palette =
+        KVRLIBMAKEPALETTE(dc, vs.palette, convMode, vs.screenMode, dib[0], dib[1], &logPalette.log, &bmi.info);
     const BITMAPINFOHEADER& header = bmi.info.bmiHeader;
     bool eightBit = convMode == 8 && (vs.screenMode == 8 || vs.screenMode == 12);
     fuzzCheck(header.biWidth == (LONG)dib[0] && header.biHeight == (LONG)dib[1], "the header has the size");
@@ -92,8 +92,8 @@ void fuzzConvertLoaded(HDC dc, INT convMode, const UINT* dib) {
     UINT calls = KVRLIBGETCONVCALLS(dib[0], dib[1], convMode, vs.screenMode);
     DWORD state = 0;
     for (UINT i = 0; i < calls; i++)
-        state = KVRLIBCONVDIB(dc, vram, &bmi.info, bits, vs.palette, dib[0], dib[1], vs.screenMode, convMode, i,
-                              state, bitmap, palette);
+        state = KVRLIBCONVDIB(dc, vram, &bmi.info, bits, vs.palette, dib[0], dib[1], vs.screenMode, convMode, i, state,
+                              bitmap, palette);
     GlobalUnlock(vs.hVram);
     DeleteObject(bitmap);
     if (palette) DeleteObject(palette);

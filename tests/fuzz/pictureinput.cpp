@@ -10,8 +10,9 @@
 // Names with each extension of the table, in mixed case, an unknown one, none,
 // a dot only at the start, a double extension and a name in Japanese.
 static const char* const kNames[] = {
-    "PICTURE.sc5", "PICTURE.SR5", "PICTURE.sc6", "PICTURE.sr6", "PICTURE.SC7", "PICTURE.sr7",
-    "PICTURE.pic", "PICTURE.sc8", "PICTURE.Sr8", "PICTURE.SCC", "PICTURE.srs", "PICTURE.bin",
+    "PICTURE.sc5", "PICTURE.SR5", "PICTURE.sc6", "PICTURE.sr6",
+    "PICTURE.SC7", "PICTURE.sr7", "PICTURE.pic", "PICTURE.sc8",
+    "PICTURE.Sr8", "PICTURE.SCC", "PICTURE.srs", "PICTURE.bin",
     "PICTURE",     ".sc5",        "A.SC5.BAK",   "\xE7\x94\xBB\xE5\x83\x8F.Sc5",
 };
 static const size_t kNameCount = sizeof kNames / sizeof kNames[0];
@@ -36,8 +37,8 @@ bool fuzzWritePictureInput(const uint8_t* data, size_t size, PictureInput& input
         size_t length = at < size ? data[at++] : 0;
         input.palette = data + at;
         input.paletteSize = std::min(length, size - at);
-        input.palettePath = fuzzWriteFile(paletteName(name, (char)('5' + data[0] % 3)), input.palette,
-                                          input.paletteSize);
+        input.palettePath =
+            fuzzWriteFile(paletteName(name, (char)('5' + data[0] % 3)), input.palette, input.paletteSize);
         at += input.paletteSize;
     }
     input.picture = data + at;

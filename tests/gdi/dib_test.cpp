@@ -17,7 +17,9 @@ struct GdiDibDepth : ::testing::TestWithParam<int> {
 const uint32_t kFixedColours[16] = {0x000000, 0x0000FF, 0xFF0000, 0xFF00FF, 0x00FF00, 0x00FFFF, 0xFFFF00, 0xFFFFFF,
                                     0x808080, 0x0000C0, 0xC00000, 0xC000C0, 0x00C000, 0x00C0C0, 0xC0C000, 0xC0C0C0};
 
-RGBQUAD quad(uint32_t rgb) { return RGBQUAD{(BYTE)rgb, (BYTE)(rgb >> 8), (BYTE)(rgb >> 16), 0}; }
+RGBQUAD quad(uint32_t rgb) {
+    return RGBQUAD{(BYTE)rgb, (BYTE)(rgb >> 8), (BYTE)(rgb >> 16), 0};
+}
 
 // Shows a bitmap on a canvas through a memory DC, as the viewer paints.
 void show(Canvas& c, HBITMAP bitmap, int width, int height) {
@@ -43,7 +45,8 @@ TEST_P(GdiDibDepth, PaletteIndicesShowThePaletteSelectedInTheDc) {
     LOGPALETTE* lp = (LOGPALETTE*)log.data();
     lp->palVersion = 0x300;
     lp->palNumEntries = 16;
-    for (int i = 0; i < 16; i++) lp->palPalEntry[i] = PALETTEENTRY{(BYTE)(i * 16), (BYTE)(255 - i * 9), (BYTE)(i * 5 + 3), PC_NOCOLLAPSE};
+    for (int i = 0; i < 16; i++)
+        lp->palPalEntry[i] = PALETTEENTRY{(BYTE)(i * 16), (BYTE)(255 - i * 9), (BYTE)(i * 5 + 3), PC_NOCOLLAPSE};
     HPALETTE palette = CreatePalette(lp);
     ASSERT_TRUE(palette);
     struct {
@@ -110,7 +113,7 @@ TEST(GdiDib, EveryDepthDecodes) {
         uint8_t bottom[8], top[8];
     };
     static const Case kCases[] = {
-        {1, {0x40}, {0x80}},                                  // bottom: 0 1, top: 1 0
+        {1, {0x40}, {0x80}},  // bottom: 0 1, top: 1 0
         {4, {0x01}, {0x10}},
         {8, {0x00, 0x01}, {0x01, 0x00}},
         {24, {0x00, 0x00, 0xFF, 0x00, 0xFF, 0x00}, {0x00, 0xFF, 0x00, 0x00, 0x00, 0xFF}},
@@ -184,8 +187,8 @@ TEST(GdiDib, CompatibleBitmapSizes) {
         int width, height;
         bool made;
     };
-    static const Case kCases[] = {{0, 0, false}, {0, 5, false}, {5, 0, false}, {-1, 5, false},
-                                  {32767, 32767, false}, {1, 1, true}, {2048, 1280, true}};
+    static const Case kCases[] = {{0, 0, false},         {0, 5, false}, {5, 0, false},     {-1, 5, false},
+                                  {32767, 32767, false}, {1, 1, true},  {2048, 1280, true}};
     int bitmaps = W16GdiLiveObjects(W16_OBJ_BITMAP);
     for (const Case& k : kCases) {
         SCOPED_TRACE(testing::Message() << k.width << " x " << k.height);
@@ -232,7 +235,8 @@ TEST(GdiDib, StretchAndDirectDrawing) {
     EXPECT_EQ(c.at(5, 1), 0xFFFF00u);
     EXPECT_EQ(c.at(5, 2), 0xFFFFFFu);
     EXPECT_EQ(StretchDIBits(c.dc, 0, 0, -4, 4, 0, 0, 2, 2, bits, (const BITMAPINFO*)&dib, DIB_RGB_COLORS, SRCCOPY), 0);
-    EXPECT_EQ(StretchDIBits(c.dc, 0, 0, 4, 4, 0, 0, 2, 2, bits, (const BITMAPINFO*)&dib, DIB_RGB_COLORS, 0x7F000000u), 0);
+    EXPECT_EQ(StretchDIBits(c.dc, 0, 0, 4, 4, 0, 0, 2, 2, bits, (const BITMAPINFO*)&dib, DIB_RGB_COLORS, 0x7F000000u),
+              0);
 }
 
 // A bitmap given every pixel at once keeps them undecoded until it is used;
@@ -245,22 +249,28 @@ TEST(GdiDib, BitsGivenWholeShowAsGivenOnFirstUse) {
         uint32_t left, right;
     };
     static const Case kCases[] = {
-        {"the caller's bits and colours change", [](HDC, HBITMAP, DibHeader& dib, uint8_t* bits) {
+        {"the caller's bits and colours change",
+         [](HDC, HBITMAP, DibHeader& dib, uint8_t* bits) {
              bits[0] = bits[1] = 0;
              dib.colours[1] = quad(0x123456);
-         }, 0xFF0000, 0x00FF00},
-        {"one row given again", [](HDC dc, HBITMAP bitmap, DibHeader& dib, uint8_t*) {
+         },
+         0xFF0000, 0x00FF00},
+        {"one row given again",
+         [](HDC dc, HBITMAP bitmap, DibHeader& dib, uint8_t*) {
              uint8_t row[4] = {1, 1};
              EXPECT_EQ(SetDIBits(dc, bitmap, 0, 1, row, (const BITMAPINFO*)&dib, DIB_RGB_COLORS), 1);
-         }, 0x00FF00, 0x00FF00},
-        {"all given again while selected", [](HDC dc, HBITMAP bitmap, DibHeader& dib, uint8_t*) {
+         },
+         0x00FF00, 0x00FF00},
+        {"all given again while selected",
+         [](HDC dc, HBITMAP bitmap, DibHeader& dib, uint8_t*) {
              HDC memory = CreateCompatibleDC(dc);
              HGDIOBJ old = SelectObject(memory, bitmap);
              uint8_t row[4] = {1, 0};
              EXPECT_EQ(SetDIBits(dc, bitmap, 0, 1, row, (const BITMAPINFO*)&dib, DIB_RGB_COLORS), 1);
              SelectObject(memory, old);
              DeleteDC(memory);
-         }, 0x00FF00, 0xFF0000},
+         },
+         0x00FF00, 0xFF0000},
     };
     for (const Case& k : kCases) {
         SCOPED_TRACE(k.name);

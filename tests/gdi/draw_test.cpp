@@ -48,10 +48,10 @@ TEST_F(GdiDraw, XorDottedRectangleDrawnTwiceLeavesNoTrace) {
     static const Case kCases[] = {
         {10, 10, 100, 50, (2 * 90 + 2 * 40 - 4) / 2},  // every other pixel of the frame
         {100, 50, 10, 10, (2 * 90 + 2 * 40 - 4) / 2},  // dragged up and left
-        {5, 5, 5, 5, 0},                              // a click without movement
-        {5, 5, 6, 21, 8},                             // one pixel wide
-        {3, 7, 40, 8, 18},                            // one pixel high
-        {-10, -10, 30, 30, -1},                       // partly outside
+        {5, 5, 5, 5, 0},                               // a click without movement
+        {5, 5, 6, 21, 8},                              // one pixel wide
+        {3, 7, 40, 8, 18},                             // one pixel high
+        {-10, -10, 30, 30, -1},                        // partly outside
     };
     for (const Case& k : kCases) {
         SCOPED_TRACE(testing::Message() << k.x0 << "," << k.y0 << " " << k.x1 << "," << k.y1);
@@ -107,9 +107,9 @@ TEST_F(GdiDraw, AllSixteenBinaryRasterOperations) {
 // Source 0xCC, destination 0xAA and pattern 0xF0 in every channel give each
 // ternary raster operation its own code.
 TEST_F(GdiDraw, BlitRasterOperationsFollowTheirCodes) {
-    static const DWORD kRops[] = {SRCCOPY, SRCINVERT, SRCAND,     SRCPAINT,   DSTINVERT,
-                                  PATCOPY, PATINVERT, BLACKNESS,  WHITENESS,  MERGECOPY,
-                                  NOTSRCCOPY, SRCERASE, NOTSRCERASE, MERGEPAINT, PATPAINT};
+    static const DWORD kRops[] = {SRCCOPY,    SRCINVERT, SRCAND,      SRCPAINT,   DSTINVERT,
+                                  PATCOPY,    PATINVERT, BLACKNESS,   WHITENESS,  MERGECOPY,
+                                  NOTSRCCOPY, SRCERASE,  NOTSRCERASE, MERGEPAINT, PATPAINT};
     Canvas source(4, 4);
     HBRUSH s = CreateSolidBrush(RGB(0xCC, 0xCC, 0xCC));
     RECT all{0, 0, 4, 4};
@@ -155,10 +155,10 @@ TEST_F(GdiDraw, DibPatternBrushRepeatsFromTheDcOrigin) {
     DibHeader dib = makeDib(8, 8, 4);
     std::memcpy(p, &dib.header, 40);
     RGBQUAD colours[16] = {};
-    colours[1] = RGBQUAD{0, 0, 255, 0};   // red
-    colours[2] = RGBQUAD{0, 255, 0, 0};   // green
-    colours[3] = RGBQUAD{255, 0, 0, 0};   // blue
-    colours[4] = RGBQUAD{0, 255, 255, 0}; // yellow
+    colours[1] = RGBQUAD{0, 0, 255, 0};    // red
+    colours[2] = RGBQUAD{0, 255, 0, 0};    // green
+    colours[3] = RGBQUAD{255, 0, 0, 0};    // blue
+    colours[4] = RGBQUAD{0, 255, 255, 0};  // yellow
     std::memcpy(p + 40, colours, 64);
     for (int row = 0; row < 8; row++) std::memset(p + 104 + 4 * row, row % 2 ? 0x34 : 0x12, 4);  // row 0 is the bottom
     GlobalUnlock(block);

@@ -38,7 +38,8 @@ void reportRatio(benchmark::State& state, size_t bytes, double seconds) {
 }
 
 // Best-of timing: the benchmark's mean includes noise the ratio should not.
-template <class Op> double bestOf(benchmark::State& state, Op op) {
+template <class Op>
+double bestOf(benchmark::State& state, Op op) {
     double best = 1e9;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
@@ -78,16 +79,16 @@ void BM_SetDIBits8(benchmark::State& state) {
     LOGPALETTE* lp = (LOGPALETTE*)log.data();
     lp->palVersion = 0x300;
     lp->palNumEntries = 256;
-    for (int i = 0; i < 256; i++) lp->palPalEntry[i] = PALETTEENTRY{(BYTE)i, (BYTE)(255 - i), (BYTE)(i * 3), PC_NOCOLLAPSE};
+    for (int i = 0; i < 256; i++)
+        lp->palPalEntry[i] = PALETTEENTRY{(BYTE)i, (BYTE)(255 - i), (BYTE)(i * 3), PC_NOCOLLAPSE};
     HPALETTE palette = CreatePalette(lp);
     SelectPalette(dc, palette, FALSE);
     RealizePalette(dc);
     std::vector<uint8_t> bits((size_t)kWidth * kHeight);
     for (size_t i = 0; i < bits.size(); i++) bits[i] = (uint8_t)(i * 7 + i / kWidth);
     HBITMAP bitmap = CreateDIBitmap(dc, &info.header, 0, nullptr, nullptr, 0);
-    double seconds = bestOf(state, [&] {
-        SetDIBits(dc, bitmap, 0, kHeight, bits.data(), (const BITMAPINFO*)&info, DIB_PAL_COLORS);
-    });
+    double seconds = bestOf(
+        state, [&] { SetDIBits(dc, bitmap, 0, kHeight, bits.data(), (const BITMAPINFO*)&info, DIB_PAL_COLORS); });
     reportRatio(state, bits.size(), seconds);
     BITMAP bm{};
     GetObject(bitmap, sizeof bm, &bm);

@@ -5,7 +5,7 @@
 #include "canvas.h"
 
 TEST(GdiObjects, StockObjectsAreNotCountedAndCannotBeDeleted) {
-    static const int kStock[] = {WHITE_BRUSH, BLACK_BRUSH, NULL_BRUSH, GRAY_BRUSH, BLACK_PEN,
+    static const int kStock[] = {WHITE_BRUSH, BLACK_BRUSH, NULL_BRUSH,  GRAY_BRUSH,     BLACK_PEN,
                                  WHITE_PEN,   NULL_PEN,    SYSTEM_FONT, DEFAULT_PALETTE};
     for (int index : kStock) {
         SCOPED_TRACE(index);

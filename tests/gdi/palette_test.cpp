@@ -10,9 +10,13 @@
 namespace {
 
 std::vector<WORD> changes;
-void recordChange(WORD owner) { changes.push_back(owner); }
+void recordChange(WORD owner) {
+    changes.push_back(owner);
+}
 WORD foregroundOwner = 0;
-bool isForeground(WORD owner) { return owner == foregroundOwner; }
+bool isForeground(WORD owner) {
+    return owner == foregroundOwner;
+}
 
 struct GdiPalette : ::testing::Test {
     DisplayDepth depth{8};
@@ -38,8 +42,12 @@ HPALETTE makePalette(int count, uint32_t (*colour)(int), BYTE flags) {
     return CreatePalette(lp);
 }
 
-uint32_t greens(int i) { return (uint32_t)(i + 1) << 8 | 0x10; }
-uint32_t reds(int i) { return (uint32_t)(255 - i) << 16 | 0x0101; }
+uint32_t greens(int i) {
+    return (uint32_t)(i + 1) << 8 | 0x10;
+}
+uint32_t reds(int i) {
+    return (uint32_t)(255 - i) << 16 | 0x0101;
+}
 
 std::vector<uint32_t> systemPalette(HDC dc) {
     PALETTEENTRY entries[256];
@@ -62,7 +70,9 @@ void drawIndices(Canvas& c, int n) {
     SetDIBitsToDevice(c.dc, 0, 0, (INT)n, 1, 0, 0, 0, 1, row.data(), (const BITMAPINFO*)&info, DIB_PAL_COLORS);
 }
 
-COLORREF colorrefFromRgb(uint32_t rgb) { return RGB(rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF); }
+COLORREF colorrefFromRgb(uint32_t rgb) {
+    return RGB(rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF);
+}
 
 const uint32_t kStatic[20] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080,
                               0xC0C0C0, 0xC0DCC0, 0xA6CAF0, 0xFFFBF0, 0xA0A0A4, 0x808080, 0xFF0000,
@@ -124,7 +134,8 @@ TEST_F(GdiPalette, BackgroundRealizationTakesOnlyWhatIsLeft) {
     EXPECT_EQ(system[210], reds(0));
     EXPECT_EQ(system[245], reds(35));
     // A colour that is already there is shared unless PC_NOCOLLAPSE asks otherwise.
-    HPALETTE shared = makePalette(1, [](int) { return 0xFF0000u; }, 0);
+    HPALETTE shared = makePalette(
+        1, [](int) { return 0xFF0000u; }, 0);
     SelectPalette(b.dc, shared, TRUE);
     EXPECT_EQ(RealizePalette(b.dc), 1);
     drawIndices(b, 1);
@@ -244,11 +255,15 @@ struct BrushCase {
     COLORREF colour;
     bool solid;
 };
-void PrintTo(const BrushCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BrushCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class GdiPlainBrush : public ::testing::TestWithParam<BrushCase> {};
 
-int channelOf(uint32_t rgb, int c) { return (int)((rgb >> (16 - 8 * c)) & 0xFF); }
+int channelOf(uint32_t rgb, int c) {
+    return (int)((rgb >> (16 - 8 * c)) & 0xFF);
+}
 
 TEST_P(GdiPlainBrush, IsSolidOrAveragesToItsColour) {
     const BrushCase& k = GetParam();
@@ -264,28 +279,30 @@ TEST_P(GdiPlainBrush, IsSolidOrAveragesToItsColour) {
     int sum[3] = {0, 0, 0};
     for (uint32_t p : pixels) {
         if (k.solid) EXPECT_EQ(p, want);
-        if (grey) EXPECT_TRUE(channelOf(p, 0) == channelOf(p, 1) && channelOf(p, 1) == channelOf(p, 2)) << std::hex << p;
+        if (grey)
+            EXPECT_TRUE(channelOf(p, 0) == channelOf(p, 1) && channelOf(p, 1) == channelOf(p, 2)) << std::hex << p;
         for (int ch = 0; ch < 3; ch++) sum[ch] += channelOf(p, ch);
     }
     for (int ch = 0; ch < 3; ch++) EXPECT_NEAR(sum[ch] / 64.0, channelOf(want, ch), 5.0) << "channel " << ch;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Devices, GdiPlainBrush,
-    ::testing::Values(BrushCase{"StaticMoneyGreen", 8, RGB(192, 220, 192), true},
-                      BrushCase{"StaticMaroon", 8, RGB(128, 0, 0), true},
-                      BrushCase{"Pink", 8, RGB(255, 146, 182), false},
-                      BrushCase{"Orange", 8, RGB(255, 146, 0), false},
-                      BrushCase{"Magenta", 8, RGB(218, 72, 182), false},
-                      BrushCase{"DarkGrey", 8, RGB(109, 109, 109), false},
-                      BrushCase{"VgaOlive", 4, RGB(128, 128, 0), true},
-                      BrushCase{"MoneyGreenOnVga", 4, RGB(192, 220, 192), false},
-                      BrushCase{"PinkOnVga", 4, RGB(255, 146, 182), false}),
-    [](const ::testing::TestParamInfo<BrushCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Devices, GdiPlainBrush,
+                         ::testing::Values(BrushCase{"StaticMoneyGreen", 8, RGB(192, 220, 192), true},
+                                           BrushCase{"StaticMaroon", 8, RGB(128, 0, 0), true},
+                                           BrushCase{"Pink", 8, RGB(255, 146, 182), false},
+                                           BrushCase{"Orange", 8, RGB(255, 146, 0), false},
+                                           BrushCase{"Magenta", 8, RGB(218, 72, 182), false},
+                                           BrushCase{"DarkGrey", 8, RGB(109, 109, 109), false},
+                                           BrushCase{"VgaOlive", 4, RGB(128, 128, 0), true},
+                                           BrushCase{"MoneyGreenOnVga", 4, RGB(192, 220, 192), false},
+                                           BrushCase{"PinkOnVga", 4, RGB(255, 146, 182), false}),
+                         [](const ::testing::TestParamInfo<BrushCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 
-uint32_t pinks(int i) { return 0xFF92B6u - (uint32_t)i; }
+uint32_t pinks(int i) {
+    return 0xFF92B6u - (uint32_t)i;
+}
 
 // A palette-relative brush is solid in the entry it names; a plain RGB brush
 // of the same colour is still dithered from the device colours.

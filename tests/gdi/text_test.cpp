@@ -84,8 +84,8 @@ TEST_F(GdiText, DrawTextMeasuresLines) {
         {"abc", DT_SINGLELINE, 24, 16},
         {"ab\ncdef", 0, 32, 32},
         {"ab\r\ncd\r\n", 0, 16, 48},
-        {"aaa bbb ccc", DT_WORDBREAK, 56, 32},      // 60 pixels wide: "aaa bbb" and "ccc"
-        {"aaaaaaaaaa b", DT_WORDBREAK, 80, 32},     // a word longer than the line stays whole
+        {"aaa bbb ccc", DT_WORDBREAK, 56, 32},       // 60 pixels wide: "aaa bbb" and "ccc"
+        {"aaaaaaaaaa b", DT_WORDBREAK, 80, 32},      // a word longer than the line stays whole
         {SJ("あいうえおか"), DT_WORDBREAK, 48, 32},  // Japanese breaks between characters
         {"&File", DT_SINGLELINE, 32, 16},
         {"A&&B", DT_SINGLELINE, 24, 16},
@@ -121,8 +121,10 @@ TEST_F(GdiText, OpaqueClippedTextStaysInsideItsRectangle) {
         for (int x = 0; x < 40; x++) {
             bool inside = x >= 4 && x < 20 && y >= 2 && y < 12;
             uint32_t p = c.at(x, y);
-            if (inside) ASSERT_TRUE(p == 0x0000FF || p == 0xFFFF00) << x << "," << y;
-            else ASSERT_EQ(p, 0xFFFFFFu) << x << "," << y;
+            if (inside)
+                ASSERT_TRUE(p == 0x0000FF || p == 0xFFFF00) << x << "," << y;
+            else
+                ASSERT_EQ(p, 0xFFFFFFu) << x << "," << y;
         }
 }
 
@@ -150,8 +152,10 @@ TEST_F(GdiText, EveryCharacterHasAGlyph) {
     auto draw = [&](unsigned code) {
         FillRect(c.dc, &cell, (HBRUSH)GetStockObject(WHITE_BRUSH));
         char bytes[2] = {(char)(code >> 8), (char)code};
-        if (code < 0x100) TextOut(c.dc, 0, 0, bytes + 1, 1);
-        else TextOut(c.dc, 0, 0, bytes, 2);
+        if (code < 0x100)
+            TextOut(c.dc, 0, 0, bytes + 1, 1);
+        else
+            TextOut(c.dc, 0, 0, bytes, 2);
         return c.pixels();
     };
     std::vector<uint32_t> box = draw(0xF040);

@@ -39,14 +39,12 @@ static void BM_ComposeCursor(benchmark::State& state) {
 BENCHMARK(BM_ComposeCursor);
 
 // An SDL host on a private Xvfb with one window shown, or the reason there is none.
-static std::unique_ptr<Host> sdlHostOn(Xvfb& server, int width, int height, uint32_t* window,
-                                       std::string* error) {
+static std::unique_ptr<Host> sdlHostOn(Xvfb& server, int width, int height, uint32_t* window, std::string* error) {
     if (!haveProgram("Xvfb")) {
         *error = "Xvfb is not installed";
         return nullptr;
     }
-    if (!server.start(2560, 1600, error))
-        return nullptr;
+    if (!server.start(2560, 1600, error)) return nullptr;
     setenv("W16_SCALE", "1", 1);
     char reason[256] = "";
     std::unique_ptr<Host> host(hostCreateSdl(reason, sizeof reason));
@@ -74,8 +72,7 @@ static void BM_EmptyLook(benchmark::State& state) {
     HostEvent e;
     while (host->waitEvent(e, 50)) {
     }
-    for (auto _ : state)
-        benchmark::DoNotOptimize(host->waitEvent(e, 0));
+    for (auto _ : state) benchmark::DoNotOptimize(host->waitEvent(e, 0));
     host.reset();
 }
 BENCHMARK(BM_EmptyLook);
@@ -95,8 +92,7 @@ static void BM_PresentFrame(benchmark::State& state) {
     uint32_t colour = 0;
     for (auto _ : state) {
         std::fill(frame.begin(), frame.end(), colour += 0x010203);
-        host->present(id, HostFrame{frame.data(), FRAME_W, FRAME_H, FRAME_W},
-                      HostRect{0, 0, FRAME_W, FRAME_H});
+        host->present(id, HostFrame{frame.data(), FRAME_W, FRAME_H, FRAME_W}, HostRect{0, 0, FRAME_W, FRAME_H});
         HostEvent e;
         while (host->waitEvent(e, 0)) {
         }

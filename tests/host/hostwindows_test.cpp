@@ -29,8 +29,7 @@ protected:
 
     static HeadlessWindow* hostWindow(const char* title) {
         for (auto& [id, w] : headlessState().windows)
-            if (w.title == title)
-                return &w;
+            if (w.title == title) return &w;
         return nullptr;
     }
 

@@ -46,12 +46,12 @@ TEST(HostBlit, CursorBlackWhiteInvertAndClear) {
     // 3 x 4 falls inside, and the compose rectangle is the frame's lower right.
     std::vector<uint32_t> frame(64, 0x123456), out(16, 0);
     cursorCompose(shape, 5, 4, frame.data(), 8, 4, 4, 4, 4, out.data(), 4);
-    EXPECT_EQ(out[0], 0x123456u);             // (4,4): left of the cursor
-    EXPECT_EQ(out[1], 0x000000u);             // (5,4): 'X'
-    EXPECT_EQ(out[2 * 4 + 2], 0xFFFFFFu);     // (6,6): 'O'
-    EXPECT_EQ(out[2 * 4 + 3], 0xEDCBA9u);     // (7,6): 'I' inverts
-    EXPECT_EQ(out[3 * 4 + 3], 0xFFFFFFu);     // (7,7): 'O'
-    EXPECT_EQ(out[1 * 4 + 3], 0x123456u);     // (7,5): '.'
+    EXPECT_EQ(out[0], 0x123456u);          // (4,4): left of the cursor
+    EXPECT_EQ(out[1], 0x000000u);          // (5,4): 'X'
+    EXPECT_EQ(out[2 * 4 + 2], 0xFFFFFFu);  // (6,6): 'O'
+    EXPECT_EQ(out[2 * 4 + 3], 0xEDCBA9u);  // (7,6): 'I' inverts
+    EXPECT_EQ(out[3 * 4 + 3], 0xFFFFFFu);  // (7,7): 'O'
+    EXPECT_EQ(out[1 * 4 + 3], 0x123456u);  // (7,5): '.'
 }
 
 TEST(HostKeymap, KeysBecomeVirtualKeys) {
@@ -63,9 +63,9 @@ TEST(HostKeymap, KeysBecomeVirtualKeys) {
     };
     const Case cases[] = {
         {SDL_SCANCODE_A, SDLK_a, 0, 'A'},
-        {SDL_SCANCODE_Q, SDLK_a, 0, 'A'},               // AZERTY: the key that types a
-        {SDL_SCANCODE_A, 0x444, 0, 'A'},                // Cyrillic layout: by position
-        {SDL_SCANCODE_1, SDLK_AMPERSAND, 0, '1'},       // AZERTY digit row
+        {SDL_SCANCODE_Q, SDLK_a, 0, 'A'},          // AZERTY: the key that types a
+        {SDL_SCANCODE_A, 0x444, 0, 'A'},           // Cyrillic layout: by position
+        {SDL_SCANCODE_1, SDLK_AMPERSAND, 0, '1'},  // AZERTY digit row
         {SDL_SCANCODE_0, SDLK_0, 0, '0'},
         {SDL_SCANCODE_F1, SDLK_F1, 0, VK_F1},
         {SDL_SCANCODE_F12, SDLK_F12, 0, VK_F12},
@@ -121,7 +121,7 @@ TEST(HostClipFormats, BrokenPngGivesNoBmp) {
 TEST(HostClipFormats, Utf8ToLatin1) {
     EXPECT_EQ(clipUtf8ToLatin1("abc"), "abc");
     EXPECT_EQ(clipUtf8ToLatin1("caf\xC3\xA9"), "caf\xE9");
-    EXPECT_EQ(clipUtf8ToLatin1("\xE3\x83\x94x"), "?x");      // katakana pi
-    EXPECT_EQ(clipUtf8ToLatin1("\xF0\x9F\x98\x80"), "?");    // outside the BMP
-    EXPECT_EQ(clipUtf8ToLatin1("a\xE3\x83"), "a??");          // cut short
+    EXPECT_EQ(clipUtf8ToLatin1("\xE3\x83\x94x"), "?x");    // katakana pi
+    EXPECT_EQ(clipUtf8ToLatin1("\xF0\x9F\x98\x80"), "?");  // outside the BMP
+    EXPECT_EQ(clipUtf8ToLatin1("a\xE3\x83"), "a??");       // cut short
 }

@@ -47,8 +47,7 @@ protected:
     static void TearDownTestSuite() { server.reset(); }
 
     void SetUp() override {
-        if (!haveProgram("Xvfb"))
-            GTEST_SKIP() << "Xvfb is not installed; the SDL host tests need it";
+        if (!haveProgram("Xvfb")) GTEST_SKIP() << "Xvfb is not installed; the SDL host tests need it";
         if (screenKind().windowManager && !haveProgram("openbox"))
             GTEST_SKIP() << "openbox is not installed; the window manager tests need it";
         if (!server || !(serverKind == screenKind())) {
@@ -56,9 +55,7 @@ protected:
             server = std::make_unique<Xvfb>();
             serverKind = screenKind();
             std::string error;
-            ASSERT_TRUE(server->start(SCREEN_W, SCREEN_H, &error, serverKind.depth,
-                                      serverKind.sharedMemory))
-                << error;
+            ASSERT_TRUE(server->start(SCREEN_W, SCREEN_H, &error, serverKind.depth, serverKind.sharedMemory)) << error;
             if (serverKind.windowManager) {
                 ASSERT_TRUE(server->startWindowManager(&error)) << error;
             }
@@ -69,8 +66,7 @@ protected:
 
     // A colour as the screen holds it: itself, or its 5-6-5 bits on a 16-bit screen.
     uint32_t onScreen(uint32_t rgb) {
-        if (serverKind.depth == 24)
-            return rgb;
+        if (serverKind.depth == 24) return rgb;
         return (rgb >> 8 & 0xF800) | (rgb >> 5 & 0x7E0) | (rgb >> 3 & 0x1F);
     }
 
@@ -87,8 +83,7 @@ protected:
     }
 
     void needProgram(const char* name) {
-        if (!haveProgram(name))
-            GTEST_SKIP() << name << " is not installed; this test needs it";
+        if (!haveProgram(name)) GTEST_SKIP() << name << " is not installed; this test needs it";
     }
 
     // Handles events for a while, keeping them for inspection.
@@ -96,24 +91,20 @@ protected:
         uint32_t end = host->now() + ms;
         HostEvent e;
         while ((int32_t)(end - host->now()) > 0)
-            if (host->waitEvent(e, 5))
-                events.push_back(e);
+            if (host->waitEvent(e, 5)) events.push_back(e);
     }
 
     // Waits for an event that `match` accepts (earlier kept events count).
-    bool waitFor(const std::function<bool(const HostEvent&)>& match, HostEvent* found = nullptr,
-                 int timeoutMs = 3000) {
+    bool waitFor(const std::function<bool(const HostEvent&)>& match, HostEvent* found = nullptr, int timeoutMs = 3000) {
         uint32_t end = host->now() + timeoutMs;
-        for (size_t seen = 0;; ) {
+        for (size_t seen = 0;;) {
             for (; seen < events.size(); ++seen)
                 if (match(events[seen])) {
-                    if (found)
-                        *found = events[seen];
+                    if (found) *found = events[seen];
                     events.erase(events.begin(), events.begin() + seen + 1);
                     return true;
                 }
-            if ((int32_t)(end - host->now()) <= 0)
-                return false;
+            if ((int32_t)(end - host->now()) <= 0) return false;
             pump(10);
         }
     }
@@ -131,8 +122,7 @@ protected:
         EXPECT_NE(id, 0u);
         std::vector<uint32_t> pixels((size_t)w * h);
         for (int py = 0; py < h; ++py)
-            for (int px = 0; px < w; ++px)
-                pixels[(size_t)py * w + px] = patternPixel(px, py);
+            for (int px = 0; px < w; ++px) pixels[(size_t)py * w + px] = patternPixel(px, py);
         present(id, std::move(pixels), w, h, HostRect{0, 0, w, h});
         host->showWindow(id, true);
         pump(150);
@@ -165,8 +155,7 @@ protected:
     // Pumps until `done` holds (at most 3 s); whether it did.
     bool pumpUntil(const std::function<bool()>& done) {
         for (uint32_t end = host->now() + 3000; !done(); pump(20))
-            if ((int32_t)(end - host->now()) <= 0)
-                return false;
+            if ((int32_t)(end - host->now()) <= 0) return false;
         return true;
     }
 
@@ -206,8 +195,7 @@ TEST(SdlHostOpen, NoDisplayIsReportedNotFatal) {
         EXPECT_NE(strstr(error, "DISPLAY"), nullptr) << error;
         delete host;
     }
-    if (!saved.empty())
-        setenv("DISPLAY", saved.c_str(), 1);
+    if (!saved.empty()) setenv("DISPLAY", saved.c_str(), 1);
 }
 
 // ---- Windows and scale -----------------------------------------------------------------
@@ -231,18 +219,14 @@ TEST_P(SdlHostScale, ProgramPixelsAreScaledOnScreenOnly) {
     for (const auto& p : points)
         for (int dy = 0; dy < s; ++dy)
             for (int dx = 0; dx < s; ++dx)
-                ASSERT_EQ(shot.at((30 + p[0]) * s + dx, (20 + p[1]) * s + dy),
-                          patternPixel(p[0], p[1]))
+                ASSERT_EQ(shot.at((30 + p[0]) * s + dx, (20 + p[1]) * s + dy), patternPixel(p[0], p[1]))
                     << p[0] << "," << p[1] << " +" << dx << "," << dy;
-    if (s == 2)
-        writePng("sdlhost-scale2.png", shot.pixels.data(), 400, 300, shot.width);
+    if (s == 2) writePng("sdlhost-scale2.png", shot.pixels.data(), 400, 300, shot.width);
 
-    if (!haveProgram("xdotool"))
-        return;
+    if (!haveProgram("xdotool")) return;
     xdotool({"mousemove", std::to_string((30 + 40) * s + s - 1), std::to_string((20 + 25) * s)});
     HostEvent move;
-    ASSERT_TRUE(waitFor([](const HostEvent& e) { return e.kind == HostEvent::MouseMove && e.x == 40; },
-                        &move));
+    ASSERT_TRUE(waitFor([](const HostEvent& e) { return e.kind == HostEvent::MouseMove && e.x == 40; }, &move));
     EXPECT_EQ(move.y, 25);
 }
 
@@ -311,8 +295,7 @@ TEST_P(SdlHostScreen, FrameIsReadInPlaceUntilReplaced) {
     std::fill(frames[id].begin(), frames[id].begin() + 8, 0xFF0000);  // drawn, not presented
     pump(50);
     ASSERT_TRUE(captureScreen(shot));
-    EXPECT_EQ(shot.at(10 + 20, 10 + 20), onScreen(patternPixel(20, 20)))
-        << "a hand-over shows nothing";
+    EXPECT_EQ(shot.at(10 + 20, 10 + 20), onScreen(patternPixel(20, 20))) << "a hand-over shows nothing";
     host->showWindow(id, false);
     host->showWindow(id, true);
     pump(100);
@@ -333,8 +316,7 @@ TEST_P(SdlHostScreen, FrameIsReadInPlaceUntilReplaced) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, SdlHostScreen,
-                         ::testing::Values(ScreenKind{24, true}, ScreenKind{24, false},
-                                           ScreenKind{16, true}),
+                         ::testing::Values(ScreenKind{24, true}, ScreenKind{24, false}, ScreenKind{16, true}),
                          [](const ::testing::TestParamInfo<ScreenKind>& info) {
                              return std::to_string(info.param.depth) + "Bits" +
                                     (info.param.sharedMemory ? "" : "NoSharedMemory");
@@ -346,8 +328,7 @@ TEST_F(SdlHostTest, OnlyResizesByOthersAreReported) {
     uint32_t id = openWindow("Resizable", 50, 50, 200, 150);
     host->moveWindow(id, 60, 40, 220, 160);
     pump(200);
-    for (const HostEvent& e : events)
-        EXPECT_NE(e.kind, HostEvent::Resize) << e.x << "x" << e.y;
+    for (const HostEvent& e : events) EXPECT_NE(e.kind, HostEvent::Resize) << e.x << "x" << e.y;
     xdotool({"windowsize", xwindow("Resizable"), "300", "210"});
     HostEvent resize;
     ASSERT_TRUE(waitForKind(HostEvent::Resize, &resize));
@@ -456,8 +437,7 @@ TEST_F(SdlHostTest, WmNameIsInAnXEncoding) {
 static bool allWhite(const Screenshot& shot, int x, int y, int w, int h) {
     for (int py = y; py < y + h; ++py)
         for (int px = x; px < x + w; ++px)
-            if (shot.at(px, py) != 0xFFFFFF)
-                return false;
+            if (shot.at(px, py) != 0xFFFFFF) return false;
     return true;
 }
 
@@ -507,8 +487,7 @@ TEST_F(SdlHostTest, ClosingPopupGivesTheKeyboardBack) {
         HostEvent e;
         EXPECT_TRUE(waitFor([](const HostEvent& e) { return e.kind == HostEvent::KeyDown && e.vk == 'A'; }, &e));
         EXPECT_EQ(e.window, main);
-        if (!destroyed)
-            host->destroyWindow(popup);
+        if (!destroyed) host->destroyWindow(popup);
     }
 }
 
@@ -560,16 +539,21 @@ TEST_F(SdlHostTest, KeysAndTypedText) {
         unsigned mods;
     };
     const Case cases[] = {
-        {"a", 'A', 0},          {"F12", VK_F12, 0},        {"ctrl+Insert", VK_INSERT, HOST_MOD_CTRL},
-        {"alt+F4", VK_F4, HOST_MOD_ALT}, {"Escape", VK_ESCAPE, 0}, {"Next", VK_NEXT, 0},
-        {"shift+Tab", VK_TAB, HOST_MOD_SHIFT}, {"KP_Add", VK_ADD, 0}, {"Return", VK_RETURN, 0},
+        {"a", 'A', 0},
+        {"F12", VK_F12, 0},
+        {"ctrl+Insert", VK_INSERT, HOST_MOD_CTRL},
+        {"alt+F4", VK_F4, HOST_MOD_ALT},
+        {"Escape", VK_ESCAPE, 0},
+        {"Next", VK_NEXT, 0},
+        {"shift+Tab", VK_TAB, HOST_MOD_SHIFT},
+        {"KP_Add", VK_ADD, 0},
+        {"Return", VK_RETURN, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         xdotool({"key", c.key});
         HostEvent e;
-        ASSERT_TRUE(waitFor([&](const HostEvent& e) { return e.kind == HostEvent::KeyDown && e.vk == c.vk; },
-                            &e));
+        ASSERT_TRUE(waitFor([&](const HostEvent& e) { return e.kind == HostEvent::KeyDown && e.vk == c.vk; }, &e));
         EXPECT_EQ(e.mods, c.mods);
         ASSERT_TRUE(waitFor([&](const HostEvent& e) { return e.kind == HostEvent::KeyUp && e.vk == c.vk; }));
     }
@@ -582,16 +566,14 @@ TEST_F(SdlHostTest, KeysAndTypedText) {
     events.clear();
     xdotool({"type", "aZ1 "});
     std::string typed;
-    while (typed.size() < 4 && waitForKind(HostEvent::Text, &e))
-        typed += e.text;
+    while (typed.size() < 4 && waitForKind(HostEvent::Text, &e)) typed += e.text;
     EXPECT_EQ(typed, "aZ1 ");
 }
 
 // ---- Cursors ----------------------------------------------------------------------------
 
 static const char* const blockRows[32] = {
-    "XXXXXXXX", "XOOOOOOX", "XOIIIIOX", "XOIIIIOX", "XOIIIIOX", "XOIIIIOX", "XOOOOOOX",
-    "XXXXXXXX",
+    "XXXXXXXX", "XOOOOOOX", "XOIIIIOX", "XOIIIIOX", "XOIIIIOX", "XOIIIIOX", "XOOOOOOX", "XXXXXXXX",
 };
 
 // No X cursor can invert, so the host draws this one into the frame.
@@ -611,8 +593,7 @@ TEST_F(SdlHostTest, InvertingCursorIsDrawnOverTheFrame) {
     int left = 50 - 1, top = 40 - 1;  // the cursor's corner in the window
     EXPECT_EQ(shot.at(100 + left, 100 + top), 0x000000u);
     EXPECT_EQ(shot.at(100 + left + 1, 100 + top + 1), 0xFFFFFFu);
-    EXPECT_EQ(shot.at(100 + left + 3, 100 + top + 4),
-              ~patternPixel(left + 3, top + 4) & 0xFFFFFF);
+    EXPECT_EQ(shot.at(100 + left + 3, 100 + top + 4), ~patternPixel(left + 3, top + 4) & 0xFFFFFF);
     EXPECT_EQ(shot.at(100 + left + 9, 100 + top + 4), patternPixel(left + 9, top + 4));
 
     // Moved on, the old place shows the frame again; a system cursor takes
@@ -764,8 +745,7 @@ TEST_F(SdlHostTest, ClipboardManagerKeepsTheImageAtExit) {
     std::atomic<bool> ready{false};
     std::vector<uint8_t> saved;
     std::thread manager(runFakeClipboardManager, &ready, &saved);
-    while (!ready)
-        usleep(1000);
+    while (!ready) usleep(1000);
     openWindow("Exit", 10, 10, 50, 50);
     std::vector<uint8_t> png = patternPng(32, 32, false);
     host->setClipboardImage(png.data(), png.size());
@@ -877,11 +857,9 @@ static LRESULT CALLBACK plainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
 // Runs the program's messages until `done` holds (at most timeoutMs); whether it did.
 static bool runMessagesUntil(const std::function<bool()>& done, int timeoutMs = 3000) {
     for (int waited = 0; !done(); waited += 10) {
-        if (waited >= timeoutMs)
-            return false;
+        if (waited >= timeoutMs) return false;
         MSG m;
-        while (PeekMessage(&m, HWND(), 0, 0, PM_REMOVE))
-            DispatchMessage(&m);
+        while (PeekMessage(&m, HWND(), 0, 0, PM_REMOVE)) DispatchMessage(&m);
         usleep(10000);
     }
     return true;
@@ -908,8 +886,8 @@ TEST_F(SdlHostUnderWm, RestoreEndsAMaximize) {
     RegisterClass(&wc);
     for (bool byProgram : {false, true}) {
         SCOPED_TRACE(byProgram ? "maximized by the program" : "maximized by the window manager");
-        HWND hwnd = CreateWindow("WMTEST", "Fitted", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200,
-                                 HWND(), HMENU(), wc.hInstance, nullptr);
+        HWND hwnd = CreateWindow("WMTEST", "Fitted", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200, HWND(),
+                                 HMENU(), wc.hInstance, nullptr);
         unsigned long x = 0;
         EXPECT_TRUE(runMessagesUntil([&] { return (x = xid("Fitted")) && factsOf("Fitted").viewable; }));
         if (byProgram)

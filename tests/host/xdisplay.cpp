@@ -27,11 +27,9 @@ bool haveProgram(const char* name) {
     size_t start = 0;
     while (start <= dirs.size()) {
         size_t end = dirs.find(':', start);
-        if (end == std::string::npos)
-            end = dirs.size();
+        if (end == std::string::npos) end = dirs.size();
         std::string candidate = dirs.substr(start, end - start) + "/" + name;
-        if (access(candidate.c_str(), X_OK) == 0)
-            return true;
+        if (access(candidate.c_str(), X_OK) == 0) return true;
         start = end + 1;
     }
     return false;
@@ -39,8 +37,7 @@ bool haveProgram(const char* name) {
 
 static std::vector<char*> argvOf(const std::vector<std::string>& args) {
     std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     return argv;
 }
@@ -77,11 +74,9 @@ static bool readDisplayNumber(int fd, std::string* number) {
     for (;;) {
         int left = (int)(deadline - monotonicMs());
         pollfd p{fd, POLLIN, 0};
-        if (left <= 0 || poll(&p, 1, left) <= 0)
-            return false;
+        if (left <= 0 || poll(&p, 1, left) <= 0) return false;
         ssize_t n = read(fd, buf, sizeof buf);
-        if (n <= 0)
-            return false;
+        if (n <= 0) return false;
         number->append(buf, n);
         if (number->find('\n') != std::string::npos) {
             number->resize(number->find('\n'));
@@ -96,11 +91,9 @@ bool Xvfb::start(int width, int height, std::string* error, int depth, bool shar
         *error = "pipe failed";
         return false;
     }
-    std::string screen =
-        std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
+    std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
     std::string fd = std::to_string(fds[1]);
-    std::vector<std::string> args{"Xvfb", "-displayfd", fd, "-screen", "0", screen,
-                                  "-nolisten", "tcp", "-noreset"};
+    std::vector<std::string> args{"Xvfb", "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp", "-noreset"};
     if (!sharedMemory) {
         args.push_back("-extension");
         args.push_back("MIT-SHM");
@@ -133,8 +126,7 @@ static bool framedAndShown(Display* d, Window w) {
     unsigned count = 0;
     XWindowAttributes attrs;
     bool framed = XQueryTree(d, w, &root, &parent, &children, &count) && parent != root;
-    if (children)
-        XFree(children);
+    if (children) XFree(children);
     return framed && XGetWindowAttributes(d, w, &attrs) && attrs.map_state == IsViewable;
 }
 
@@ -143,8 +135,7 @@ static bool framedAndShown(Display* d, Window w) {
 // asked again as need be, gets its frame.
 static bool windowManagerRuns() {
     Display* d = XOpenDisplay(nullptr);
-    if (!d)
-        return false;
+    if (!d) return false;
     Window probe = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0);
     bool managed = false;
     for (int attempt = 0; attempt < 5 && !managed; ++attempt) {
@@ -184,15 +175,12 @@ bool Xvfb::startWindowManager(std::string* error) {
 void Xvfb::stop() {
     if (wmPid_ > 0) {
         kill(wmPid_, SIGTERM);
-        if (reapWithin(wmPid_, 5000) == -1)
-            killChild(wmPid_);
+        if (reapWithin(wmPid_, 5000) == -1) killChild(wmPid_);
         wmPid_ = -1;
     }
-    if (pid_ <= 0)
-        return;
+    if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
-    if (reapWithin(pid_, 5000) == -1)
-        killChild(pid_);
+    if (reapWithin(pid_, 5000) == -1) killChild(pid_);
     pid_ = -1;
 }
 
@@ -200,8 +188,7 @@ void Xvfb::stop() {
 
 bool startChild(Child& child, const std::vector<std::string>& argv) {
     int fds[2];
-    if (pipe(fds) != 0)
-        return false;
+    if (pipe(fds) != 0) return false;
     child.pid = fork();
     if (child.pid == 0) {
         dup2(fds[1], 1);
@@ -228,8 +215,7 @@ static void drainOutput(Child& child) {
 bool pollChild(Child& child) {
     drainOutput(child);
     int status = 0;
-    if (waitpid(child.pid, &status, WNOHANG) != child.pid)
-        return false;
+    if (waitpid(child.pid, &status, WNOHANG) != child.pid) return false;
     drainOutput(child);
     close(child.out);
     child.out = -1;
@@ -257,11 +243,9 @@ bool finishChild(Child& child, int timeoutMs, const std::function<void()>& pump)
 
 int runCommand(const std::vector<std::string>& argv, int timeoutMs, std::string* output) {
     Child child;
-    if (!startChild(child, argv))
-        return -1;
+    if (!startChild(child, argv)) return -1;
     finishChild(child, timeoutMs, nullptr);
-    if (output)
-        output->assign(child.output.begin(), child.output.end());
+    if (output) output->assign(child.output.begin(), child.output.end());
     return child.status;
 }
 
@@ -269,8 +253,7 @@ int runCommand(const std::vector<std::string>& argv, int timeoutMs, std::string*
 
 bool captureScreen(Screenshot& shot) {
     Display* d = XOpenDisplay(nullptr);
-    if (!d)
-        return false;
+    if (!d) return false;
     Window root = DefaultRootWindow(d);
     XWindowAttributes attrs;
     XGetWindowAttributes(d, root, &attrs);
@@ -319,31 +302,25 @@ std::vector<uint8_t> encodePng(const uint32_t* pixels, int width, int height) {
     std::vector<uint8_t> rgb = toRgb(pixels, width, height, width);
     png_image image = pngImage(width, height);
     png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), 0, nullptr))
-        return {};
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), 0, nullptr)) return {};
     std::vector<uint8_t> png(size);
-    if (!png_image_write_to_memory(&image, png.data(), &size, 0, rgb.data(), 0, nullptr))
-        return {};
+    if (!png_image_write_to_memory(&image, png.data(), &size, 0, rgb.data(), 0, nullptr)) return {};
     png.resize(size);
     return png;
 }
 
-bool decodePng(const std::vector<uint8_t>& png, std::vector<uint32_t>& pixels, int* width,
-               int* height) {
+bool decodePng(const std::vector<uint8_t>& png, std::vector<uint32_t>& pixels, int* width, int* height) {
     png_image image;
     memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, png.data(), png.size()))
-        return false;
+    if (!png_image_begin_read_from_memory(&image, png.data(), png.size())) return false;
     image.format = PNG_FORMAT_RGB;
     std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr))
-        return false;
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return false;
     *width = image.width;
     *height = image.height;
     pixels.resize((size_t)image.width * image.height);
-    for (size_t i = 0; i < pixels.size(); ++i)
-        pixels[i] = rgb[i * 3] << 16 | rgb[i * 3 + 1] << 8 | rgb[i * 3 + 2];
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = rgb[i * 3] << 16 | rgb[i * 3 + 1] << 8 | rgb[i * 3 + 2];
     return true;
 }
 
@@ -355,8 +332,7 @@ bool decodePng(const std::vector<uint8_t>& png, std::vector<uint32_t>& pixels, i
 static bool sendClientMessage(unsigned long window, const char* type, bool toRoot,
                               const std::function<void(Display*, long*)>& fill) {
     Display* d = XOpenDisplay(nullptr);
-    if (!d)
-        return false;
+    if (!d) return false;
     XEvent ev = {};
     ev.xclient.type = ClientMessage;
     ev.xclient.window = window;
@@ -384,12 +360,11 @@ static std::vector<unsigned long> readLongs(Display* d, Window w, const char* na
     unsigned long n = 0, after = 0;
     unsigned char* data = nullptr;
     std::vector<unsigned long> out;
-    if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, count, False, AnyPropertyType,
-                           &type, &format, &n, &after, &data) == Success &&
+    if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, count, False, AnyPropertyType, &type, &format, &n,
+                           &after, &data) == Success &&
         data && format == 32)
         out.assign((unsigned long*)data, (unsigned long*)data + n);
-    if (data)
-        XFree(data);
+    if (data) XFree(data);
     return out;
 }
 
@@ -399,12 +374,11 @@ static std::string readString(Display* d, Window w, const char* name) {
     unsigned long n = 0, after = 0;
     unsigned char* data = nullptr;
     std::string out;
-    if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 1024, False, AnyPropertyType,
-                           &type, &format, &n, &after, &data) == Success &&
+    if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 1024, False, AnyPropertyType, &type, &format, &n,
+                           &after, &data) == Success &&
         data && format == 8)
         out.assign((const char*)data, n);
-    if (data)
-        XFree(data);
+    if (data) XFree(data);
     return out;
 }
 
@@ -413,33 +387,27 @@ static std::vector<std::string> readAtomNames(Display* d, Window w, const char* 
     for (unsigned long atom : readLongs(d, w, name, 64)) {
         char* text = XGetAtomName(d, (Atom)atom);
         names.push_back(text ? text : "");
-        if (text)
-            XFree(text);
+        if (text) XFree(text);
     }
     return names;
 }
 
 static void readWmName(Display* d, Window w, WindowFacts& facts) {
     XTextProperty text{};
-    if (!XGetWMName(d, w, &text))
-        return;
+    if (!XGetWMName(d, w, &text)) return;
     char* encoding = text.encoding ? XGetAtomName(d, text.encoding) : nullptr;
     facts.nameEncoding = encoding ? encoding : "";
-    if (encoding)
-        XFree(encoding);
+    if (encoding) XFree(encoding);
     char** list = nullptr;
     int count = 0;
-    if (Xutf8TextPropertyToTextList(d, &text, &list, &count) >= 0 && count > 0)
-        facts.name = list[0];
-    if (list)
-        XFreeStringList(list);
+    if (Xutf8TextPropertyToTextList(d, &text, &list, &count) >= 0 && count > 0) facts.name = list[0];
+    if (list) XFreeStringList(list);
     XFree(text.value);
 }
 
 bool readWindowFacts(unsigned long window, WindowFacts& facts) {
     Display* d = XOpenDisplay(nullptr);
-    if (!d)
-        return false;
+    if (!d) return false;
     XWindowAttributes attrs;
     bool ok = XGetWindowAttributes(d, window, &attrs) != 0;
     facts.overrideRedirect = ok && attrs.override_redirect;
@@ -452,13 +420,12 @@ bool readWindowFacts(unsigned long window, WindowFacts& facts) {
     facts.motif = readLongs(d, window, "_MOTIF_WM_HINTS", 5);
     readWmName(d, window, facts);
     Window owner = 0;
-    if (XGetTransientForHint(d, window, &owner))
-        facts.transientFor = owner;
+    if (XGetTransientForHint(d, window, &owner)) facts.transientFor = owner;
     XSizeHints hints = {};
     long supplied = 0;
     if (XGetWMNormalHints(d, window, &hints, &supplied)) {
-        facts.fixedSize = (hints.flags & PMinSize) && (hints.flags & PMaxSize) &&
-                          hints.min_width == hints.max_width && hints.min_height == hints.max_height;
+        facts.fixedSize = (hints.flags & PMinSize) && (hints.flags & PMaxSize) && hints.min_width == hints.max_width &&
+                          hints.min_height == hints.max_height;
         facts.minWidth = hints.min_width;
         facts.maxWidth = hints.max_width;
     }
@@ -479,8 +446,7 @@ bool requestMaximized(unsigned long window, bool maximized) {
 
 unsigned long inputFocus() {
     Display* d = XOpenDisplay(nullptr);
-    if (!d)
-        return 0;
+    if (!d) return 0;
     Window focus = None;
     int revert = 0;
     XGetInputFocus(d, &focus, &revert);
@@ -490,8 +456,7 @@ unsigned long inputFocus() {
 
 bool rootPosition(unsigned long window, int* x, int* y) {
     Display* d = XOpenDisplay(nullptr);
-    if (!d)
-        return false;
+    if (!d) return false;
     Window child = None;
     bool ok = XTranslateCoordinates(d, window, DefaultRootWindow(d), 0, 0, x, y, &child);
     XCloseDisplay(d);
@@ -500,8 +465,7 @@ bool rootPosition(unsigned long window, int* x, int* y) {
 
 bool setDesktopResources(const char* resources) {
     Display* d = XOpenDisplay(nullptr);
-    if (!d)
-        return false;
+    if (!d) return false;
     XChangeProperty(d, DefaultRootWindow(d), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
                     (const unsigned char*)resources, (int)strlen(resources));
     XCloseDisplay(d);
@@ -533,15 +497,14 @@ void runFakeClipboardManager(std::atomic<bool>* ready, std::vector<uint8_t>* sav
             XNextEvent(d, &ev);
             if (ev.type == SelectionRequest && ev.xselectionrequest.target == save) {
                 request = ev.xselectionrequest;
-                XConvertSelection(d, clipboard, XInternAtom(d, "image/png", False), data, w,
-                                  CurrentTime);
+                XConvertSelection(d, clipboard, XInternAtom(d, "image/png", False), data, w, CurrentTime);
             } else if (ev.type == SelectionNotify && ev.xselection.selection == clipboard) {
                 Atom type;
                 int format;
                 unsigned long count, after;
                 unsigned char* bytes = nullptr;
-                XGetWindowProperty(d, w, data, 0, 1 << 24, True, AnyPropertyType, &type, &format,
-                                   &count, &after, &bytes);
+                XGetWindowProperty(d, w, data, 0, 1 << 24, True, AnyPropertyType, &type, &format, &count, &after,
+                                   &bytes);
                 if (bytes) {
                     saved->assign(bytes, bytes + count);
                     XFree(bytes);
@@ -564,19 +527,18 @@ void runFakeClipboardManager(std::atomic<bool>* ready, std::vector<uint8_t>* sav
     XCloseDisplay(d);
 }
 
-
 static std::vector<uint8_t> readBytes(Display* d, Window w, Atom property) {
     Atom type;
     int format;
     unsigned long count, after;
     unsigned char* bytes = nullptr;
     std::vector<uint8_t> out;
-    if (XGetWindowProperty(d, w, property, 0, 1 << 24, True, AnyPropertyType, &type, &format,
-                           &count, &after, &bytes) == Success && bytes)
+    if (XGetWindowProperty(d, w, property, 0, 1 << 24, True, AnyPropertyType, &type, &format, &count, &after, &bytes) ==
+            Success &&
+        bytes)
         // Xlib hands format-32 data over as longs.
         out.assign(bytes, bytes + count * (format == 32 ? sizeof(long) : format / 8));
-    if (bytes)
-        XFree(bytes);
+    if (bytes) XFree(bytes);
     return out;
 }
 
@@ -584,8 +546,7 @@ static bool waitSelectionNotify(Display* d, XEvent* ev) {
     for (int waited = 0; waited < 5000; waited += 2) {
         while (XPending(d)) {
             XNextEvent(d, ev);
-            if (ev->type == SelectionNotify)
-                return true;
+            if (ev->type == SelectionNotify) return true;
         }
         usleep(2000);
     }
@@ -595,8 +556,7 @@ static bool waitSelectionNotify(Display* d, XEvent* ev) {
 bool requestMultiple(const std::vector<std::string>& targets,
                      std::vector<std::optional<std::vector<uint8_t>>>* results) {
     Display* d = XOpenDisplay(nullptr);
-    if (!d)
-        return false;
+    if (!d) return false;
     Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
     std::vector<Atom> pairs;
     for (size_t i = 0; i < targets.size(); ++i) {
@@ -606,8 +566,7 @@ bool requestMultiple(const std::vector<std::string>& targets,
     Atom list = XInternAtom(d, "PARTS", False);
     XChangeProperty(d, w, list, XInternAtom(d, "ATOM_PAIR", False), 32, PropModeReplace,
                     (const unsigned char*)pairs.data(), (int)pairs.size());
-    XConvertSelection(d, XInternAtom(d, "CLIPBOARD", False), XInternAtom(d, "MULTIPLE", False),
-                      list, w, CurrentTime);
+    XConvertSelection(d, XInternAtom(d, "CLIPBOARD", False), XInternAtom(d, "MULTIPLE", False), list, w, CurrentTime);
     XEvent ev;
     bool answered = waitSelectionNotify(d, &ev) && ev.xselection.property == list;
     if (answered) {

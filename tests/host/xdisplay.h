@@ -58,8 +58,7 @@ bool captureScreen(Screenshot& shot);
 bool writePng(const char* path, const uint32_t* pixels, int width, int height, int stride);
 std::vector<uint8_t> encodePng(const uint32_t* pixels, int width, int height);
 // Decodes a PNG to 0x00RRGGBB; false when it cannot be read.
-bool decodePng(const std::vector<uint8_t>& png, std::vector<uint32_t>& pixels, int* width,
-               int* height);
+bool decodePng(const std::vector<uint8_t>& png, std::vector<uint32_t>& pixels, int* width, int* height);
 
 // What a window manager would read off a window (by its X id).
 struct WindowFacts {
@@ -73,7 +72,7 @@ struct WindowFacts {
     // window manager allows (_NET_WM_ALLOWED_ACTIONS).
     std::vector<std::string> types, states, allowedActions;
     std::vector<unsigned long> motif;  // _MOTIF_WM_HINTS: flags, functions, decorations, ...
-    std::string nameEncoding, name;   // WM_NAME's type and its text as UTF-8
+    std::string nameEncoding, name;    // WM_NAME's type and its text as UTF-8
     bool viewable = false;
     int width = 0, height = 0;
 };

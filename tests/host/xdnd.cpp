@@ -13,8 +13,8 @@ namespace {
 const int kVersion = 5;
 
 enum AtomIndex { AWARE, ENTER, POSITION, STATUS, DROP, FINISHED, SELECTION, COPY, URI_LIST, CLOCK, ATOMS };
-const char* const atomNames[ATOMS] = {"XdndAware",     "XdndEnter",      "XdndPosition",  "XdndStatus",
-                                      "XdndDrop",      "XdndFinished",   "XdndSelection", "XdndActionCopy",
+const char* const atomNames[ATOMS] = {"XdndAware",     "XdndEnter",         "XdndPosition",  "XdndStatus",
+                                      "XdndDrop",      "XdndFinished",      "XdndSelection", "XdndActionCopy",
                                       "text/uri-list", "KELVARO_XDND_CLOCK"};
 
 struct Source {
@@ -32,12 +32,11 @@ int awareVersion(Source& s, Window w) {
     unsigned long count, after;
     unsigned char* value = nullptr;
     int version = 0;
-    if (XGetWindowProperty(s.d, w, s.atoms[AWARE], 0, 1, False, XA_ATOM, &type, &format, &count, &after,
-                           &value) == Success &&
+    if (XGetWindowProperty(s.d, w, s.atoms[AWARE], 0, 1, False, XA_ATOM, &type, &format, &count, &after, &value) ==
+            Success &&
         value && count == 1 && format == 32)
         version = (int)*(unsigned long*)value;
-    if (value)
-        XFree(value);
+    if (value) XFree(value);
     return version;
 }
 
@@ -48,12 +47,9 @@ Window awareWindowAt(Source& s, int x, int y) {
     for (int depth = 0; depth < 16; ++depth) {
         int wx, wy;
         Window child = 0;
-        if (!XTranslateCoordinates(s.d, s.root, w, x, y, &wx, &wy, &child))
-            return 0;
-        if (w != s.root && awareVersion(s, w) > 0)
-            return w;
-        if (!child)
-            return 0;
+        if (!XTranslateCoordinates(s.d, s.root, w, x, y, &wx, &wy, &child)) return 0;
+        if (w != s.root && awareVersion(s, w) > 0) return w;
+        if (!child) return 0;
         w = child;
     }
     return 0;
@@ -92,8 +88,8 @@ void serve(Source& s, const XSelectionRequestEvent& r) {
     reply.xselection.time = r.time;
     reply.xselection.property = None;
     if (r.selection == s.atoms[SELECTION] && r.target == s.atoms[URI_LIST] && r.property != None) {
-        XChangeProperty(s.d, r.requestor, r.property, r.target, 8, PropModeReplace,
-                        (const unsigned char*)s.data.data(), (int)s.data.size());
+        XChangeProperty(s.d, r.requestor, r.property, r.target, 8, PropModeReplace, (const unsigned char*)s.data.data(),
+                        (int)s.data.size());
         reply.xselection.property = r.property;
     }
     XSendEvent(s.d, r.requestor, False, NoEventMask, &reply);
@@ -123,8 +119,7 @@ bool drop(Source& s, int x, int y, int timeoutMs, std::string* error) {
     XWarpPointer(s.d, None, s.root, 0, 0, 0, 0, x, y);
     XSync(s.d, False);
     s.target = awareWindowAt(s, x, y);
-    if (!s.target)
-        return *error = "no XdndAware window under the pointer", false;
+    if (!s.target) return *error = "no XdndAware window under the pointer", false;
     int version = std::min(kVersion, awareVersion(s, s.target));
     s.time = serverTime(s);
     XSetSelectionOwner(s.d, s.atoms[SELECTION], s.window, s.time);
@@ -145,8 +140,7 @@ bool drop(Source& s, int x, int y, int timeoutMs, std::string* error) {
 bool xdndDrop(int x, int y, const std::string& uriList, int timeoutMs, std::string* error) {
     Source s;
     s.d = XOpenDisplay(nullptr);
-    if (!s.d)
-        return *error = "cannot open the display", false;
+    if (!s.d) return *error = "cannot open the display", false;
     s.root = DefaultRootWindow(s.d);
     s.window = XCreateSimpleWindow(s.d, s.root, -10, -10, 1, 1, 0, 0, 0);
     XSelectInput(s.d, s.window, PropertyChangeMask);

@@ -181,8 +181,8 @@ TEST_F(KernelFiles, FailuresReportDosErrors) {
         {"missing.sc5", OF_READ, 2},
         {"nodir\\a.sc5", OF_READ, 3},
         {"nodir\\a.sc5", OF_CREATE, 3},
-        {"dir", OF_READ, 5},             // a directory is not a file
-        {"fifo", OF_READ, 5},            // and a FIFO neither; it must not block
+        {"dir", OF_READ, 5},   // a directory is not a file
+        {"fifo", OF_READ, 5},  // and a FIFO neither; it must not block
         {"fifo", OF_WRITE | OF_EXIST, 5},
         {"fifo", OF_CREATE, 5},
         {"dir", OF_DELETE, 5},
@@ -366,11 +366,21 @@ TEST(KernelDrives, MatchesDosPatterns) {
         bool matches;
     };
     static const Case cases[] = {
-        {"*.SC?", "a.sc5", true},   {"*.SC?", "A.SC", true},     {"*.SC?", "a.sc55", false},
-        {"*.SC?", "a.pic", false},  {"*.*", "readme", true},     {"*.*", "a.b.c", true},
-        {"*", "a.sc5", true},       {"*.", "readme", true},      {"*.", "a.sc5", false},
-        {"a?c", "abc", true},       {"a?c", "ac", false},        {"???.pl?", "ab.pl5", true},
-        {"*.pl5", "x.PL5", true},   {"", "", true},              {"", "a", false},
+        {"*.SC?", "a.sc5", true},
+        {"*.SC?", "A.SC", true},
+        {"*.SC?", "a.sc55", false},
+        {"*.SC?", "a.pic", false},
+        {"*.*", "readme", true},
+        {"*.*", "a.b.c", true},
+        {"*", "a.sc5", true},
+        {"*.", "readme", true},
+        {"*.", "a.sc5", false},
+        {"a?c", "abc", true},
+        {"a?c", "ac", false},
+        {"???.pl?", "ab.pl5", true},
+        {"*.pl5", "x.PL5", true},
+        {"", "", true},
+        {"", "a", false},
         {"*a*a*a*a*a*b", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", false},
         // A double-byte character is one character, and its trail byte no letter.
         {"?.sc5", "\x83\x5C.sc5", true},

@@ -11,9 +11,13 @@ namespace {
 // Four handles, 0x10 to 0x16, holding owned objects as GDI's table does.
 constexpr WORD kBase = 0x10;
 constexpr size_t kCount = 4;
-template <size_t Count = kCount> using Table = HandleTable<std::shared_ptr<int>, kBase, Count, 2>;
+template <size_t Count = kCount>
+using Table = HandleTable<std::shared_ptr<int>, kBase, Count, 2>;
 
-template <class T> WORD add(T& table, int value) { return table.add(std::make_shared<int>(value)); }
+template <class T>
+WORD add(T& table, int value) {
+    return table.add(std::make_shared<int>(value));
+}
 
 TEST(HandleTable, FreedHandlesWaitUntilEverySlotWasUsedThenComeBackOldestFirst) {
     Table<> table;

@@ -21,8 +21,7 @@ static const W16MenuItemTemplate kMenu[] = {{MF_END, 100, "&Open"}};
 static const W16NamedMenu kMenus[] = {{"KELVARO", kMenu}, {MAKEINTRESOURCE(7), kMenu}};
 static const W16DialogTemplate kDialog = {0, 0, 0, 100, 50, "About", "System", 9, nullptr, 0};
 static const W16NamedDialog kDialogs[] = {{MAKEINTRESOURCE(600), &kDialog}};
-static const W16Resources kResources = {kStrings, 2, kMenus, 2, nullptr, 0, kDialogs, 1,
-                                        nullptr, 0, nullptr, 0};
+static const W16Resources kResources = {kStrings, 2, kMenus, 2, nullptr, 0, kDialogs, 1, nullptr, 0, nullptr, 0};
 
 TEST(KernelModules, FindsResourcesByNameOrNumber) {
     HINSTANCE instance = W16CreateInstance(&kResources, "KELVARO");

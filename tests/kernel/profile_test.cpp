@@ -462,6 +462,8 @@ TEST_F(KernelProfile, WindowsDirectoryIsADosPath) {
         EXPECT_STREQ(buffer, c.folder);
     }
     W16SetProgramName(nullptr);
-    if (xdg) setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
-    else unsetenv("XDG_CONFIG_HOME");
+    if (xdg)
+        setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
 }

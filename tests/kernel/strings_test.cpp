@@ -24,12 +24,10 @@ TEST(KernelStrings, AnsiNextStepsOverWholeCharacters) {
         const char* rest;
     };
     static const Case cases[] = {
-        {SO "\\a", 1, "\\a"},
-        {SO HYOU "\\", 2, "\\"},
-        {"a" SO "b", 2, "b"},
-        {"\xB1\x83", 1, "\x83"},  // half-width katakana is one byte
-        {"\x83", 1, ""},          // a lone lead byte at the end
-        {"\x83", 5, ""},          // never past the terminator
+        {SO "\\a", 1, "\\a"}, {SO HYOU "\\", 2, "\\"},
+        {"a" SO "b", 2, "b"}, {"\xB1\x83", 1, "\x83"},  // half-width katakana is one byte
+        {"\x83", 1, ""},                                // a lone lead byte at the end
+        {"\x83", 5, ""},                                // never past the terminator
         {"", 3, ""},
     };
     for (const Case& c : cases) {
@@ -78,7 +76,9 @@ TEST(KernelStrings, CaseChangesOnlySingleByteLetters) {
     EXPECT_STREQ(text, "abc\x82\x61xyz" SO "q");
     char buffer[] = {'a', '\x82', 'a', 0, 'b'};
     EXPECT_EQ(AnsiUpperBuff(buffer, sizeof buffer), sizeof buffer);
-    EXPECT_EQ(std::string(buffer, sizeof buffer), std::string("A\x82" "a\0B", 5));
+    EXPECT_EQ(std::string(buffer, sizeof buffer), std::string("A\x82"
+                                                              "a\0B",
+                                                              5));
 }
 
 TEST(KernelStrings, SingleCharacterFormOfAnsiUpper) {
@@ -96,14 +96,9 @@ TEST(KernelStrings, Comparisons) {
         int cmpi;
     };
     static const Case cases[] = {
-        {"abc", "abc", 0, 0},
-        {"abc", "ABC", 1, 0},
-        {"a.pl5", "A.PL5", 1, 0},
-        {"ab", "abc", -1, -1},
-        {"_", "a", -1, -1},
-        {"\x82\x61", "\x82\x41", 1, 1},  // trail bytes never fold
-        {SO, HYOU, -1, -1},
-        {"\x83", "\x83\x5C", -1, -1},
+        {"abc", "abc", 0, 0},  {"abc", "ABC", 1, 0},         {"a.pl5", "A.PL5", 1, 0},
+        {"ab", "abc", -1, -1}, {"_", "a", -1, -1},           {"\x82\x61", "\x82\x41", 1, 1},  // trail bytes never fold
+        {SO, HYOU, -1, -1},    {"\x83", "\x83\x5C", -1, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.a) + " / " + c.b);

@@ -34,8 +34,7 @@ TEST(KernelWsprintf, PlainFormsAreSixteenBitsLongFormsThirtyTwo) {
     EXPECT_STREQ(out, "-1 65535 2345");
     wsprintf(out, "%d %u", 0x18000, 70000);
     EXPECT_STREQ(out, "-32768 4464");
-    wsprintf(out, "%ld %lu %lx %lX", (LONG)-70000, (DWORD)4000000000u, (DWORD)0xDEADBEEFu,
-             (DWORD)0xABCu);
+    wsprintf(out, "%ld %lu %lx %lX", (LONG)-70000, (DWORD)4000000000u, (DWORD)0xDEADBEEFu, (DWORD)0xABCu);
     EXPECT_STREQ(out, "-70000 4000000000 deadbeef ABC");
     wsprintf(out, "%ld", (LONG)-2147483647 - 1);
     EXPECT_STREQ(out, "-2147483648");

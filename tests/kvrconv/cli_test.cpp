@@ -88,9 +88,9 @@ TEST_F(Kvrconv, ExitStatuses) {
 // loader does not know is converted as SCREEN 8 after the viewer's message.
 TEST_F(Kvrconv, OutputFolderNames) {
     const std::pair<const char*, const char*> cases[] = {
-        {"PIC.SC5", "PIC.BMP"},   {"lower.sc5", "lower.BMP"},        {"My.Pic.SC5", "My.Pic.BMP"},
-        {"NODOT", "NODOT.BMP"},   {"A.SC5.BAK", "A.SC5.BMP"},    {"夕日.SC5", "夕日.BMP"},
-        {".SC8", ".SC8.BMP"},     {"ça va.sr5", "ça va.BMP"},
+        {"PIC.SC5", "PIC.BMP"}, {"lower.sc5", "lower.BMP"}, {"My.Pic.SC5", "My.Pic.BMP"},
+        {"NODOT", "NODOT.BMP"}, {"A.SC5.BAK", "A.SC5.BMP"}, {"夕日.SC5", "夕日.BMP"},
+        {".SC8", ".SC8.BMP"},   {"ça va.sr5", "ça va.BMP"},
     };
     fs::create_directories(work + "/in");
     fs::create_directories(work + "/out");
@@ -168,7 +168,8 @@ TEST_F(Kvrconv, EveryFolderLengthThatFits) {
             EXPECT_EQ(fileExists(folders[i] + output), fits);
             EXPECT_EQ(folderNames(folders[i]).size(), 2u + fits);
             if (fits) continue;
-            EXPECT_TRUE(contains(run.err, folders[i] + "/SUNSET.SC5: not read: its DOS path would be longer than 127 bytes\n"));
+            EXPECT_TRUE(
+                contains(run.err, folders[i] + "/SUNSET.SC5: not read: its DOS path would be longer than 127 bytes\n"));
             ++refused;
         }
         EXPECT_EQ(lineCount(run.err), refused) << run.err;
@@ -204,8 +205,9 @@ TEST_P(KvrconvJobs, FailuresAmongSeveral) {
     EXPECT_EQ(folderNames(work + "/out"), (std::vector<std::string>{"COLORS.BMP", "RINGS.BMP", "SUNSET.BMP"}));
     EXPECT_TRUE(contains(run.err, "MISSING.SC5: " + std::string(kNotFound) + "\n")) << run.err;
     EXPECT_TRUE(contains(run.err, "ODD.SC5: " + std::string(kForceQuestion))) << run.err;
-    EXPECT_TRUE(contains(run.err, "SUNSET.SR7: not converted: its output out/SUNSET.BMP is already the output of "
-                                  "SUNSET.SC5\n"))
+    EXPECT_TRUE(contains(run.err,
+                         "SUNSET.SR7: not converted: its output out/SUNSET.BMP is already the output of "
+                         "SUNSET.SC5\n"))
         << run.err;
     EXPECT_EQ(lineCount(run.err), 3u) << run.err;
 }
@@ -246,8 +248,8 @@ INSTANTIATE_TEST_SUITE_P(Formats, KvrconvFormats, testing::Values("bmp", "png"))
 
 struct FailedWriteCase {
     const char* format;
-    long limit;       // the file size limit, 0 none
-    bool readOnly;    // the existing output may not be written
+    long limit;     // the file size limit, 0 none
+    bool readOnly;  // the existing output may not be written
     const char* cause;
 };
 
@@ -313,8 +315,10 @@ TEST_F(Kvrconv, WhatIsInTheWayIsNamed) {
             bool png = std::string(format) == "png";
             std::string name = std::string("SUNSET.") + (png ? "PNG" : "BMP"), path = work + "/" + name;
             fs::remove_all(path);
-            if (std::string(kind) == "fifo") ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
-            else fs::create_directories(path);
+            if (std::string(kind) == "fifo")
+                ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+            else
+                fs::create_directories(path);
             RunResult run = kvrconv(work, {"--format", format, "SUNSET.SC5"});
             EXPECT_EQ(run.status, 1);
             std::string expected = png ? "cannot write " + name + ": " + cause
@@ -423,7 +427,9 @@ TEST_F(Kvrconv, SettingsAsTheViewerReadsThem) {
         ASSERT_EQ(kvrconv(work, args, setup).status, 0);
         std::vector<uint8_t> bmp = readFile(work + "/COLORS.BMP");
         ASSERT_GE(bmp.size(), 54u);
-        auto dword = [&](size_t at) { return bmp[at] | bmp[at + 1] << 8 | bmp[at + 2] << 16 | (uint32_t)bmp[at + 3] << 24; };
+        auto dword = [&](size_t at) {
+            return bmp[at] | bmp[at + 1] << 8 | bmp[at + 2] << 16 | (uint32_t)bmp[at + 3] << 24;
+        };
         EXPECT_EQ(dword(18), c.width);
         EXPECT_EQ(dword(22), c.height);
         EXPECT_EQ(bmp[28], c.bitCount);
@@ -450,7 +456,9 @@ TEST_F(Kvrconv, NamesArePrintedSafely) {
         {"new\nline.SC5", "new\\nline.SC5"},
         {"back\rwards.SC5", "back\\rwards.SC5"},
         {"\x1b[2Jclear.SC5", "\\x1b[2Jclear.SC5"},
-        {"c1\xc2\x9b" "2J.SC5", "c1\\u009b2J.SC5"},
+        {"c1\xc2\x9b"
+         "2J.SC5",
+         "c1\\u009b2J.SC5"},
     };
     for (const auto& [name, shown] : names) {
         SCOPED_TRACE(shown);

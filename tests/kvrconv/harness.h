@@ -32,8 +32,8 @@ struct RunResult {
     std::string out, err;
 };
 struct RunSetup {
-    long fileSizeLimit = 0;  // bytes a file may grow to; 0 no limit
-    bool terminal = false;   // standard error (and output) on a terminal
+    long fileSizeLimit = 0;                // bytes a file may grow to; 0 no limit
+    bool terminal = false;                 // standard error (and output) on a terminal
     std::vector<std::string> environment;  // NAME=VALUE added for the run
 };
 // Runs kvrconv with `args` in `folder`.

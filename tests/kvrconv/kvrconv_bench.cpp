@@ -51,7 +51,8 @@ struct Folder {
             for (const char* sample : kSamples) {
                 std::string name = root + "/copies/" + std::to_string(copy) + sample;
                 copyFile(samples + "/" + sample, name);
-                if (std::string(sample) == "SUNSET.SC5") copyFile(samples + "/SUNSET.PL5", name.substr(0, name.size() - 4) + ".PL5");
+                if (std::string(sample) == "SUNSET.SC5")
+                    copyFile(samples + "/SUNSET.PL5", name.substr(0, name.size() - 4) + ".PL5");
                 copies.push_back(name);
             }
     }
@@ -117,7 +118,8 @@ std::vector<char> exportedBytes(const std::string& picture) {
     if (!startConverter(options)) return {};
     bool converted = convertPicture(options, picture);
     stopConverter();
-    return converted ? fileBytes(options.outputDir + "/" + fs::path(picture).stem().string() + ".BMP") : std::vector<char>();
+    return converted ? fileBytes(options.outputDir + "/" + fs::path(picture).stem().string() + ".BMP")
+                     : std::vector<char>();
 }
 
 bool readPicture(const std::string& path, std::vector<char>& buffer) {

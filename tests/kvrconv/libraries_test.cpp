@@ -49,7 +49,8 @@ TEST_F(KvrconvTest, RunsWithoutLoadingTheDisplayLibraries) {
         std::vector<std::string> started = startedLibraries(result.err);
         ASSERT_TRUE(std::any_of(started.begin(), started.end(),
                                 [](const std::string& l) { return l.find("libw16.so") != std::string::npos; }))
-            << "no report of the loader:\n" << result.err;
+            << "no report of the loader:\n"
+            << result.err;
         expectNoDisplayLibrary(started);
     }
 }

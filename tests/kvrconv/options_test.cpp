@@ -102,9 +102,9 @@ TEST(KvrconvOptions, UsageErrors) {
 
 TEST(KvrconvNaming, AsTheSaveCommandNamesTheFile) {
     const std::pair<const char*, const char*> cases[] = {
-        {"PIC.SC5", "PIC.BMP"},        {"pic.sc5", "pic.BMP"},    {"My.Pic.SC7", "My.Pic.BMP"},
-        {"NODOT", "NODOT.BMP"},        {".SC8", ".SC8.BMP"},      {"A.SC5.BAK", "A.SC5.BMP"},
-        {"夕日.SC5", "夕日.BMP"},      {"PIC.", "PIC.BMP"},       {"..SC5", "..BMP"},
+        {"PIC.SC5", "PIC.BMP"},   {"pic.sc5", "pic.BMP"}, {"My.Pic.SC7", "My.Pic.BMP"},
+        {"NODOT", "NODOT.BMP"},   {".SC8", ".SC8.BMP"},   {"A.SC5.BAK", "A.SC5.BMP"},
+        {"夕日.SC5", "夕日.BMP"}, {"PIC.", "PIC.BMP"},    {"..SC5", "..BMP"},
     };
     for (const auto& [picture, output] : cases) EXPECT_EQ(replacedExtension(picture, ".BMP"), output) << picture;
 }
@@ -128,7 +128,10 @@ TEST_F(KvrconvPlan, OneFileForEachOutput) {
         {"given twice", {"A.SC5", "./A.SC5", "sub/../A.SC5"}, {Plan::Convert, Plan::Repeat, Plan::Repeat}, ""},
         {"itself", {"X.BMP"}, {Plan::Refuse}, "X.BMP would replace the picture"},
         {"known types first", {"A.TXT", "A.SC5"}, {Plan::Refuse, Plan::Convert}, "is already the output of"},
-        {"palettes beside", {"A.PL5", "A.SC5", "b.pl7", "B.SR7"}, {Plan::Palette, Plan::Convert, Plan::Palette, Plan::Convert}, ""},
+        {"palettes beside",
+         {"A.PL5", "A.SC5", "b.pl7", "B.SR7"},
+         {Plan::Palette, Plan::Convert, Plan::Palette, Plan::Convert},
+         ""},
         {"palette alone", {"C.PL5"}, {Plan::Convert}, ""},
         {"another mode's palette", {"A.PL7", "A.SC5"}, {Plan::Refuse, Plan::Convert}, "is already the output of"},
         {"an earlier output", {"X.BMP", "X.SC5"}, {Plan::Output, Plan::Convert}, ""},

@@ -30,10 +30,10 @@ void PrintTo(const PixbufCase& c, std::ostream* os) {
 }
 
 const PixbufCase kPixbufCases[] = {
-    {"SUNSET.SC5", "image/x-msx-screen5", 256, 293, 212},  {"STRIPES.SC6", "image/x-msx-screen6", 512, 512, 371},
-    {"RINGS.SC7", "image/x-msx-screen7", 512, 512, 371},   {"COLORS.SC8", "image/x-msx-screen8", 256, 293, 212},
+    {"SUNSET.SC5", "image/x-msx-screen5", 256, 293, 212},   {"STRIPES.SC6", "image/x-msx-screen6", 512, 512, 371},
+    {"RINGS.SC7", "image/x-msx-screen7", 512, 512, 371},    {"COLORS.SC8", "image/x-msx-screen8", 256, 293, 212},
     {"RAINBOW.SCC", "image/x-msx-screen12", 256, 293, 212}, {"MIXED.SCA", "image/x-msx-screen10", 256, 293, 212},
-    {"HALOS.SR7", "image/x-msx-screen7", 512, 512, 371},   {"SPECTRUM.SRS", "image/x-msx-screen12", 256, 293, 212},
+    {"HALOS.SR7", "image/x-msx-screen7", 512, 512, 371},    {"SPECTRUM.SRS", "image/x-msx-screen12", 256, 293, 212},
 };
 
 int shell(const std::string& command) {
@@ -72,19 +72,22 @@ RgbImage rgbOf(GdkPixbuf* pixbuf) {
     const guchar* pixels = gdk_pixbuf_read_pixels(pixbuf);
     for (uint32_t y = 0; y < image.height; ++y)
         for (uint32_t x = 0; x < image.width; ++x)
-            image.rgb.insert(image.rgb.end(), pixels + y * stride + x * channels, pixels + y * stride + x * channels + 3);
+            image.rgb.insert(image.rgb.end(), pixels + y * stride + x * channels,
+                             pixels + y * stride + x * channels + 3);
     return image;
 }
 
 int largestDifference(const RgbImage& a, const RgbImage& b) {
     int worst = 0;
-    for (size_t i = 0; i < a.rgb.size() && i < b.rgb.size(); ++i) worst = std::max(worst, std::abs(a.rgb[i] - b.rgb[i]));
+    for (size_t i = 0; i < a.rgb.size() && i < b.rgb.size(); ++i)
+        worst = std::max(worst, std::abs(a.rgb[i] - b.rgb[i]));
     return worst;
 }
 
 RgbImage trueColour(const std::string& folder, const std::string& picture, unsigned columns) {
     const std::string size = std::to_string(columns) + "x212";
-    RunResult run = kvrconv(folder, {"--colours", "true", "--format", "png", "--size", size, "-o", "full.png", picture});
+    RunResult run =
+        kvrconv(folder, {"--colours", "true", "--format", "png", "--size", size, "-o", "full.png", picture});
     EXPECT_EQ(run.status, 0) << run.err;
     RgbImage full;
     EXPECT_TRUE(readRgbPng(folder + "/full.png", full));
@@ -102,7 +105,8 @@ TEST_P(PixbufTest, LoadsFromMemoryAtTheNtscSize) {
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_mime_type(c.mime, &error);
     ASSERT_TRUE(loader) << (error ? error->message : "");
     ASSERT_TRUE(gdk_pixbuf_loader_write(loader, bytes.data(), bytes.size() / 2, &error));
-    ASSERT_TRUE(gdk_pixbuf_loader_write(loader, bytes.data() + bytes.size() / 2, bytes.size() - bytes.size() / 2, &error));
+    ASSERT_TRUE(
+        gdk_pixbuf_loader_write(loader, bytes.data() + bytes.size() / 2, bytes.size() - bytes.size() / 2, &error));
     ASSERT_TRUE(gdk_pixbuf_loader_close(loader, &error)) << (error ? error->message : "");
     GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader);
     ASSERT_TRUE(pixbuf);

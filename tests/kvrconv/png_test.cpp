@@ -152,7 +152,9 @@ struct EncoderCase {
     bool noise;  // else long runs
 };
 
-void PrintTo(const EncoderCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EncoderCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PngEncoder : public testing::TestWithParam<EncoderCase> {};
 
@@ -194,7 +196,8 @@ TEST_P(PngEncoder, DecodesToTheSameRowsAndPalette) {
     ASSERT_EQ(png.palette.size(), (size_t)image.colours);
     for (int i = 0; i < image.colours; ++i)
         EXPECT_EQ(png.palette[i].red + (png.palette[i].green << 8) + (png.palette[i].blue << 16),
-                  palette[3 * i] + (palette[3 * i + 1] << 8) + (palette[3 * i + 2] << 16)) << "colour " << i;
+                  palette[3 * i] + (palette[3 * i + 1] << 8) + (palette[3 * i + 2] << 16))
+            << "colour " << i;
     ASSERT_EQ(png.rows.size(), c.height);
     for (unsigned y = 0; y < c.height; ++y)
         EXPECT_EQ(png.rows[y], std::vector<uint8_t>(image.topRow + (ptrdiff_t)y * image.rowStride,

@@ -28,7 +28,8 @@ bool readRgbPng(const std::string& path, RgbImage& out) {
     int unit = 0;
     if (!png_get_pHYs(png, info, &out.physX, &out.physY, &unit)) out.physX = out.physY = 0;
     out.rgb.assign((size_t)out.width * out.height * 3, 0);
-    for (uint32_t r = 0; rgb && r < out.height; ++r) png_read_row(png, out.rgb.data() + (size_t)r * out.width * 3, nullptr);
+    for (uint32_t r = 0; rgb && r < out.height; ++r)
+        png_read_row(png, out.rgb.data() + (size_t)r * out.width * 3, nullptr);
     if (rgb) png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
     std::fclose(file);
@@ -52,11 +53,14 @@ bool readRgbBmp(const std::string& path, RgbImage& out) {
     for (uint32_t r = 0; r < out.height; ++r)
         for (uint32_t x = 0; x < out.width; ++x)
             for (int c = 0; c < 3; ++c)
-                out.rgb[3 * ((size_t)r * out.width + x) + c] = b[bits + (out.height - 1 - r) * rowBytes + 3 * x + 2 - c];
+                out.rgb[3 * ((size_t)r * out.width + x) + c] =
+                    b[bits + (out.height - 1 - r) * rowBytes + 3 * x + 2 - c];
     return true;
 }
 
-static int level3(int n) { return n * 255 / 7; }
+static int level3(int n) {
+    return n * 255 / 7;
+}
 
 static MsxColour paletteColour(const std::vector<uint8_t>& body, const std::vector<uint8_t>& paletteFile, int table,
                                int index) {
@@ -64,11 +68,14 @@ static MsxColour paletteColour(const std::vector<uint8_t>& body, const std::vect
     return {level3(entry[0] >> 4 & 7), level3(entry[1] & 7), level3(entry[0] & 7)};
 }
 
-static int signed6(int v) { return v >= 32 ? v - 64 : v; }
-static int limited(int v) { return v < 0 ? 0 : v * 8 > 255 ? 255 : v * 8; }
+static int signed6(int v) {
+    return v >= 32 ? v - 64 : v;
+}
+static int limited(int v) {
+    return v < 0 ? 0 : v * 8 > 255 ? 255 : v * 8;
+}
 
-MsxColour msxPixel(const std::vector<uint8_t>& file, const std::vector<uint8_t>& paletteFile, int mode, int x,
-                   int y) {
+MsxColour msxPixel(const std::vector<uint8_t>& file, const std::vector<uint8_t>& paletteFile, int mode, int x, int y) {
     std::vector<uint8_t> body(file.begin() + 7, file.end());
     body.resize(0x10000, 0);
     if (mode == 5) return paletteColour(body, paletteFile, 0x7680, body[y * 128 + x / 2] >> (x % 2 ? 0 : 4) & 15);
@@ -99,7 +106,8 @@ RgbImage boxScaled(const RgbImage& from, uint32_t width, uint32_t height) {
                                      (std::min<double>(y + 1, (oy + 1) * sy) - std::max<double>(y, oy * sy));
                     for (int c = 0; c < 3; ++c) sum[c] += w * from.at(x, y)[c];
                 }
-            for (int c = 0; c < 3; ++c) out.rgb[3 * ((size_t)oy * width + ox) + c] = (uint8_t)(sum[c] / (sx * sy) + 0.5);
+            for (int c = 0; c < 3; ++c)
+                out.rgb[3 * ((size_t)oy * width + ox) + c] = (uint8_t)(sum[c] / (sx * sy) + 0.5);
         }
     return out;
 }

@@ -10,7 +10,7 @@ namespace kvrtest {
 
 struct RgbImage {
     uint32_t width = 0, height = 0;
-    std::vector<uint8_t> rgb;  // top row first
+    std::vector<uint8_t> rgb;       // top row first
     uint32_t physX = 0, physY = 0;  // the pHYs chunk, 0 without one
     const uint8_t* at(uint32_t x, uint32_t y) const { return rgb.data() + 3 * ((size_t)y * width + x); }
 };
@@ -22,8 +22,7 @@ bool readRgbBmp(const std::string& path, RgbImage& out);
 struct MsxColour {
     int red, green, blue;
 };
-MsxColour msxPixel(const std::vector<uint8_t>& file, const std::vector<uint8_t>& paletteFile, int mode, int x,
-                   int y);
+MsxColour msxPixel(const std::vector<uint8_t>& file, const std::vector<uint8_t>& paletteFile, int mode, int x, int y);
 
 // An independent area average of `from` down (or up) to width x height.
 RgbImage boxScaled(const RgbImage& from, uint32_t width, uint32_t height);

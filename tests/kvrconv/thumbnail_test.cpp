@@ -39,7 +39,8 @@ const ThumbCase kThumbCases[] = {
 // kvrconv's true-colour pixels at the picture's own size, scaled down here.
 RgbImage expectedThumbnail(const std::string& folder, const std::string& picture, const ThumbCase& c) {
     const std::string size = std::to_string(c.columns) + "x212";
-    RunResult run = kvrconv(folder, {"--colours", "true", "--format", "png", "--size", size, "-o", "full.png", picture});
+    RunResult run =
+        kvrconv(folder, {"--colours", "true", "--format", "png", "--size", size, "-o", "full.png", picture});
     EXPECT_EQ(run.status, 0) << run.err;
     RgbImage full;
     EXPECT_TRUE(readRgbPng(folder + "/full.png", full));
@@ -98,7 +99,9 @@ int shell(const std::string& command) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::string quoted(const std::string& s) { return "'" + s + "'"; }
+std::string quoted(const std::string& s) {
+    return "'" + s + "'";
+}
 
 // The key file's value of `key`.
 std::string entryValue(const std::string& file, const std::string& key) {
@@ -122,7 +125,8 @@ protected:
                   "--dev /dev --unshare-all --die-with-parent /usr/bin/true 2>/dev/null") != 0)
             return;
         prefix = "/usr/lib/kelvaro-thumbnailer-test-" + std::to_string(getpid());
-        if (shell(std::string(CMAKE_COMMAND) + " --install " + BUILD_DIR + " --prefix " + prefix + " >/dev/null") != 0) {
+        if (shell(std::string(CMAKE_COMMAND) + " --install " + BUILD_DIR + " --prefix " + prefix + " >/dev/null") !=
+            0) {
             std::filesystem::remove_all(prefix);
             prefix.clear();
         }
@@ -145,17 +149,19 @@ TEST_P(SandboxTest, InstalledExecLineInBubblewrap) {
     ASSERT_TRUE(std::filesystem::is_regular_file(entry));
     EXPECT_TRUE(std::filesystem::is_regular_file(entryValue(entry, "TryExec")));
     // The sandbox's /tmp holds the copy alone; the palette file stays behind.
-    const std::string tmp = work + "/sandbox-tmp", input = "/tmp/gnome-desktop-file-to-thumbnail." + std::string(c.extension);
+    const std::string tmp = work + "/sandbox-tmp",
+                      input = "/tmp/gnome-desktop-file-to-thumbnail." + std::string(c.extension);
     std::filesystem::create_directory(tmp);
     writeFile(tmp + input.substr(4), sampleBytes(c.sample));
     writeFile(work + "/alone." + c.extension, sampleBytes(c.sample));
     const RgbImage want = expectedThumbnail(work, "alone." + std::string(c.extension), c);
     std::string exec = replaced(entryValue(entry, "Exec"), "%s", std::to_string(c.size));
     exec = replaced(replaced(exec, "%i", input), "%o", "/tmp/gnome-desktop-thumbnailer.png");
-    const std::string command = "env -i bwrap --ro-bind /usr /usr --ro-bind /etc/ld.so.cache /etc/ld.so.cache "
-                                "--symlink usr/lib /lib --symlink usr/lib64 /lib64 --symlink usr/bin /bin "
-                                "--symlink usr/sbin /sbin --proc /proc --dev /dev --bind " + quoted(tmp) +
-                                " /tmp --unshare-all --die-with-parent " + exec;
+    const std::string command =
+        "env -i bwrap --ro-bind /usr /usr --ro-bind /etc/ld.so.cache /etc/ld.so.cache "
+        "--symlink usr/lib /lib --symlink usr/lib64 /lib64 --symlink usr/bin /bin "
+        "--symlink usr/sbin /sbin --proc /proc --dev /dev --bind " +
+        quoted(tmp) + " /tmp --unshare-all --die-with-parent " + exec;
     ASSERT_EQ(shell(command), 0) << command;
     expectThumbnail(tmp + "/gnome-desktop-thumbnailer.png", want, c);
 }
@@ -168,7 +174,8 @@ TEST_F(SandboxTest, KeyFileClaimsEveryInstalledType) {
     const std::string types = ";" + entryValue(prefix + "/share/thumbnailers/kelvaro.thumbnailer", "MimeType");
     const std::string all = text.str();
     int count = 0;
-    for (size_t at = all.find("mime-type type=\""); at != std::string::npos; at = all.find("mime-type type=\"", at + 1)) {
+    for (size_t at = all.find("mime-type type=\""); at != std::string::npos;
+         at = all.find("mime-type type=\"", at + 1)) {
         const size_t start = at + 16;
         const std::string type = all.substr(start, all.find('"', start) - start);
         EXPECT_NE(types.find(";" + type + ";"), std::string::npos) << type;

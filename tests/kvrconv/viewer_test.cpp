@@ -16,7 +16,8 @@ struct MatchCase {
 };
 
 void PrintTo(const MatchCase& c, std::ostream* os) {
-    *os << c.sample << " mode " << c.mode << " at " << c.width << "x" << c.height << (c.settings ? " from the settings" : "");
+    *os << c.sample << " mode " << c.mode << " at " << c.width << "x" << c.height
+        << (c.settings ? " from the settings" : "");
 }
 
 std::string caseName(const testing::TestParamInfo<MatchCase>& info) {

@@ -109,9 +109,9 @@ INSTANTIATE_TEST_SUITE_P(Faults, StartWithoutMemory,
 struct RunCase {
     const char* name;
     int kind;
-    int call;          // counted from the start, or from the size dialog's OK
-    const char* mode;  // ModeOfConversion
-    bool afterPicture; // the failing run replaces a picture already shown
+    int call;           // counted from the start, or from the size dialog's OK
+    const char* mode;   // ModeOfConversion
+    bool afterPicture;  // the failing run replaces a picture already shown
 };
 
 class ConversionWithoutMemory : public Reliability, public ::testing::WithParamInterface<RunCase> {};
@@ -152,18 +152,18 @@ TEST_P(ConversionWithoutMemory, LeavesTheWindowEmpty) {
     EXPECT_EQ(liveNow(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, ConversionWithoutMemory,
-    ::testing::Values(RunCase{"BitmapAtStart", W16_FAULT_CREATEDIBITMAP, 1, "0", false},
-                      RunCase{"BitsAtStart", W16_FAULT_GLOBALALLOC, 3, "0", false},
-                      RunCase{"PaletteAtStart", W16_FAULT_CREATEPALETTE, 1, "8", false},
-                      RunCase{"BitmapInSixteenColours", W16_FAULT_CREATEDIBITMAP, 1, "4", false},
-                      RunCase{"BitsInSixteenColours", W16_FAULT_GLOBALALLOC, 3, "4", false},
-                      RunCase{"BitmapAfterPicture", W16_FAULT_CREATEDIBITMAP, 1, "8", true},
-                      RunCase{"BitsAfterPicture", W16_FAULT_GLOBALALLOC, 1, "8", true},
-                      RunCase{"PaletteAfterPicture", W16_FAULT_CREATEPALETTE, 1, "8", true},
-                      RunCase{"BitsAfterPictureInSixteenColours", W16_FAULT_GLOBALALLOC, 1, "4", true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Faults, ConversionWithoutMemory,
+                         ::testing::Values(RunCase{"BitmapAtStart", W16_FAULT_CREATEDIBITMAP, 1, "0", false},
+                                           RunCase{"BitsAtStart", W16_FAULT_GLOBALALLOC, 3, "0", false},
+                                           RunCase{"PaletteAtStart", W16_FAULT_CREATEPALETTE, 1, "8", false},
+                                           RunCase{"BitmapInSixteenColours", W16_FAULT_CREATEDIBITMAP, 1, "4", false},
+                                           RunCase{"BitsInSixteenColours", W16_FAULT_GLOBALALLOC, 3, "4", false},
+                                           RunCase{"BitmapAfterPicture", W16_FAULT_CREATEDIBITMAP, 1, "8", true},
+                                           RunCase{"BitsAfterPicture", W16_FAULT_GLOBALALLOC, 1, "8", true},
+                                           RunCase{"PaletteAfterPicture", W16_FAULT_CREATEPALETTE, 1, "8", true},
+                                           RunCase{"BitsAfterPictureInSixteenColours", W16_FAULT_GLOBALALLOC, 1, "4",
+                                                   true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- The BMP export ---------------------------------------------------------------------------
 
@@ -188,23 +188,24 @@ TEST_P(ExportFails, ShowsTheMessageAndKeepsTheOldFile) {
     if (c.readOnlyTarget) chmod(target.c_str(), 0444);
     std::vector<std::string> entriesBefore = folderNames(work);
     runViewer(work + "/PIC.SC5", {
-        [] { w16auto::key(VK_F12); },
-        [c] {
-            ASSERT_TRUE(dialogWithCaption(SJ("BMPファイルの保存")));
-            retype("OUT.BMP");
-            c.arm();
-            w16auto::key(VK_RETURN);
-        },
-        [&] {
-            W16FaultsReset();
-            ASSERT_FALSE(boxes().empty());
-            EXPECT_EQ(boxes().back(), bmpFailedBox());
-            EXPECT_LE(boxes().size(), c.targetExists && !c.readOnlyTarget ? 2u : 1u) << "at most the overwrite question before";
-            EXPECT_TRUE(vs.pictureLoaded);
-            EXPECT_EQ(w16auto::windowText(vs.hwndMain), SJ("Kelvaro - PIC.SC5"));
-        },
-        closeMain(),
-    });
+                                     [] { w16auto::key(VK_F12); },
+                                     [c] {
+                                         ASSERT_TRUE(dialogWithCaption(SJ("BMPファイルの保存")));
+                                         retype("OUT.BMP");
+                                         c.arm();
+                                         w16auto::key(VK_RETURN);
+                                     },
+                                     [&] {
+                                         W16FaultsReset();
+                                         ASSERT_FALSE(boxes().empty());
+                                         EXPECT_EQ(boxes().back(), bmpFailedBox());
+                                         EXPECT_LE(boxes().size(), c.targetExists && !c.readOnlyTarget ? 2u : 1u)
+                                             << "at most the overwrite question before";
+                                         EXPECT_TRUE(vs.pictureLoaded);
+                                         EXPECT_EQ(w16auto::windowText(vs.hwndMain), SJ("Kelvaro - PIC.SC5"));
+                                     },
+                                     closeMain(),
+                                 });
     EXPECT_EQ(folderNames(work), entriesBefore);
     if (c.targetExists) {
         EXPECT_EQ(readFile(target), kOldContents);
@@ -224,7 +225,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ExportCase{"NewFileDiskFull", false, [] { W16FaultDiskFull(14 + 104 + 32768); }, false},
                       ExportCase{"CloseFails", true, [] { W16FaultFailCalls(W16_FAULT_LCLOSE, 1, -1); }, false},
                       ExportCase{"NewFileCloseFails", false, [] { W16FaultFailCalls(W16_FAULT_LCLOSE, 1, -1); }, false},
-                      ExportCase{"SyncBeforeReplacingFails", true, [] { W16FaultFailCalls(W16_FAULT_FSYNC, 1, -1); }, false},
+                      ExportCase{"SyncBeforeReplacingFails", true, [] { W16FaultFailCalls(W16_FAULT_FSYNC, 1, -1); },
+                                 false},
                       ExportCase{"ReadOnlyTarget", true, [] {}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -243,14 +245,15 @@ class PictureNotFound : public Reliability, public ::testing::WithParamInterface
 TEST_P(PictureNotFound, ShowsTheLoadersMessage) {
     const LoadCase& c = GetParam();
     std::string commandLine = c.prepare(work);
-    EXPECT_EQ(runViewer(commandLine, {
-                  [&] {
-                      ASSERT_EQ(boxes().size(), 1u);
-                      EXPECT_EQ(boxes()[0], notFoundBox(c.shownName));
-                      expectEmptyWindow(before);
-                  },
-                  closeMain(),
-              }),
+    EXPECT_EQ(runViewer(commandLine,
+                        {
+                            [&] {
+                                ASSERT_EQ(boxes().size(), 1u);
+                                EXPECT_EQ(boxes()[0], notFoundBox(c.shownName));
+                                expectEmptyWindow(before);
+                            },
+                            closeMain(),
+                        }),
               0);
     EXPECT_FALSE(w16auto::scriptExhausted());
     EXPECT_EQ(liveNow(), before);
@@ -263,49 +266,49 @@ std::string picture(const std::string& work) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, PictureNotFound,
-    ::testing::Values(
-        LoadCase{"Missing", "NONE.SC5", [](const std::string& w) { return w + "/NONE.SC5"; }},
-        LoadCase{"CannotBeOpened", "PIC.SC5",
-                 [](const std::string& w) {
-                     std::string path = picture(w);
-                     W16FaultUnopenable(path.c_str());
-                     return path;
-                 }},
-        LoadCase{"HeaderReadFails", "PIC.SC5",
-                 [](const std::string& w) {
-                     W16FaultFailCalls(W16_FAULT_LREAD, 1, 1);
-                     return picture(w);
-                 }},
-        LoadCase{"BodyReadFails", "PIC.SC5",
-                 [](const std::string& w) {
-                     W16FaultFailCalls(W16_FAULT_LREAD, 2, 1);
-                     return picture(w);
-                 }},
-        LoadCase{"Directory", "DIR.SC5",
-                 [](const std::string& w) {
-                     mkdir((w + "/DIR.SC5").c_str(), 0755);
-                     return w + "/DIR.SC5";
-                 }},
-        LoadCase{"Fifo", "PIPE.SC5",
-                 [](const std::string& w) {
-                     mkfifo((w + "/PIPE.SC5").c_str(), 0644);
-                     return w + "/PIPE.SC5";
-                 }},
-        LoadCase{"PathTooLong", "X.SC5",
-                 [](const std::string& w) { return w + "/" + std::string(130, 'A') + "/X.SC5"; }}),
+    ::testing::Values(LoadCase{"Missing", "NONE.SC5", [](const std::string& w) { return w + "/NONE.SC5"; }},
+                      LoadCase{"CannotBeOpened", "PIC.SC5",
+                               [](const std::string& w) {
+                                   std::string path = picture(w);
+                                   W16FaultUnopenable(path.c_str());
+                                   return path;
+                               }},
+                      LoadCase{"HeaderReadFails", "PIC.SC5",
+                               [](const std::string& w) {
+                                   W16FaultFailCalls(W16_FAULT_LREAD, 1, 1);
+                                   return picture(w);
+                               }},
+                      LoadCase{"BodyReadFails", "PIC.SC5",
+                               [](const std::string& w) {
+                                   W16FaultFailCalls(W16_FAULT_LREAD, 2, 1);
+                                   return picture(w);
+                               }},
+                      LoadCase{"Directory", "DIR.SC5",
+                               [](const std::string& w) {
+                                   mkdir((w + "/DIR.SC5").c_str(), 0755);
+                                   return w + "/DIR.SC5";
+                               }},
+                      LoadCase{"Fifo", "PIPE.SC5",
+                               [](const std::string& w) {
+                                   mkfifo((w + "/PIPE.SC5").c_str(), 0644);
+                                   return w + "/PIPE.SC5";
+                               }},
+                      LoadCase{"PathTooLong", "X.SC5",
+                               [](const std::string& w) { return w + "/" + std::string(130, 'A') + "/X.SC5"; }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A file that is not a BSAVE dump asks first; declining is the only message.
 TEST_F(Reliability, DecliningAForcedLoadLeavesTheWindowEmpty) {
     writeText(work + "/TEXT.SC5", "not a picture");
     runViewer(work + "/TEXT.SC5", {
-        [this] {
-            ASSERT_EQ(boxes().size(), 1u);
-            EXPECT_EQ(boxes()[0].type, (unsigned)(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
-            expectEmptyWindow(before);
-        },
-        closeMain(),
-    });
+                                      [this] {
+                                          ASSERT_EQ(boxes().size(), 1u);
+                                          EXPECT_EQ(boxes()[0].type,
+                                                    (unsigned)(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
+                                          expectEmptyWindow(before);
+                                      },
+                                      closeMain(),
+                                  });
     EXPECT_EQ(liveNow(), before);
 }
 
@@ -314,23 +317,23 @@ TEST_F(Reliability, AFailedOpenReleasesTheShownPicture) {
     writeFile(work + "/PIC.SC5", screen5Picture());
     writeFile(work + "/NEXT.SC8", screen8Picture());
     runViewer(work + "/PIC.SC5", {
-        [] {
-            ASSERT_TRUE(vs.pictureLoaded);
-            w16auto::key(VK_F12, kCtrl);
-        },
-        [] {
-            ASSERT_TRUE(dialogWithCaption(SJ("MSXの画像ファイルを開く")));
-            retype("NEXT.SC8");
-            W16FaultFailCalls(W16_FAULT_LREAD, 1, 1);
-            w16auto::key(VK_RETURN);
-        },
-        [this] {
-            ASSERT_FALSE(boxes().empty());
-            EXPECT_EQ(boxes().back(), notFoundBox("NEXT.SC8"));
-            expectEmptyWindow(before);
-        },
-        closeMain(),
-    });
+                                     [] {
+                                         ASSERT_TRUE(vs.pictureLoaded);
+                                         w16auto::key(VK_F12, kCtrl);
+                                     },
+                                     [] {
+                                         ASSERT_TRUE(dialogWithCaption(SJ("MSXの画像ファイルを開く")));
+                                         retype("NEXT.SC8");
+                                         W16FaultFailCalls(W16_FAULT_LREAD, 1, 1);
+                                         w16auto::key(VK_RETURN);
+                                     },
+                                     [this] {
+                                         ASSERT_FALSE(boxes().empty());
+                                         EXPECT_EQ(boxes().back(), notFoundBox("NEXT.SC8"));
+                                         expectEmptyWindow(before);
+                                     },
+                                     closeMain(),
+                                 });
     EXPECT_EQ(liveNow(), before);
 }
 
@@ -349,16 +352,17 @@ class OddFile : public Reliability, public ::testing::WithParamInterface<OddFile
 TEST_P(OddFile, LoadsOrNotButNeverOverruns) {
     std::string commandLine = GetParam().prepare(work);
     w16auto::autoAnswerMessageBoxes(IDYES);  // force the load where it is asked
-    EXPECT_EQ(runViewer(commandLine, {
-                  [this] {
-                      Live expected = liveNow();
-                      expected.blocks = before.blocks + 2 + (vs.pictureLoaded ? 1 : 0);
-                      expected.bitmaps = before.bitmaps + (vs.pictureLoaded ? 1 : 0);
-                      expected.palettes = before.palettes + (vs.hPalette ? 1 : 0);
-                      EXPECT_EQ(liveNow(), expected);
-                  },
-                  closeMain(),
-              }),
+    EXPECT_EQ(runViewer(commandLine,
+                        {
+                            [this] {
+                                Live expected = liveNow();
+                                expected.blocks = before.blocks + 2 + (vs.pictureLoaded ? 1 : 0);
+                                expected.bitmaps = before.bitmaps + (vs.pictureLoaded ? 1 : 0);
+                                expected.palettes = before.palettes + (vs.hPalette ? 1 : 0);
+                                EXPECT_EQ(liveNow(), expected);
+                            },
+                            closeMain(),
+                        }),
               0);
     EXPECT_EQ(liveNow(), before);
 }
@@ -388,30 +392,31 @@ INSTANTIATE_TEST_SUITE_P(
 // keeps what an earlier copy left, and deletes the bitmap it made.
 TEST_F(Reliability, CopyWhileTheClipboardIsOpenElsewhere) {
     writeFile(work + "/PIC.SC5", screen5Picture());
-    runViewer(work + "/PIC.SC5", {
-        [] { w16auto::drag(vs.hwndMain, 10, 10, 60, 40); },
-        [] { w16auto::key(VK_INSERT, kCtrl); },
-        [] {
-            ASSERT_EQ(clipboardBitmaps(), 1);
-            w16auto::drag(vs.hwndMain, 20, 20, 120, 90);
-        },
-        [] {
-            ASSERT_TRUE(OpenClipboard(HWND()));
-            w16auto::key(VK_INSERT, kCtrl);
-        },
-        [this] {
-            CloseClipboard();
-            EXPECT_EQ(clipboardBitmaps(), 1);
-            BITMAP kept = {};
-            ASSERT_TRUE(OpenClipboard(HWND()));
-            GetObject(HGDIOBJ(GetClipboardData(CF_BITMAP)), sizeof kept, &kept);
-            CloseClipboard();
-            EXPECT_EQ(kept.bmWidth, 50) << "the first copy's bitmap";
-            EXPECT_EQ(liveNow().bitmaps, before.bitmaps + 1 + 1) << "the shown picture's and the clipboard's";
-            EXPECT_EQ(liveNow().palettes, before.palettes + (vs.hPalette ? 1 : 0) + clipboardPalettes());
-        },
-        closeMain(),
-    });
+    runViewer(work + "/PIC.SC5",
+              {
+                  [] { w16auto::drag(vs.hwndMain, 10, 10, 60, 40); },
+                  [] { w16auto::key(VK_INSERT, kCtrl); },
+                  [] {
+                      ASSERT_EQ(clipboardBitmaps(), 1);
+                      w16auto::drag(vs.hwndMain, 20, 20, 120, 90);
+                  },
+                  [] {
+                      ASSERT_TRUE(OpenClipboard(HWND()));
+                      w16auto::key(VK_INSERT, kCtrl);
+                  },
+                  [this] {
+                      CloseClipboard();
+                      EXPECT_EQ(clipboardBitmaps(), 1);
+                      BITMAP kept = {};
+                      ASSERT_TRUE(OpenClipboard(HWND()));
+                      GetObject(HGDIOBJ(GetClipboardData(CF_BITMAP)), sizeof kept, &kept);
+                      CloseClipboard();
+                      EXPECT_EQ(kept.bmWidth, 50) << "the first copy's bitmap";
+                      EXPECT_EQ(liveNow().bitmaps, before.bitmaps + 1 + 1) << "the shown picture's and the clipboard's";
+                      EXPECT_EQ(liveNow().palettes, before.palettes + (vs.hPalette ? 1 : 0) + clipboardPalettes());
+                  },
+                  closeMain(),
+              });
     emptyClipboard();
     EXPECT_EQ(liveNow(), before);
 }

@@ -64,10 +64,9 @@ Live liveNow() {
 }
 
 std::ostream& operator<<(std::ostream& out, const Live& l) {
-    return out << "{blocks " << l.blocks << ", bitmaps " << l.bitmaps << ", palettes " << l.palettes
-               << ", brushes " << l.brushes << ", pens " << l.pens << ", DCs " << l.dcs << ", regions "
-               << l.regions << ", fonts " << l.fonts << ", windows " << l.windows << ", menus " << l.menus
-               << "}";
+    return out << "{blocks " << l.blocks << ", bitmaps " << l.bitmaps << ", palettes " << l.palettes << ", brushes "
+               << l.brushes << ", pens " << l.pens << ", DCs " << l.dcs << ", regions " << l.regions << ", fonts "
+               << l.fonts << ", windows " << l.windows << ", menus " << l.menus << "}";
 }
 
 // ---- Message boxes ------------------------------------------------------------------------
@@ -119,8 +118,8 @@ Box conversionMemoryBox() {
 }
 
 Box bmpFailedBox() {
-    return {SJ("BMPファイルを作成することができませんでした。"), "Kelvaro",
-            MB_OK | MB_SYSTEMMODAL | MB_ICONEXCLAMATION, true};
+    return {SJ("BMPファイルを作成することができませんでした。"), "Kelvaro", MB_OK | MB_SYSTEMMODAL | MB_ICONEXCLAMATION,
+            true};
 }
 
 // ---- The session -----------------------------------------------------------------------------
@@ -138,8 +137,8 @@ static void makeSharedObjects() {
     wc.lpfnWndProc = plainWindowProc;
     wc.lpszClassName = "RELIABILITYWARMUP";
     RegisterClass(&wc);
-    HWND hwnd = CreateWindow("RELIABILITYWARMUP", "", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, HWND(), HMENU(),
-                             HINSTANCE(), nullptr);
+    HWND hwnd = CreateWindow("RELIABILITYWARMUP", "", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, HWND(), HMENU(), HINSTANCE(),
+                             nullptr);
     SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);  // refused or not, it reads the menu's state
     if (IsWindow(hwnd)) DestroyWindow(hwnd);
     UnregisterClass("RELIABILITYWARMUP", HINSTANCE());

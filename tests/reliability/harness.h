@@ -55,9 +55,9 @@ bool operator==(const Box& a, const Box& b);
 
 // The loader's message for a name (CP932), and the others by their text.
 Box notFoundBox(const std::string& name);
-Box outOfMemoryBox();      // at window creation
-Box noWindowBox();         // start-up's own, without owner
-Box conversionMemoryBox(); // a conversion run that could not start
+Box outOfMemoryBox();       // at window creation
+Box noWindowBox();          // start-up's own, without owner
+Box conversionMemoryBox();  // a conversion run that could not start
 Box bmpFailedBox();
 
 class Reliability : public ::testing::Test {
@@ -73,17 +73,17 @@ protected:
     // A fresh session with no fault armed, for tests that run many sessions.
     void restartSession();
 
-    std::string root, work, windows;   // host paths
+    std::string root, work, windows;  // host paths
     Live before;
 };
 
 // Steps and what they read.
 w16auto::Step closeMain();
-void menu(char popup, char item);       // Alt+popup letter, then the item letter
-void retype(const char* utf8);          // replaces the focused edit field's text
+void menu(char popup, char item);  // Alt+popup letter, then the item letter
+void retype(const char* utf8);     // replaces the focused edit field's text
 HWND dialogWithCaption(const char* captionCp932);
 void clickControl(HWND dialog, int id);
-bool clientIsBlank(HWND hwnd);          // every sampled pixel is the window colour
+bool clientIsBlank(HWND hwnd);  // every sampled pixel is the window colour
 // The objects the clipboard holds: one per bitmap and palette format on it.
 int clipboardBitmaps();
 int clipboardPalettes();

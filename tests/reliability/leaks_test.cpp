@@ -46,9 +46,7 @@ struct Session {
         EXPECT_EQ(liveNow(), byDesign(*before, running));
     }
 
-    static HWND dialog(const char* caption) {
-        return dialogWithCaption(caption);
-    }
+    static HWND dialog(const char* caption) { return dialogWithCaption(caption); }
 
     std::vector<w16auto::Step> steps(const std::string& work) {
         return {
@@ -215,7 +213,8 @@ TEST_P(EveryFailure, EndsCleanly) {
     ASSERT_GT(calls, 0);
     RecordProperty("calls", calls);
     for (int n = 1; n <= calls; n++) {
-        runFailing([&] { W16FaultFailCalls(c.kind, n, 1); }, "call " + std::to_string(n) + " of " + std::to_string(calls));
+        runFailing([&] { W16FaultFailCalls(c.kind, n, 1); },
+                   "call " + std::to_string(n) + " of " + std::to_string(calls));
     }
 }
 
@@ -231,8 +230,8 @@ INSTANTIATE_TEST_SUITE_P(Leaks, EveryFailure,
 // A disk that fills up anywhere in the session's writes: the BMP file and
 // the settings written at the end.
 TEST_F(Sessions, DiskFullAnywhereEndsCleanly) {
-    for (uint64_t room : {0ull, 1ull, 13ull, 14ull, 118ull, 5000ull, 32768ull, 70000ull, 108661ull, 108662ull,
-                          108700ull, 108760ull}) {
+    for (uint64_t room :
+         {0ull, 1ull, 13ull, 14ull, 118ull, 5000ull, 32768ull, 70000ull, 108661ull, 108662ull, 108700ull, 108760ull}) {
         runFailing([room] { W16FaultDiskFull(room); }, "room for " + std::to_string(room) + " bytes");
     }
 }

@@ -75,24 +75,26 @@ TEST_P(SettingsFile, StartsWithLimitedValuesAndWritesThemBack) {
         UINT width, height;
         INT mode, searchType;
     } started = {};
-    EXPECT_EQ(runViewer("", {
-                  [&] {
-                      expectWithinLimits();
-                      expectValue(c.width, (int)vs.dibWidth, "width");
-                      expectValue(c.height, (int)vs.dibHeight, "height");
-                      expectValue(c.mode, vs.modeSetting, "mode");
-                      expectValue(c.searchType, vs.searchType, "file type");
-                      started = {vs.dibWidth, vs.dibHeight, vs.modeSetting, vs.searchType};
-                      RECT client;
-                      GetClientRect(vs.hwndMain, &client);
-                      if (vs.dibWidth < 900 && vs.dibHeight < 600 && w16auto::menuBarLines(vs.hwndMain) == 1) {
-                          EXPECT_EQ(client.right, (LONG)vs.dibWidth) << "the window fits the size read";
-                          EXPECT_EQ(client.bottom, (LONG)vs.dibHeight) << "the window fits the size read";
-                      }
-                  },
-                  closeMain(),
-              }),
-              0);
+    EXPECT_EQ(
+        runViewer("",
+                  {
+                      [&] {
+                          expectWithinLimits();
+                          expectValue(c.width, (int)vs.dibWidth, "width");
+                          expectValue(c.height, (int)vs.dibHeight, "height");
+                          expectValue(c.mode, vs.modeSetting, "mode");
+                          expectValue(c.searchType, vs.searchType, "file type");
+                          started = {vs.dibWidth, vs.dibHeight, vs.modeSetting, vs.searchType};
+                          RECT client;
+                          GetClientRect(vs.hwndMain, &client);
+                          if (vs.dibWidth < 900 && vs.dibHeight < 600 && w16auto::menuBarLines(vs.hwndMain) == 1) {
+                              EXPECT_EQ(client.right, (LONG)vs.dibWidth) << "the window fits the size read";
+                              EXPECT_EQ(client.bottom, (LONG)vs.dibHeight) << "the window fits the size read";
+                          }
+                      },
+                      closeMain(),
+                  }),
+        0);
     EXPECT_FALSE(w16auto::scriptExhausted());
     EXPECT_EQ(settingRead("WidthOfDIB"), started.width);
     EXPECT_EQ(settingRead("HeightOfDIB"), started.height);
@@ -102,8 +104,9 @@ TEST_P(SettingsFile, StartsWithLimitedValuesAndWritesThemBack) {
     EXPECT_EQ(liveNow(), before);
 }
 
-const std::string kAll = "[KELVARO]\nWidthOfDIB=1024pixels\nHeightOfDIB=600pixels\nModeOfConversion=4\n"
-                         "SearchTypeOfFile=2,VIDEO GRAPHICS\n";
+const std::string kAll =
+    "[KELVARO]\nWidthOfDIB=1024pixels\nHeightOfDIB=600pixels\nModeOfConversion=4\n"
+    "SearchTypeOfFile=2,VIDEO GRAPHICS\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, SettingsFile,
@@ -116,21 +119,20 @@ INSTANTIATE_TEST_SUITE_P(
         SettingsCase{"KeysRepeated", "[KELVARO]\nWidthOfDIB=640pixels\nWidthOfDIB=1024pixels\n", 640, 424, 0, 0},
         SettingsCase{"SectionRepeated", "[KELVARO]\nWidthOfDIB=640\n[KELVARO]\nHeightOfDIB=600\n", 640, 424, 0, 0},
         SettingsCase{"BelowTheLimits",
-                     "[KELVARO]\nWidthOfDIB=100\nHeightOfDIB=0\nModeOfConversion=5\nSearchTypeOfFile=-1\n", 256,
-                     212, 0, 0},
+                     "[KELVARO]\nWidthOfDIB=100\nHeightOfDIB=0\nModeOfConversion=5\nSearchTypeOfFile=-1\n", 256, 212, 0,
+                     0},
         SettingsCase{"AboveTheLimits",
-                     "[KELVARO]\nWidthOfDIB=5000\nHeightOfDIB=1281\nModeOfConversion=9\nSearchTypeOfFile=4\n",
-                     2048, 1280, 0, 0},
+                     "[KELVARO]\nWidthOfDIB=5000\nHeightOfDIB=1281\nModeOfConversion=9\nSearchTypeOfFile=4\n", 2048,
+                     1280, 0, 0},
         SettingsCase{"NotAligned", "[KELVARO]\nWidthOfDIB=1001\nHeightOfDIB=213\n", 1000, 212, 0, 0},
         SettingsCase{"AlignedBelowTheLimits", "[KELVARO]\nWidthOfDIB=255\nHeightOfDIB=211\n", 256, 212, 0, 0},
-        SettingsCase{"NegativeIsLargeUnsigned", "[KELVARO]\nWidthOfDIB=-8\nHeightOfDIB=-2\nModeOfConversion=-4\n",
-                     2048, 1280, 0, 0},
-        SettingsCase{"CutTo16Bits",
-                     "[KELVARO]\nWidthOfDIB=66560\nModeOfConversion=65544\nSearchTypeOfFile=65538\n", 1024, 424, 8,
-                     2},
+        SettingsCase{"NegativeIsLargeUnsigned", "[KELVARO]\nWidthOfDIB=-8\nHeightOfDIB=-2\nModeOfConversion=-4\n", 2048,
+                     1280, 0, 0},
+        SettingsCase{"CutTo16Bits", "[KELVARO]\nWidthOfDIB=66560\nModeOfConversion=65544\nSearchTypeOfFile=65538\n",
+                     1024, 424, 8, 2},
         SettingsCase{"NotNumbers",
-                     "[KELVARO]\nWidthOfDIB=abc\nHeightOfDIB=pixels\nModeOfConversion=auto\nSearchTypeOfFile=x\n",
-                     256, 212, 0, 0},
+                     "[KELVARO]\nWidthOfDIB=abc\nHeightOfDIB=pixels\nModeOfConversion=auto\nSearchTypeOfFile=x\n", 256,
+                     212, 0, 0},
         SettingsCase{"EmptyValues", "[KELVARO]\nWidthOfDIB=\nHeightOfDIB\n", 256, 212, 0, 0},
         SettingsCase{"Signs", "[KELVARO]\nWidthOfDIB=+640pixels\nModeOfConversion=+4\n", 640, 424, 4, 0},
         SettingsCase{"EnormousNumber", "[KELVARO]\nWidthOfDIB=99999999999999999999999pixels\n", 2048, 424, 0, 0},
@@ -138,17 +140,20 @@ INSTANTIATE_TEST_SUITE_P(
         SettingsCase{"EnormousFile", repeated("x=1\n", 1 << 18) + kAll, 1024, 600, 4, 2},
         SettingsCase{"LoneCr", "[KELVARO]\rWidthOfDIB=640pixels\rHeightOfDIB=480pixels\r", 640, 480, 0, 0},
         SettingsCase{"LoneCrAmongLf", "[KELVARO]\nWidthOfDIB=640pixels\rHeightOfDIB=480pixels\n", 640, 480, 0, 0},
-        SettingsCase{"OverTheSizeLimit", kAll + repeated(";" + std::string(1022, '-') + "\n", 1 << 16) + "[x]\n",
-                     1024, 600, 4, 2},
+        SettingsCase{"OverTheSizeLimit", kAll + repeated(";" + std::string(1022, '-') + "\n", 1 << 16) + "[x]\n", 1024,
+                     600, 4, 2},
         SettingsCase{"Crlf", "[KELVARO]\r\nWidthOfDIB=640pixels\r\nHeightOfDIB=480pixels\r\n", 640, 480, 0, 0},
         SettingsCase{"BlanksAndTabs", "  [ KELVARO ]  \n\tWidthOfDIB\t=\t640pixels  \n", 640, 424, 0, 0},
         SettingsCase{"ByteOrderMark", "\xEF\xBB\xBF[KELVARO]\nWidthOfDIB=640pixels\n", 640, 424, 0, 0},
         SettingsCase{"Comments", "[KELVARO]\n;WidthOfDIB=640\nWidthOfDIB=800\n", 800, 424, 0, 0},
         SettingsCase{"NotUtf8",
-                     "[KELVARO]\n\xFF\xFE=\x80\x81\nHomeDirectory=C:\\\x83\x5C\\\xE9t\xE9\nWidthOfDIB=640pixels\n",
-                     640, 424, 0, 0},
-        SettingsCase{"ZeroBytes", std::string("[KELVARO]\nWidthOfDIB=6\0" "40pixels\nHeight\0OfDIB=600\n", 47), 256,
+                     "[KELVARO]\n\xFF\xFE=\x80\x81\nHomeDirectory=C:\\\x83\x5C\\\xE9t\xE9\nWidthOfDIB=640pixels\n", 640,
                      424, 0, 0},
+        SettingsCase{"ZeroBytes",
+                     std::string("[KELVARO]\nWidthOfDIB=6\0"
+                                 "40pixels\nHeight\0OfDIB=600\n",
+                                 47),
+                     256, 424, 0, 0},
         SettingsCase{"NoLineEndAtTheEnd", "[KELVARO]\nWidthOfDIB=640pixels", 640, 424, 0, 0},
         SettingsCase{"Junk", junk(8192), ANY, ANY, ANY, ANY},
         SettingsCase{"JunkAfterTheSection", kAll + junk(8192), ANY, ANY, ANY, ANY}),
@@ -161,14 +166,15 @@ protected:
     // Runs the viewer once without a picture; it has to start with the
     // default values and end normally.
     void runWithDefaults() {
-        EXPECT_EQ(runViewer("", {
-                      [] {
-                          EXPECT_EQ(vs.dibWidth, 512u);
-                          EXPECT_EQ(vs.dibHeight, 424u);
-                          EXPECT_EQ(vs.modeSetting, 0);
-                      },
-                      closeMain(),
-                  }),
+        EXPECT_EQ(runViewer("",
+                            {
+                                [] {
+                                    EXPECT_EQ(vs.dibWidth, 512u);
+                                    EXPECT_EQ(vs.dibHeight, 424u);
+                                    EXPECT_EQ(vs.modeSetting, 0);
+                                },
+                                closeMain(),
+                            }),
                   0);
         EXPECT_FALSE(w16auto::scriptExhausted());
         EXPECT_EQ(liveNow(), before);
@@ -202,10 +208,10 @@ TEST_F(SettingsPlace, ReadOnlyFileIsReadAndLeftAlone) {
     writeText(settingsPath(), kAll);
     chmod(settingsPath().c_str(), 0444);
     runViewer("", {
-        [] { EXPECT_EQ(vs.dibWidth, 1024u); },
-        [] { vs.dibWidth = 640; },  // a change that would be written back
-        closeMain(),
-    });
+                      [] { EXPECT_EQ(vs.dibWidth, 1024u); },
+                      [] { vs.dibWidth = 640; },  // a change that would be written back
+                      closeMain(),
+                  });
     Bytes after = readFile(settingsPath());
     EXPECT_EQ(std::string(after.begin(), after.end()), kAll);
     EXPECT_EQ(folderNames(windows), std::vector<std::string>{"KELVARO.INI"});
@@ -230,8 +236,10 @@ TEST_F(SettingsPlace, DefaultFolderIsNamedAfterTheViewer) {
     setenv("XDG_CONFIG_HOME", xdg.c_str(), 1);
     UINT width = 0;
     runViewer("", {[&] { width = vs.dibWidth; }, closeMain()});
-    if (previous) setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
-    else unsetenv("XDG_CONFIG_HOME");
+    if (previous)
+        setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
     EXPECT_EQ(width, 1024u);
 }
 
@@ -265,12 +273,12 @@ TEST_F(SettingsPlace, SymbolicLinkStaysALink) {
 TEST_F(SettingsPlace, DiskFullKeepsTheOldFile) {
     writeText(settingsPath(), kAll);
     runViewer("", {
-        [] {
-            vs.dibWidth = 640;
-            W16FaultDiskFull(20);
-        },
-        closeMain(),
-    });
+                      [] {
+                          vs.dibWidth = 640;
+                          W16FaultDiskFull(20);
+                      },
+                      closeMain(),
+                  });
     W16FaultsReset();
     Bytes after = readFile(settingsPath());
     EXPECT_EQ(std::string(after.begin(), after.end()), kAll);
@@ -338,20 +346,21 @@ TEST_F(SettingsPlace, TwoViewersEndingAtOnceLeaveAWholeFile) {
             if (children[k] == 0) {
                 restartSession();
                 int result = runViewer("", {
-                    [] { menu('O', 'S'); },
-                    [&] {
-                        HWND d = dialogWithCaption(SJ("ビットマップの大きさ"));
-                        if (!d) _exit(3);
-                        SetFocus(GetDlgItem(d, IDC_WIDTH));
-                        retype(widths[k]);
-                        w16auto::key(VK_RETURN);
-                    },
-                    [&] {
-                        char byte = 1;
-                        if (write(ready[1], &byte, 1) != 1 || read(go[0], &byte, 1) != 1) _exit(4);
-                    },
-                    closeMain(),
-                });
+                                               [] { menu('O', 'S'); },
+                                               [&] {
+                                                   HWND d = dialogWithCaption(SJ("ビットマップの大きさ"));
+                                                   if (!d) _exit(3);
+                                                   SetFocus(GetDlgItem(d, IDC_WIDTH));
+                                                   retype(widths[k]);
+                                                   w16auto::key(VK_RETURN);
+                                               },
+                                               [&] {
+                                                   char byte = 1;
+                                                   if (write(ready[1], &byte, 1) != 1 || read(go[0], &byte, 1) != 1)
+                                                       _exit(4);
+                                               },
+                                               closeMain(),
+                                           });
                 _exit(result == 0 && vs.dibWidth == (UINT)atoi(widths[k]) ? 0 : 5);
             }
         }

@@ -49,7 +49,7 @@ TEST(TextCp932, EveryCharacterRoundTripsThroughUtf8) {
         EXPECT_EQ(unicodeToCp932(cp), again);
         seen.insert(cp);
     }
-    EXPECT_GT(characters, 7000);             // JIS X 0208 alone has 6,879
+    EXPECT_GT(characters, 7000);  // JIS X 0208 alone has 6,879
     EXPECT_EQ(seen.size() + duplicates, (size_t)characters);
     EXPECT_LT(duplicates, 500);
 }
@@ -60,10 +60,9 @@ TEST(TextCp932, KnownCharacters) {
         uint32_t cp;
     };
     static const Case cases[] = {
-        {0x5C, 0x5C},     {0x7E, 0x7E},     {0xA1, 0xFF61},   {0xDF, 0xFF9F},
-        {0x835C, 0x30BD}, {0x955C, 0x8868}, {0x815F, 0xFF3C}, {0x8160, 0xFF5E},
-        {0x8740, 0x2460}, {0xFA40, 0x2170}, {0x80, 0},        {0xA0, 0},
-        {0xFD, 0},        {0x8540, 0},      {0x83, 0},
+        {0x5C, 0x5C},     {0x7E, 0x7E},     {0xA1, 0xFF61},   {0xDF, 0xFF9F},   {0x835C, 0x30BD},
+        {0x955C, 0x8868}, {0x815F, 0xFF3C}, {0x8160, 0xFF5E}, {0x8740, 0x2460}, {0xFA40, 0x2170},
+        {0x80, 0},        {0xA0, 0},        {0xFD, 0},        {0x8540, 0},      {0x83, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
@@ -86,8 +85,8 @@ TEST(TextCp932, BrokenInputBecomesReplacementsInText) {
         std::string utf8;
     };
     static const Case cases[] = {
-        {"a\x83", "a\xEF\xBF\xBD"},           // lead byte at the end
-        {"\x83\x20z", "\xEF\xBF\xBD z"},      // lead byte with a byte that cannot trail
+        {"a\x83", "a\xEF\xBF\xBD"},       // lead byte at the end
+        {"\x83\x20z", "\xEF\xBF\xBD z"},  // lead byte with a byte that cannot trail
         {"\x80\xFF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
         {std::string("a\0b", 3), std::string("a\0b", 3)},
     };
@@ -105,14 +104,15 @@ TEST(TextCp932, BrokenInputBecomesReplacementsInText) {
 // user-defined code and comes back as the same bytes.
 TEST(TextCp932, HostNamesRoundTripReversibly) {
     static const char* const names[] = {
-        "caf\xC3\xA9.sc5",          // é
-        "\xC3\xBC\xC3\xA9",         // üé
-        "\xF0\x9F\x98\x80.pic",     // an emoji outside the BMP
-        "a\\b",                     // a literal backslash
-        "bad\xFF\xFE.sc7",          // not UTF-8 at all
-        "\xEE\x80\x80\xEE\x80\x81", // private-use U+E000 U+E001
-        "\xC2\xA5" "100",           // the yen sign
-        "\xE3\x82\xBD\xE8\xA1\xA8", // ソ表: ordinary CP932
+        "caf\xC3\xA9.sc5",           // é
+        "\xC3\xBC\xC3\xA9",          // üé
+        "\xF0\x9F\x98\x80.pic",      // an emoji outside the BMP
+        "a\\b",                      // a literal backslash
+        "bad\xFF\xFE.sc7",           // not UTF-8 at all
+        "\xEE\x80\x80\xEE\x80\x81",  // private-use U+E000 U+E001
+        "\xC2\xA5"
+        "100",                       // the yen sign
+        "\xE3\x82\xBD\xE8\xA1\xA8",  // ソ表: ordinary CP932
     };
     std::set<std::string> distinct;
     for (const char* name : names) {

@@ -26,12 +26,8 @@ TEST(TextLiteral, ConvertsToCp932) {
         const char* expected;
     };
     static const Case cases[] = {
-        {SJ("ソ表"), "\x83\x5C\x95\x5C"},
-        {SJ("Kelvaro - %s"), "Kelvaro - %s"},
-        {SJ("ｱｲｳ"), "\xB1\xB2\xB3"},
-        {SJ("①ⅰ"), "\x87\x40\xFA\x40"},
-        {SJ("＼～"), "\x81\x5F\x81\x60"},
-        {SJ(""), ""},
+        {SJ("ソ表"), "\x83\x5C\x95\x5C"},   {SJ("Kelvaro - %s"), "Kelvaro - %s"}, {SJ("ｱｲｳ"), "\xB1\xB2\xB3"},
+        {SJ("①ⅰ"), "\x87\x40\xFA\x40"},     {SJ("＼～"), "\x81\x5F\x81\x60"},     {SJ(""), ""},
         {SJ(u8"全角"), "\x91\x53\x8A\x70"},
     };
     for (const Case& c : cases) {

@@ -15,9 +15,9 @@ TEST(TextSteps, ADoubleByteCharacterIsNeverSplit) {
         std::vector<size_t> steps;
     };
     const Case kCases[] = {
-        {SJ("メメ"), {2, 2}},     // 0x83 0x81: the trail byte has a lead byte's value
-        {"\x83", {1}},            // a lead byte at the end stands alone
-        {"\x83&", {1, 1}},        // as does one before a byte that cannot trail
+        {SJ("メメ"), {2, 2}},  // 0x83 0x81: the trail byte has a lead byte's value
+        {"\x83", {1}},         // a lead byte at the end stands alone
+        {"\x83&", {1, 1}},     // as does one before a byte that cannot trail
         {SJ("aメ"), {1, 2}},
     };
     for (const Case& k : kCases) {
@@ -47,7 +47,12 @@ TEST(TextPrefixes, ShownMarksAndMnemonic) {
         {SJ("&メ"), SJ("メ"), {0}, 0, 0},
         {"&a&b", "ab", {0, 1}, 0, 'A'},
         {SJ("メ&&"), SJ("メ&"), {}, -1, 0},
-        {"\x83&1", "\x83" "1", {1}, 1, '1'},  // a lead byte that finds no trail byte
+        {"\x83&1",
+         "\x83"
+         "1",
+         {1},
+         1,
+         '1'},  // a lead byte that finds no trail byte
     };
     for (const Case& k : kCases) {
         SCOPED_TRACE(k.text);

@@ -64,7 +64,7 @@ TEST_F(UserInput, KeysGoToTheFocusAndBecomeCharacters) {
     EXPECT_EQ(0xA0, chars[3].wParam);
     std::vector<Recorded> keys = logged({WM_KEYDOWN, WM_KEYUP});
     ASSERT_EQ(2u, keys.size());
-    EXPECT_EQ(0x1C0001, keys[0].lParam);               // one press, scan code of Enter
+    EXPECT_EQ(0x1C0001, keys[0].lParam);                      // one press, scan code of Enter
     EXPECT_EQ((LPARAM)(int32_t)0xC01C0001u, keys[1].lParam);  // released
 }
 
@@ -82,17 +82,23 @@ TEST_F(UserInput, AKeysTextComesThroughTranslateMessage) {
         std::vector<Expected> expected;
     };
     const Case cases[] = {
-        {"translated", [] { w16auto::press('A', "a"); }, true,
+        {"translated",
+         [] { w16auto::press('A', "a"); },
+         true,
          {msgW(WM_KEYDOWN, w, 'A'), msgW(WM_CHAR, w, 'a'), msgW(WM_KEYUP, w, 'A')}},
         {"used up", [] { w16auto::press('A', "a"); }, false, {msgW(WM_KEYDOWN, w, 'A'), msgW(WM_KEYUP, w, 'A')}},
-        {"Alt makes its own", [] { w16auto::press('A', "a", HOST_MOD_ALT); }, true,
+        {"Alt makes its own",
+         [] { w16auto::press('A', "a", HOST_MOD_ALT); },
+         true,
          {msgW(WM_SYSKEYDOWN, w, 'A'), msgW(WM_SYSCHAR, w, 'a'), msgW(WM_SYSKEYUP, w, 'A')}},
-        {"no key's", [] {
+        {"no key's",
+         [] {
              w16auto::keyDown(VK_SHIFT);
              w16auto::type("B");
              w16auto::keyUp(VK_SHIFT);
          },
-         false, {msgW(WM_KEYDOWN, w, VK_SHIFT), msgW(WM_CHAR, w, 'B'), msgW(WM_KEYUP, w, VK_SHIFT)}},
+         false,
+         {msgW(WM_KEYDOWN, w, VK_SHIFT), msgW(WM_CHAR, w, 'B'), msgW(WM_KEYUP, w, VK_SHIFT)}},
     };
     for (const Case& c : cases) {
         clearLog();

@@ -66,7 +66,7 @@ TEST_F(UserScrollBars, PositionIsKeptInsideTheRange) {
 
 struct BarClick {
     const char* what;
-    int y;        // in the bar, from the window's top (client height 183)
+    int y;  // in the bar, from the window's top (client height 183)
     WPARAM code;
 };
 static const BarClick barClicks[] = {

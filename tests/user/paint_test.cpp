@@ -190,8 +190,8 @@ TEST_F(UserPaint, ClassStylesDecideWhatASizeChangeRepaints) {
     wc.lpszClassName = "REDRAW";
     ASSERT_TRUE(RegisterClass(&wc));
     HWND plain = makeWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 80);
-    HWND redraw = CreateWindow("REDRAW", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 80, HWND(), HMENU(),
-                               instance, nullptr);
+    HWND redraw =
+        CreateWindow("REDRAW", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 80, HWND(), HMENU(), instance, nullptr);
     w16auto::runUntilIdle();
     MoveWindow(plain, 0, 0, 130, 80, TRUE);
     MoveWindow(redraw, 0, 0, 130, 80, TRUE);
@@ -199,7 +199,7 @@ TEST_F(UserPaint, ClassStylesDecideWhatASizeChangeRepaints) {
     GetUpdateRect(plain, &u, FALSE);
     EXPECT_EQ(100, u.left);  // only what is new
     GetUpdateRect(redraw, &u, FALSE);
-    EXPECT_EQ(0, u.left);    // all of it
+    EXPECT_EQ(0, u.left);  // all of it
     MoveWindow(plain, 10, 10, 130, 80, FALSE);
     clearLog();
     w16auto::runUntilIdle();

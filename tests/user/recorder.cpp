@@ -36,16 +36,18 @@ const char* messageName(UINT message) {
     switch (message) {
 #define NAME(m) \
     case m: return #m;
-        NAME(WM_CREATE) NAME(WM_DESTROY) NAME(WM_MOVE) NAME(WM_SIZE) NAME(WM_ACTIVATE) NAME(WM_SETFOCUS)
-        NAME(WM_KILLFOCUS) NAME(WM_ENABLE) NAME(WM_SETTEXT) NAME(WM_GETTEXT) NAME(WM_PAINT) NAME(WM_CLOSE)
-        NAME(WM_QUIT) NAME(WM_ERASEBKGND) NAME(WM_SHOWWINDOW) NAME(WM_SETCURSOR) NAME(WM_MOUSEACTIVATE)
-        NAME(WM_NCCREATE) NAME(WM_NCDESTROY) NAME(WM_NCHITTEST) NAME(WM_NCPAINT) NAME(WM_NCACTIVATE)
-        NAME(WM_NCMOUSEMOVE) NAME(WM_NCLBUTTONDOWN) NAME(WM_KEYDOWN) NAME(WM_KEYUP) NAME(WM_CHAR)
-        NAME(WM_SYSKEYDOWN) NAME(WM_SYSKEYUP) NAME(WM_SYSCHAR) NAME(WM_COMMAND) NAME(WM_SYSCOMMAND)
-        NAME(WM_TIMER) NAME(WM_HSCROLL) NAME(WM_VSCROLL) NAME(WM_INITMENU) NAME(WM_INITMENUPOPUP)
-        NAME(WM_MENUSELECT) NAME(WM_MOUSEMOVE) NAME(WM_LBUTTONDOWN) NAME(WM_LBUTTONUP)
-        NAME(WM_LBUTTONDBLCLK) NAME(WM_PARENTNOTIFY) NAME(WM_DESTROYCLIPBOARD) NAME(WM_QUERYNEWPALETTE)
-        NAME(WM_PALETTECHANGED) NAME(WM_GETTEXTLENGTH) NAME(WM_GETMINMAXINFO)
+        NAME(WM_CREATE)
+        NAME(WM_DESTROY) NAME(WM_MOVE) NAME(WM_SIZE) NAME(WM_ACTIVATE) NAME(WM_SETFOCUS) NAME(WM_KILLFOCUS)
+            NAME(WM_ENABLE) NAME(WM_SETTEXT) NAME(WM_GETTEXT) NAME(WM_PAINT) NAME(WM_CLOSE) NAME(WM_QUIT)
+                NAME(WM_ERASEBKGND) NAME(WM_SHOWWINDOW) NAME(WM_SETCURSOR) NAME(WM_MOUSEACTIVATE) NAME(WM_NCCREATE)
+                    NAME(WM_NCDESTROY) NAME(WM_NCHITTEST) NAME(WM_NCPAINT) NAME(WM_NCACTIVATE) NAME(WM_NCMOUSEMOVE)
+                        NAME(WM_NCLBUTTONDOWN) NAME(WM_KEYDOWN) NAME(WM_KEYUP) NAME(WM_CHAR) NAME(WM_SYSKEYDOWN)
+                            NAME(WM_SYSKEYUP) NAME(WM_SYSCHAR) NAME(WM_COMMAND) NAME(WM_SYSCOMMAND) NAME(WM_TIMER)
+                                NAME(WM_HSCROLL) NAME(WM_VSCROLL) NAME(WM_INITMENU) NAME(WM_INITMENUPOPUP)
+                                    NAME(WM_MENUSELECT) NAME(WM_MOUSEMOVE) NAME(WM_LBUTTONDOWN) NAME(WM_LBUTTONUP)
+                                        NAME(WM_LBUTTONDBLCLK) NAME(WM_PARENTNOTIFY) NAME(WM_DESTROYCLIPBOARD)
+                                            NAME(WM_QUERYNEWPALETTE) NAME(WM_PALETTECHANGED) NAME(WM_GETTEXTLENGTH)
+                                                NAME(WM_GETMINMAXINFO)
 #undef NAME
     }
     snprintf(other, sizeof(other), "0x%04X", message);
@@ -81,11 +83,9 @@ void UserTest::TearDown() {
     current = nullptr;
 }
 
-HWND UserTest::makeWindow(DWORD style, int x, int y, int width, int height, HWND parent, WORD id,
-                          LPCSTR menuName) {
+HWND UserTest::makeWindow(DWORD style, int x, int y, int width, int height, HWND parent, WORD id, LPCSTR menuName) {
     HMENU menu = (style & WS_CHILD) ? HMENU(id) : (menuName ? LoadMenu(instance, menuName) : HMENU());
-    return CreateWindow("REC", "Test", style, (INT)x, (INT)y, (INT)width, (INT)height, parent, menu, instance,
-                        nullptr);
+    return CreateWindow("REC", "Test", style, (INT)x, (INT)y, (INT)width, (INT)height, parent, menu, instance, nullptr);
 }
 
 std::vector<Recorded> UserTest::logged(const std::vector<UINT>& filter) const {

@@ -55,8 +55,8 @@ static void pumpFor(int ms) {
 // manager to do it), and again before the text, as a popup took it.
 static void xdotool(const std::string& keys, const std::string& text) {
     std::string focus = "xdotool search --name '^KEYS$' windowfocus --sync";
-    std::string cmd = "(" + focus + " && xdotool " + keys + " && sleep 0.5 && " + focus + " && xdotool type " +
-                      text + ") &";
+    std::string cmd =
+        "(" + focus + " && xdotool " + keys + " && sleep 0.5 && " + focus + " && xdotool type " + text + ") &";
     if (system(cmd.c_str()) != 0) fprintf(stderr, "sdl_keys: xdotool failed\n");
 }
 
@@ -91,8 +91,8 @@ static bool run(const Case& c, HWND w, HWND edit) {
     GetWindowText(edit, typed, sizeof typed);
     bool ok = command == c.command && std::string(typed) == c.text && menuClosed - menuOpened >= 250;
     if (!ok)
-        fprintf(stderr, "sdl_keys: %s: command %u, typed \"%s\", menu open %lu ms\n", c.what, (unsigned)command,
-                typed, (unsigned long)(menuClosed - menuOpened));
+        fprintf(stderr, "sdl_keys: %s: command %u, typed \"%s\", menu open %lu ms\n", c.what, (unsigned)command, typed,
+                (unsigned long)(menuClosed - menuOpened));
     return ok;
 }
 

@@ -16,8 +16,7 @@ static const W16MenuItemTemplate smokeMenu[] = {
     {MF_END, 301, "&About..."},
 };
 static const W16NamedMenu smokeMenus[] = {{"SMOKE", smokeMenu}};
-static const W16Resources smokeResources = {nullptr, 0, smokeMenus, 1, nullptr, 0,
-                                            nullptr, 0, nullptr, 0, nullptr, 0};
+static const W16Resources smokeResources = {nullptr, 0, smokeMenus, 1, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0};
 static WPARAM command = 0;
 
 static LRESULT smokeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

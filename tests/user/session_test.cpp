@@ -31,10 +31,10 @@ static std::string observe(void) {
     POINT p{-1, -1};
     GetCursorPos(&p);
     s << "cursor " << p.x << "," << p.y << "\n";
-    s << "focus " << (UINT)GetFocus() << " capture " << (UINT)GetCapture() << " active "
-      << (UINT)GetActiveWindow() << "\n";
-    s << "clipboard owner " << (UINT)GetClipboardOwner() << " formats " << CountClipboardFormats()
-      << " text " << IsClipboardFormatAvailable(CF_TEXT) << "\n";
+    s << "focus " << (UINT)GetFocus() << " capture " << (UINT)GetCapture() << " active " << (UINT)GetActiveWindow()
+      << "\n";
+    s << "clipboard owner " << (UINT)GetClipboardOwner() << " formats " << CountClipboardFormats() << " text "
+      << IsClipboardFormatAvailable(CF_TEXT) << "\n";
     s << "ticks " << GetTickCount() << " message time " << GetMessageTime() << " pos " << GetMessagePos() << "\n";
     POINT c{-1, -1};
     GetCaretPos(&c);
@@ -71,8 +71,8 @@ static HWND makeWindow(void) {
     wc.hInstance = HINSTANCE(1);
     wc.lpszClassName = "LEFTOVER";
     RegisterClass(&wc);
-    return CreateWindow("LEFTOVER", "left over", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 30, 300, 200,
-                        HWND(), HMENU(), HINSTANCE(1), nullptr);
+    return CreateWindow("LEFTOVER", "left over", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 30, 300, 200, HWND(), HMENU(),
+                        HINSTANCE(1), nullptr);
 }
 
 // Changes everything observe() reads, and ends with it all still in place.

@@ -11,12 +11,12 @@ TEST_F(UserWindows, CreationSendsCreateWithParamsThenSizeAndMove) {
         if (m == WM_CREATE) seen = ((CREATESTRUCT*)l)->lpCreateParams;
         return false;
     };
-    HWND w = CreateWindow("REC", "T", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 20, 200, 100, HWND(), HMENU(),
-                          instance, &param);
+    HWND w =
+        CreateWindow("REC", "T", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 20, 200, 100, HWND(), HMENU(), instance, &param);
     ASSERT_TRUE(w);
     EXPECT_EQ(&param, seen);
-    expectSequence({msg(WM_NCCREATE, w), msg(WM_CREATE, w), msg(WM_SIZE, w), msg(WM_MOVE, w),
-                    msg(WM_SHOWWINDOW, w), msg(WM_ACTIVATE, w), msg(WM_SETFOCUS, w)},
+    expectSequence({msg(WM_NCCREATE, w), msg(WM_CREATE, w), msg(WM_SIZE, w), msg(WM_MOVE, w), msg(WM_SHOWWINDOW, w),
+                    msg(WM_ACTIVATE, w), msg(WM_SETFOCUS, w)},
                    "creating a visible window");
     EXPECT_EQ(w, GetActiveWindow());
     EXPECT_EQ(w, GetFocus());
@@ -50,9 +50,9 @@ TEST_F(UserWindows, DestroyOrderParentFirstThenChildrenFreedFirst) {
     HWND child = makeWindow(WS_CHILD | WS_VISIBLE, 10, 10, 50, 50, parent, 7);
     clearLog();
     EXPECT_TRUE(DestroyWindow(parent));
-    expectSequence({msg(WM_DESTROY, parent), msg(WM_DESTROY, child), msg(WM_NCDESTROY, child),
-                    msg(WM_NCDESTROY, parent)},
-                   "destroying a parent");
+    expectSequence(
+        {msg(WM_DESTROY, parent), msg(WM_DESTROY, child), msg(WM_NCDESTROY, child), msg(WM_NCDESTROY, parent)},
+        "destroying a parent");
     EXPECT_FALSE(IsWindow(parent));
     EXPECT_FALSE(IsWindow(child));
 }

@@ -26,8 +26,8 @@ struct Outcome {
 };
 
 void PrintTo(const Outcome& o, std::ostream* out) {
-    *out << "title \"" << o.title << "\", loaded " << o.loaded << ", " << o.conversionCalls << " calls, "
-         << o.beeps << " beeps, boxes:";
+    *out << "title \"" << o.title << "\", loaded " << o.loaded << ", " << o.conversionCalls << " calls, " << o.beeps
+         << " beeps, boxes:";
     for (const std::string& box : o.boxes) *out << " [" << box << "]";
 }
 
@@ -125,7 +125,7 @@ TEST_P(ViewerDropFile, EndsAsTheOpenDialogDoes) {
 const FileCase fileCases[] = {
     {"Picture", "PIC.SC5", nullptr, true, 0, 0},
     {"TextFile", "NOTES.TXT", "not a picture at all", false, 1, 0},  // the header question, answered No
-    {"Folder", "PICS.SC5", "/", false, 0, 1},                       // no such file: a beep
+    {"Folder", "PICS.SC5", "/", false, 0, 1},                        // no such file: a beep
 };
 INSTANTIATE_TEST_SUITE_P(Files, ViewerDropFile, ::testing::ValuesIn(fileCases), caseName);
 
@@ -134,9 +134,10 @@ TEST_F(ViewerDrop, FirstOfSeveralFilesOpens) {
     writeScreen5(path("FIRST.SC5"));
     writeScreen8(path("SECOND.SC8"));
     std::string title;
-    EXPECT_EQ(runViewer("", {[&] { w16auto::dropFiles(vs.hwndMain, {path("FIRST.SC5"), path("SECOND.SC8")}); },
-                             [&] { title = mainTitle(); },
-                             closeMain()}),
+    EXPECT_EQ(runViewer("", {[&] {
+                                 w16auto::dropFiles(vs.hwndMain, {path("FIRST.SC5"), path("SECOND.SC8")});
+                             },
+                             [&] { title = mainTitle(); }, closeMain()}),
               0);
     EXPECT_EQ(title, "Kelvaro - FIRST.SC5");
     EXPECT_TRUE(w16auto::messageBoxes().empty());
@@ -151,9 +152,7 @@ TEST_F(ViewerDrop, NothingOpensUnderTheOpenDialog) {
                                  ASSERT_TRUE(openDialog());
                                  w16auto::dropFiles(vs.hwndMain, {path("PIC.SC5")});
                              },
-                             [&] { w16auto::key(VK_ESCAPE); },
-                             [&] { title = mainTitle(); },
-                             closeMain()}),
+                             [&] { w16auto::key(VK_ESCAPE); }, [&] { title = mainTitle(); }, closeMain()}),
               0);
     EXPECT_EQ(title, std::string(SJ("Kelvaro - (無題)")));
     EXPECT_TRUE(conversionSpy().indices.empty());

@@ -106,8 +106,7 @@ TEST_P(ViewerRunFailure, LeavesNoPicture) {
     EXPECT_EQ(W16GdiLiveObjects(W16_OBJ_PALETTE), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Causes, ViewerRunFailure, ::testing::ValuesIn(runFailures),
-                         caseName);
+INSTANTIATE_TEST_SUITE_P(Causes, ViewerRunFailure, ::testing::ValuesIn(runFailures), caseName);
 
 }  // namespace
 }  // namespace vt

@@ -78,11 +78,11 @@ std::string mainTitle() {
 
 // The program's calls bind to this definition; the library's own follows
 // it in the search order.
-extern "C" DWORD KVRLIBCONVDIB(HDC hdc, const BYTE* vram, BITMAPINFO* bmi, BYTE* bits, const WORD* palette,
-                               UINT width, UINT height, INT screenMode, INT convMode, UINT callIndex,
-                               DWORD state, HBITMAP bitmap, HPALETTE hPalette) {
-    using Convert = DWORD (*)(HDC, const BYTE*, BITMAPINFO*, BYTE*, const WORD*, UINT, UINT, INT, INT, UINT,
-                              DWORD, HBITMAP, HPALETTE);
+extern "C" DWORD KVRLIBCONVDIB(HDC hdc, const BYTE* vram, BITMAPINFO* bmi, BYTE* bits, const WORD* palette, UINT width,
+                               UINT height, INT screenMode, INT convMode, UINT callIndex, DWORD state, HBITMAP bitmap,
+                               HPALETTE hPalette) {
+    using Convert = DWORD (*)(HDC, const BYTE*, BITMAPINFO*, BYTE*, const WORD*, UINT, UINT, INT, INT, UINT, DWORD,
+                              HBITMAP, HPALETTE);
     static Convert library = (Convert)dlsym(RTLD_NEXT, "KVRLIBCONVDIB");
     vt::ConversionSpy& spy = vt::conversionSpy();
     spy.indices.push_back(callIndex);
@@ -96,7 +96,8 @@ extern "C" DWORD KVRLIBCONVDIB(HDC hdc, const BYTE* vram, BITMAPINFO* bmi, BYTE*
 
 // Platform calls the tests can make fail; the platform's own definitions
 // follow in the search order.
-template <class Function> static Function platformCall(const char* mangledName) {
+template <class Function>
+static Function platformCall(const char* mangledName) {
     return (Function)dlsym(RTLD_NEXT, mangledName);
 }
 
@@ -267,8 +268,7 @@ SIZE clientSize(HWND hwnd) {
 
 std::string settingsFor(UINT width, UINT height, INT mode) {
     std::ostringstream text;
-    text << "WidthOfDIB=" << width << "pixels\nHeightOfDIB=" << height << "pixels\nModeOfConversion=" << mode
-         << "\n";
+    text << "WidthOfDIB=" << width << "pixels\nHeightOfDIB=" << height << "pixels\nModeOfConversion=" << mode << "\n";
     return text.str();
 }
 

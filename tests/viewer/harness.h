@@ -26,8 +26,8 @@ constexpr unsigned kCtrl = HOST_MOD_CTRL;
 constexpr unsigned kAlt = HOST_MOD_ALT;
 
 // ---- Files and pictures (the shared fixtures) -----------------------------------------
-using fixtures::Bytes;
 using fixtures::bsave;
+using fixtures::Bytes;
 using fixtures::dosPath;
 using fixtures::fileExists;
 using fixtures::paletteEntries;
@@ -65,9 +65,9 @@ struct Faults {
     DWORD globalAllocOfSize = 0;  // GlobalAlloc of exactly this many bytes: out of memory
     bool createDIBitmap = false;
     bool createPalette = false;
-    bool lclose = false;           // _lclose closes the file but reports an error
+    bool lclose = false;  // _lclose closes the file but reports an error
     bool setClipboardData = false;
-    INT displayBitsPixel = 0;      // GetDeviceCaps(BITSPIXEL) of the display, when not 0
+    INT displayBitsPixel = 0;  // GetDeviceCaps(BITSPIXEL) of the display, when not 0
 };
 Faults& faults();
 
@@ -95,7 +95,7 @@ protected:
     void writeSettingsFile(const std::string& text) const;
     void writeSettings(const std::string& keyLines) const;
     bool settingsExist() const;
-    std::string settingsText() const;  // UTF-8, carriage returns dropped
+    std::string settingsText() const;                        // UTF-8, carriage returns dropped
     std::string settingValue(const std::string& key) const;  // "" when missing
 
     // Runs WinMain with the command line (UTF-8, turned into CP932) and the
@@ -109,8 +109,8 @@ protected:
     // then loading and, when that worked, the conversion run.
     INT openPicture(const std::string& name);
 
-    std::string dir_;   // the test's own folder
-    std::string work;   // the working directory, where pictures go
+    std::string dir_;  // the test's own folder
+    std::string work;  // the working directory, where pictures go
     HINSTANCE instance_;
 };
 
@@ -121,5 +121,7 @@ inline constexpr auto caseName = [](const auto& info) { return std::string(info.
 }  // namespace vt
 
 // Lets GoogleTest and ctest show a case by its name instead of its bytes.
-#define PRINT_CASE_BY_NAME(Case) \
-    inline void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+#define PRINT_CASE_BY_NAME(Case)                           \
+    inline void PrintTo(const Case& c, std::ostream* os) { \
+        *os << c.name;                                     \
+    }

@@ -57,8 +57,8 @@ protected:
                                    seen.bits = dibBitsNow();
                                    seen.palette = std::vector<WORD>(vs.palette, vs.palette + 16);
                                    seen.paletteEditable = paletteEditable();
-                                   const RGBQUAD* table = reinterpret_cast<const RGBQUAD*>(
-                                       vs.bmiShownBytes + sizeof(BITMAPINFOHEADER));
+                                   const RGBQUAD* table =
+                                       reinterpret_cast<const RGBQUAD*>(vs.bmiShownBytes + sizeof(BITMAPINFOHEADER));
                                    seen.colours.assign(table, table + 256);
                                },
                                closeMain()}),
@@ -135,7 +135,8 @@ TEST_P(ViewerPacked, UnpacksFromAddressZeroWithoutAQuestion) {
 INSTANTIATE_TEST_SUITE_P(Modes, ViewerPacked,
                          ::testing::Values(PackedCase{"Sr5", "P.SR5", 5, 0x6A00}, PackedCase{"Sr6", "P.SR6", 6, 0x6A00},
                                            PackedCase{"Sr7", "P.SR7", 7, 0xD400}, PackedCase{"Sr8", "P.SR8", 8, 0xD400},
-                                           PackedCase{"Srs", "P.SRS", 12, 0xD400}, PackedCase{"Sra", "P.SRA", 10, 0xD400},
+                                           PackedCase{"Srs", "P.SRS", 12, 0xD400},
+                                           PackedCase{"Sra", "P.SRA", 10, 0xD400},
                                            PackedCase{"UnderSc7", "P.SC7", 7, 0xD400},
                                            PackedCase{"FullPage", "P.SR5", 5, 0x8000}),
                          caseName);
@@ -215,14 +216,13 @@ TEST_P(ViewerNames, GiveTheirModeWithoutAMessage) {
     EXPECT_TRUE(w16auto::messageBoxes().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ViewerNames,
-    ::testing::Values(NameCase{"S12", "P.S12", 12, false}, NameCase{"LowerS12", "p.s12", 12, false},
-                      NameCase{"Yjk", "P.YJK", 12, false}, NameCase{"Sca", "P.SCA", 10, true},
-                      NameCase{"S10", "P.S10", 10, true}, NameCase{"Sra", "P.SRA", 10, true},
-                      NameCase{"Scb", "P.SCB", 11, true}, NameCase{"S11", "P.S11", 11, true}),
-    caseName);
-
+INSTANTIATE_TEST_SUITE_P(Table, ViewerNames,
+                         ::testing::Values(NameCase{"S12", "P.S12", 12, false},
+                                           NameCase{"LowerS12", "p.s12", 12, false},
+                                           NameCase{"Yjk", "P.YJK", 12, false}, NameCase{"Sca", "P.SCA", 10, true},
+                                           NameCase{"S10", "P.S10", 10, true}, NameCase{"Sra", "P.SRA", 10, true},
+                                           NameCase{"Scb", "P.SCB", 11, true}, NameCase{"S11", "P.S11", 11, true}),
+                         caseName);
 
 // ---- Interlaced pairs and 192-line dumps -------------------------------------------------------
 
@@ -288,14 +288,13 @@ TEST_P(ViewerPairs, ShowBothFieldsLineByLine) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, ViewerPairs,
-    ::testing::Values(PairCase{"Sc7", "P.SC7", "P.SC7", "P.S17", 7, 256, 0x10000},
-                      PairCase{"OpenedBySecondField", "P.S17", "P.SC7", "P.S17", 7, 256, 0x10000},
-                      PairCase{"Sc5", "P.SC5", "P.SC5", "P.S15", 5, 128, 0x8000},
-                      PairCase{"Sr5LowerCase", "p.sr5", "p.sr5", "p.s15", 5, 128, 0x8000},
-                      PairCase{"PagePair", "P.S51", "P.S50", "P.S51", 5, 128, 0x8000}),
-    caseName);
+INSTANTIATE_TEST_SUITE_P(Names, ViewerPairs,
+                         ::testing::Values(PairCase{"Sc7", "P.SC7", "P.SC7", "P.S17", 7, 256, 0x10000},
+                                           PairCase{"OpenedBySecondField", "P.S17", "P.SC7", "P.S17", 7, 256, 0x10000},
+                                           PairCase{"Sc5", "P.SC5", "P.SC5", "P.S15", 5, 128, 0x8000},
+                                           PairCase{"Sr5LowerCase", "p.sr5", "p.sr5", "p.s15", 5, 128, 0x8000},
+                                           PairCase{"PagePair", "P.S51", "P.S50", "P.S51", 5, 128, 0x8000}),
+                         caseName);
 
 // A SCREEN 8 pair in 256 colours: DIB pixel i of frame line L shows colour
 // byte i / 2 of line L / 2 of its field, whatever index the palette gives it.
@@ -352,10 +351,18 @@ TEST_F(ViewerKinds, DumpOf192LinesFillsTheFrame) {
 
 // What the test draws: pixel (x, y) has foreground ((x / 8) + y) & 15 and
 // background (y / 8) & 15 in its 8-pixel row, and is set when (x + y) % 3 == 0.
-uint8_t foreground(int x, int y) { return (uint8_t)(((x >> 3) + y) & 15); }
-uint8_t background(int y) { return (uint8_t)((y >> 3) & 15); }
-bool setAt(int x, int y) { return (x + y) % 3 == 0; }
-uint8_t drawnColour(int x, int y) { return setAt(x, y) ? foreground(x, y) : background(y); }
+uint8_t foreground(int x, int y) {
+    return (uint8_t)(((x >> 3) + y) & 15);
+}
+uint8_t background(int y) {
+    return (uint8_t)((y >> 3) & 15);
+}
+bool setAt(int x, int y) {
+    return (x + y) % 3 == 0;
+}
+uint8_t drawnColour(int x, int y) {
+    return setAt(x, y) ? foreground(x, y) : background(y);
+}
 
 // The SCREEN 2 tables that show it: every bank's names 0-255 in order.
 Bytes screen2Dump() {
@@ -377,7 +384,8 @@ Bytes screen2Dump() {
 }
 
 // The SCREEN 5 bitmap of a picture given pixel by pixel.
-template <typename Pixel> Bytes bitmapOf(Pixel pixel) {
+template <typename Pixel>
+Bytes bitmapOf(Pixel pixel) {
     Bytes bitmap(192 * 128);
     for (int y = 0; y < 192; y++) {
         for (int x = 0; x < 256; x += 2) {
@@ -388,9 +396,8 @@ template <typename Pixel> Bytes bitmapOf(Pixel pixel) {
 }
 
 // The MSX1 colours as levels (red, green, blue).
-const int kMsx1Levels[16][3] = {{0, 0, 0}, {0, 0, 0}, {1, 5, 2}, {3, 6, 3}, {2, 2, 7}, {3, 3, 7},
-                                {6, 2, 2}, {2, 6, 7}, {7, 2, 2}, {7, 3, 3}, {6, 5, 2}, {6, 6, 4},
-                                {1, 4, 2}, {6, 2, 5}, {6, 6, 6}, {7, 7, 7}};
+const int kMsx1Levels[16][3] = {{0, 0, 0}, {0, 0, 0}, {1, 5, 2}, {3, 6, 3}, {2, 2, 7}, {3, 3, 7}, {6, 2, 2}, {2, 6, 7},
+                                {7, 2, 2}, {7, 3, 3}, {6, 5, 2}, {6, 6, 4}, {1, 4, 2}, {6, 2, 5}, {6, 6, 6}, {7, 7, 7}};
 
 std::vector<WORD> msx1Palette() {
     std::vector<WORD> words;

@@ -135,8 +135,7 @@ TEST_P(ViewerForcedLoad, WrongStartAddressAsks) {
     Seen seen = start("ODD.SC8");
     ASSERT_EQ(w16auto::messageBoxes().size(), 1u);
     const w16auto::MessageBoxRecord& box = w16auto::messageBoxes()[0];
-    EXPECT_EQ(box.text,
-              std::string(SJ("正しいBLOAD/BSAVE形式画像データではありません。読み込みを強行しますか?")));
+    EXPECT_EQ(box.text, std::string(SJ("正しいBLOAD/BSAVE形式画像データではありません。読み込みを強行しますか?")));
     EXPECT_EQ(box.caption, "Kelvaro");
     EXPECT_EQ(box.type, (unsigned)(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
     EXPECT_EQ(seen.loaded, c.loaded);
@@ -150,8 +149,7 @@ TEST_P(ViewerForcedLoad, WrongStartAddressAsks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, ViewerForcedLoad,
-                         ::testing::Values(ForcedCase{"Yes", IDYES, true}, ForcedCase{"No", IDNO, false}),
-                         caseName);
+                         ::testing::Values(ForcedCase{"Yes", IDYES, true}, ForcedCase{"No", IDNO, false}), caseName);
 
 TEST_F(ViewerLoader, MissingFileIsReportedAndLeavesAnEmptyWindow) {
     w16auto::autoAnswerMessageBoxes(IDOK);
@@ -315,8 +313,7 @@ TEST_P(ViewerPalette, TakesFileThenTableThenDefault) {
     EXPECT_EQ(Bytes(seen.vram.begin() + table + 32, seen.vram.begin() + table + 40), Bytes(8, 0));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sources, ViewerPalette, ::testing::ValuesIn(paletteCases()),
-                         caseName);
+INSTANTIATE_TEST_SUITE_P(Sources, ViewerPalette, ::testing::ValuesIn(paletteCases()), caseName);
 
 // A palette file too large for a 32-bit length still gives its first 32
 // bytes and nothing beyond them.

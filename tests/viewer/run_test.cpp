@@ -29,7 +29,8 @@ PRINT_CASE_BY_NAME(CallCase)
 
 const CallCase callCases[] = {
     {"SixteenColoursAt512", 512, 424, 4, 212, {0, 9, 19, 28, 38, 47, 57, 66, 75, 85, 94}},
-    {"TwoHundredFiftySixColoursAt512", 512, 424, 8, 424, {0, 4, 9, 14, 19, 23, 28, 33, 37, 42, 47, 52, 56, 61, 66, 70, 75, 80, 85, 89, 94, 99}},
+    {"TwoHundredFiftySixColoursAt512", 512, 424, 8, 424, {0,  4,  9,  14, 19, 23, 28, 33, 37, 42, 47,
+                                                          52, 56, 61, 66, 70, 75, 80, 85, 89, 94, 99}},
     {"SixteenColoursAt256", 256, 212, 4, 106, {0, 19, 38, 57, 76, 95}},
     {"TwoHundredFiftySixColoursAt256", 256, 212, 8, 212, {0, 9, 19, 28, 38, 47, 57, 66, 75, 85, 94}},
 };
@@ -194,8 +195,8 @@ TEST_F(ViewerRun, ShutsTheUserOutWhileItRuns) {
                                             for (INT p = 0; p < GetMenuItemCount(bar); p++) {
                                                 barStates.push_back(GetMenuState(bar, p, MF_BYPOSITION));
                                             }
-                                            closeState = GetMenuState(GetSystemMenu(vs.hwndMain, FALSE), SC_CLOSE,
-                                                                      MF_BYCOMMAND);
+                                            closeState =
+                                                GetMenuState(GetSystemMenu(vs.hwndMain, FALSE), SC_CLOSE, MF_BYCOMMAND);
                                             converting = vs.converting;
                                             w16auto::key(VK_F12);
                                             w16auto::key(VK_F12, kCtrl);
@@ -218,7 +219,7 @@ TEST_F(ViewerRun, ShutsTheUserOutWhileItRuns) {
         EXPECT_TRUE(state & MF_GRAYED);
     }
     EXPECT_TRUE(closeState & MF_GRAYED);
-    EXPECT_EQ(windowsDuringRun, 1u);                // no command reached a dialog
+    EXPECT_EQ(windowsDuringRun, 1u);  // no command reached a dialog
     EXPECT_TRUE(w16auto::messageBoxes().empty());
     EXPECT_FALSE(vs.selectionShown);
     EXPECT_EQ(conversionSpy().indices.size(), 2u * 424u);  // 256-colour mode on this display
@@ -268,15 +269,15 @@ TEST_F(ViewerRun, CloseDuringALaterRunEndsCleanly) {
     INT result = 0;
     BOOL loaded = 1;
     EXPECT_EQ(runOn("PIC.SC5", {[&] {
-                                    conversionSpy().onCall = [](UINT index) {
-                                        if (index == 200) {
-                                            PostMessage(vs.hwndMain, WM_CLOSE, 0, 0);
-                                        }
-                                    };
-                                    result = runConversion(vs.hwndMain, vs.pictureName);
-                                    loaded = vs.pictureLoaded;
-                                    EXPECT_TRUE(IsWindow(vs.hwndMain));  // closed only after the command
-                                }}),
+                        conversionSpy().onCall = [](UINT index) {
+                            if (index == 200) {
+                                PostMessage(vs.hwndMain, WM_CLOSE, 0, 0);
+                            }
+                        };
+                        result = runConversion(vs.hwndMain, vs.pictureName);
+                        loaded = vs.pictureLoaded;
+                        EXPECT_TRUE(IsWindow(vs.hwndMain));  // closed only after the command
+                    }}),
               0);
     EXPECT_EQ(result, -1);
     EXPECT_FALSE(loaded);
@@ -336,7 +337,7 @@ void clickInActiveDialog(int id) {
 // picture is converted again to bring the edit to the screen.
 TEST_P(ViewerPaletteEdit, ReachesTheScreen) {
     const bool trueColour = GetParam() == 24;
-    Bytes body(0x7700, 0x11);                                 // every pixel colour 1
+    Bytes body(0x7700, 0x11);                                                            // every pixel colour 1
     Bytes table = paletteEntries({0, 7 * 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});  // 1: red 7
     std::copy(table.begin(), table.end(), body.begin() + 0x7680);
     writeFile(path("RED.SC5"), bsave(body));
@@ -403,8 +404,7 @@ TEST_P(ViewerEnvironment, ConvertsAgainOnlyForANewMode) {
                                     before = conversionSpy().indices.size();
                                     PostMessage(vs.hwndMain, WM_COMMAND, IDM_ENVIRONMENT, 0);
                                 },
-                                [&] { clickInActiveDialog(c.button); },
-                                [&] { clickInActiveDialog(c.closeWith); },
+                                [&] { clickInActiveDialog(c.button); }, [&] { clickInActiveDialog(c.closeWith); },
                                 [&] {
                                     after = conversionSpy().indices.size();
                                     modeSetting = vs.modeSetting;
@@ -415,8 +415,7 @@ TEST_P(ViewerEnvironment, ConvertsAgainOnlyForANewMode) {
     EXPECT_EQ(after - before, c.newCalls);
 }
 
-INSTANTIATE_TEST_SUITE_P(Choices, ViewerEnvironment, ::testing::ValuesIn(environmentCases),
-                         caseName);
+INSTANTIATE_TEST_SUITE_P(Choices, ViewerEnvironment, ::testing::ValuesIn(environmentCases), caseName);
 
 }  // namespace
 }  // namespace vt

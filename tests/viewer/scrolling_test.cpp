@@ -16,7 +16,7 @@ using Expect = View (*)(SIZE client);
 
 struct ScrollStep {
     const char* what;
-    int key;            // 0: send `message` instead
+    int key;  // 0: send `message` instead
     UINT message;
     WPARAM code;
     WORD thumb;
@@ -33,30 +33,86 @@ INT within(int y, SIZE client) {
 }
 
 const ScrollStep scrollSteps[] = {
-    {"End", VK_END, 0, 0, 0, [](SIZE c) { return View{0, (INT)(1280 - c.cy)}; }},
-    {"PageDownAtBottom", VK_NEXT, 0, 0, 0, [](SIZE c) { return View{0, (INT)(1280 - c.cy)}; }},
-    {"Home", VK_HOME, 0, 0, 0, [](SIZE) { return View{0, 0}; }},
-    {"Down", VK_DOWN, 0, 0, 0, [](SIZE c) { return View{0, line(c.cy)}; }},
-    {"PageDown", VK_NEXT, 0, 0, 0, [](SIZE c) { return View{0, within(line(c.cy) + c.cy, c)}; }},
-    {"Up", VK_UP, 0, 0, 0, [](SIZE c) { return View{0, within(within(line(c.cy) + c.cy, c) - line(c.cy), c)}; }},
-    {"PageUp", VK_PRIOR, 0, 0, 0, [](SIZE) { return View{0, 0}; }},
-    {"UpAtTop", VK_UP, 0, 0, 0, [](SIZE) { return View{0, 0}; }},
-    {"Right", VK_RIGHT, 0, 0, 0, [](SIZE c) { return View{line(c.cx), 0}; }},
-    {"Left", VK_LEFT, 0, 0, 0, [](SIZE) { return View{0, 0}; }},
-    {"LeftAtLeftEdge", VK_LEFT, 0, 0, 0, [](SIZE) { return View{0, 0}; }},
-    {"OtherKey", VK_F5, 0, 0, 0, [](SIZE) { return View{0, 0}; }},
+    {"End", VK_END, 0, 0, 0,
+     [](SIZE c) {
+         return View{0, (INT)(1280 - c.cy)};
+     }},
+    {"PageDownAtBottom", VK_NEXT, 0, 0, 0,
+     [](SIZE c) {
+         return View{0, (INT)(1280 - c.cy)};
+     }},
+    {"Home", VK_HOME, 0, 0, 0,
+     [](SIZE) {
+         return View{0, 0};
+     }},
+    {"Down", VK_DOWN, 0, 0, 0,
+     [](SIZE c) {
+         return View{0, line(c.cy)};
+     }},
+    {"PageDown", VK_NEXT, 0, 0, 0,
+     [](SIZE c) {
+         return View{0, within(line(c.cy) + c.cy, c)};
+     }},
+    {"Up", VK_UP, 0, 0, 0,
+     [](SIZE c) {
+         return View{0, within(within(line(c.cy) + c.cy, c) - line(c.cy), c)};
+     }},
+    {"PageUp", VK_PRIOR, 0, 0, 0,
+     [](SIZE) {
+         return View{0, 0};
+     }},
+    {"UpAtTop", VK_UP, 0, 0, 0,
+     [](SIZE) {
+         return View{0, 0};
+     }},
+    {"Right", VK_RIGHT, 0, 0, 0,
+     [](SIZE c) {
+         return View{line(c.cx), 0};
+     }},
+    {"Left", VK_LEFT, 0, 0, 0,
+     [](SIZE) {
+         return View{0, 0};
+     }},
+    {"LeftAtLeftEdge", VK_LEFT, 0, 0, 0,
+     [](SIZE) {
+         return View{0, 0};
+     }},
+    {"OtherKey", VK_F5, 0, 0, 0,
+     [](SIZE) {
+         return View{0, 0};
+     }},
     {"ThumbBeyondTheEnd", 0, WM_VSCROLL, SB_THUMBPOSITION, 5000,
-     [](SIZE c) { return View{0, (INT)(1280 - c.cy)}; }},
-    {"ThumbTrack", 0, WM_VSCROLL, SB_THUMBTRACK, 100, [](SIZE) { return View{0, 100}; }},
-    {"EndScroll", 0, WM_VSCROLL, SB_ENDSCROLL, 0, [](SIZE) { return View{0, 100}; }},
+     [](SIZE c) {
+         return View{0, (INT)(1280 - c.cy)};
+     }},
+    {"ThumbTrack", 0, WM_VSCROLL, SB_THUMBTRACK, 100,
+     [](SIZE) {
+         return View{0, 100};
+     }},
+    {"EndScroll", 0, WM_VSCROLL, SB_ENDSCROLL, 0,
+     [](SIZE) {
+         return View{0, 100};
+     }},
     {"HorizontalThumbBeyond", 0, WM_HSCROLL, SB_THUMBTRACK, 3000,
-     [](SIZE c) { return View{(INT)(2048 - c.cx), 100}; }},
-    {"HorizontalLeftDoesNothing", 0, WM_HSCROLL, SB_LEFT, 0, [](SIZE c) { return View{(INT)(2048 - c.cx), 100}; }},
+     [](SIZE c) {
+         return View{(INT)(2048 - c.cx), 100};
+     }},
+    {"HorizontalLeftDoesNothing", 0, WM_HSCROLL, SB_LEFT, 0,
+     [](SIZE c) {
+         return View{(INT)(2048 - c.cx), 100};
+     }},
     {"HorizontalPageLeft", 0, WM_HSCROLL, SB_PAGELEFT, 0,
-     [](SIZE c) { return View{(INT)(2048 - 2 * c.cx), 100}; }},
+     [](SIZE c) {
+         return View{(INT)(2048 - 2 * c.cx), 100};
+     }},
     {"HorizontalRightDoesNothing", 0, WM_HSCROLL, SB_RIGHT, 0,
-     [](SIZE c) { return View{(INT)(2048 - 2 * c.cx), 100}; }},
-    {"Top", 0, WM_VSCROLL, SB_TOP, 0, [](SIZE c) { return View{(INT)(2048 - 2 * c.cx), 0}; }},
+     [](SIZE c) {
+         return View{(INT)(2048 - 2 * c.cx), 100};
+     }},
+    {"Top", 0, WM_VSCROLL, SB_TOP, 0,
+     [](SIZE c) {
+         return View{(INT)(2048 - 2 * c.cx), 0};
+     }},
 };
 
 class ViewerScrolling : public ViewerTest {

@@ -36,8 +36,8 @@ const SettingsCase settingsCases[] = {
     {"SearchType4", "[KELVARO]\nSearchTypeOfFile=4\n", 512, 424, 0, 0},
     {"SearchTypeNegative", "[KELVARO]\nSearchTypeOfFile=-1\n", 512, 424, 0, 0},
     // Text without leading digits reads as 0 and is then limited.
-    {"NoDigits", "[KELVARO]\nWidthOfDIB=wide\nHeightOfDIB=tall\nModeOfConversion=x\nSearchTypeOfFile=,2\n", 256,
-     212, 0, 0},
+    {"NoDigits", "[KELVARO]\nWidthOfDIB=wide\nHeightOfDIB=tall\nModeOfConversion=x\nSearchTypeOfFile=,2\n", 256, 212, 0,
+     0},
     {"OtherSection", "[OTHER]\nWidthOfDIB=1024pixels\n", 512, 424, 0, 0},
     {"Garbage", "\x01\x02garbage\xff\n=\n", 512, 424, 0, 0},
 };
@@ -82,8 +82,9 @@ TEST_F(ViewerStartUp, WritesEveryKeyAtANormalEnd) {
 // Existing keys keep their places and other keys stay; values are written
 // as limited, the file type with the description of its entry.
 TEST_F(ViewerStartUp, RewritesLimitedValuesInPlace) {
-    writeSettingsFile("[KELVARO]\r\nHomeDirectory=C:\\MSX\r\nSearchTypeOfFile=3,old text\r\n"
-                  "WidthOfDIB=1001pixels\r\nModeOfConversion=5\r\n");
+    writeSettingsFile(
+        "[KELVARO]\r\nHomeDirectory=C:\\MSX\r\nSearchTypeOfFile=3,old text\r\n"
+        "WidthOfDIB=1001pixels\r\nModeOfConversion=5\r\n");
     EXPECT_EQ(runViewer("", {closeMain()}), 0);
     EXPECT_EQ(settingsText(),
               "[KELVARO]\n"

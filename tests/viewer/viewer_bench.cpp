@@ -29,17 +29,17 @@ Clock::time_point loopStart, loopEnd;
 
 // The program's and the benchmark's calls bind here; the library's own
 // follows in the search order.
-extern "C" DWORD KVRLIBCONVDIB(HDC hdc, const BYTE* vram, BITMAPINFO* bmi, BYTE* bits, const WORD* palette,
-                               UINT width, UINT height, INT screenMode, INT convMode, UINT callIndex,
-                               DWORD state, HBITMAP bitmap, HPALETTE hPalette) {
-    using Convert = DWORD (*)(HDC, const BYTE*, BITMAPINFO*, BYTE*, const WORD*, UINT, UINT, INT, INT, UINT,
-                              DWORD, HBITMAP, HPALETTE);
+extern "C" DWORD KVRLIBCONVDIB(HDC hdc, const BYTE* vram, BITMAPINFO* bmi, BYTE* bits, const WORD* palette, UINT width,
+                               UINT height, INT screenMode, INT convMode, UINT callIndex, DWORD state, HBITMAP bitmap,
+                               HPALETTE hPalette) {
+    using Convert = DWORD (*)(HDC, const BYTE*, BITMAPINFO*, BYTE*, const WORD*, UINT, UINT, INT, INT, UINT, DWORD,
+                              HBITMAP, HPALETTE);
     static Convert library = (Convert)dlsym(RTLD_NEXT, "KVRLIBCONVDIB");
     if (callIndex == 0) {
         loopStart = Clock::now();
     }
-    DWORD next = library(hdc, vram, bmi, bits, palette, width, height, screenMode, convMode, callIndex, state,
-                         bitmap, hPalette);
+    DWORD next =
+        library(hdc, vram, bmi, bits, palette, width, height, screenMode, convMode, callIndex, state, bitmap, hPalette);
     loopEnd = Clock::now();
     return next;
 }

@@ -73,12 +73,9 @@ struct StateCase {
 PRINT_CASE_BY_NAME(StateCase)
 
 const StateCase stateCases[] = {
-    {"NoPicture", nullptr, false, false, false, false},
-    {"ScreenFive", "P.SC5", false, true, false, true},
-    {"ScreenSix", "P.SC6", false, true, false, true},
-    {"ScreenSeven", "P.SC7", false, true, false, true},
-    {"ScreenEight", "P.SC8", false, true, false, false},
-    {"ScreenTwelve", "P.SCC", false, true, false, false},
+    {"NoPicture", nullptr, false, false, false, false},  {"ScreenFive", "P.SC5", false, true, false, true},
+    {"ScreenSix", "P.SC6", false, true, false, true},    {"ScreenSeven", "P.SC7", false, true, false, true},
+    {"ScreenEight", "P.SC8", false, true, false, false}, {"ScreenTwelve", "P.SCC", false, true, false, false},
     {"Selection", "P.SC8", true, true, true, false},
 };
 
@@ -116,8 +113,7 @@ TEST_P(ViewerMenuStates, FollowThePicture) {
     EXPECT_FALSE(contents);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, ViewerMenuStates, ::testing::ValuesIn(stateCases),
-                         caseName);
+INSTANTIATE_TEST_SUITE_P(Pictures, ViewerMenuStates, ::testing::ValuesIn(stateCases), caseName);
 
 struct AcceleratorCase {
     const char* name;
@@ -158,8 +154,7 @@ TEST_P(ViewerAccelerators, FollowTheMenuStates) {
     EXPECT_EQ(opened, c.opensSomething);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, ViewerAccelerators, ::testing::ValuesIn(acceleratorCases),
-                         caseName);
+INSTANTIATE_TEST_SUITE_P(Keys, ViewerAccelerators, ::testing::ValuesIn(acceleratorCases), caseName);
 
 TEST_F(ViewerMenu, AltF4Quits) {
     EXPECT_EQ(runViewer("", {[] { w16auto::key(VK_F4, kAlt); }}), 0);
@@ -180,8 +175,8 @@ TEST_P(ViewerCentreDialog, CentresOnTheClientArea) {
     const INT offset = GetParam();
     POINT centre = {}, expected = {};
     EXPECT_EQ(runViewer("", {[&] {
-                                 HWND dialog = CreateWindow("STATIC", "", WS_POPUP, 0, 0, 201, 101, vs.hwndMain,
-                                                            NULL, vs.hInstance, nullptr);
+                                 HWND dialog = CreateWindow("STATIC", "", WS_POPUP, 0, 0, 201, 101, vs.hwndMain, NULL,
+                                                            vs.hInstance, nullptr);
                                  centreDialog(dialog, offset);
                                  RECT rect;
                                  GetWindowRect(dialog, &rect);

@@ -65,8 +65,8 @@ static std::string codeBytes(int code) {
 static uint32_t decode(iconv_t toUcs4, int code) {
     std::string out;
     if (!convert(toUcs4, codeBytes(code), out) || out.size() != 4) return 0;
-    return (uint32_t)(uint8_t)out[0] << 24 | (uint32_t)(uint8_t)out[1] << 16 |
-           (uint32_t)(uint8_t)out[2] << 8 | (uint8_t)out[3];
+    return (uint32_t)(uint8_t)out[0] << 24 | (uint32_t)(uint8_t)out[1] << 16 | (uint32_t)(uint8_t)out[2] << 8 |
+           (uint8_t)out[3];
 }
 
 static int encode(iconv_t fromUcs4, uint32_t cp) {

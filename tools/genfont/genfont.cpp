@@ -18,7 +18,7 @@
 namespace {
 
 struct Glyph {
-    int width = 0;               // 8 or 16
+    int width = 0;                    // 8 or 16
     std::vector<unsigned char> rows;  // 16 or 32 bytes
 };
 
@@ -80,7 +80,9 @@ unsigned decodeCp932(iconv_t cd, const unsigned char* bytes, size_t count) {
     return (unsigned)u[0] << 24 | (unsigned)u[1] << 16 | (unsigned)u[2] << 8 | u[3];
 }
 
-bool isLead(unsigned b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+bool isLead(unsigned b) {
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
 
 // Every code point CP932 text can reach through a converter.
 void addCp932CodePoints(std::set<unsigned>* points) {
@@ -108,18 +110,15 @@ void addCp932CodePoints(std::set<unsigned>* points) {
 // overline), and the blocks that reserved user-defined codes mostly name
 // (Latin, Greek, Cyrillic, punctuation, symbols, kana, full-width forms).
 void addVariantCodePoints(std::set<unsigned>* points) {
-    static const unsigned kVariants[] = {0x301C, 0xFF5E, 0x2016, 0x2225, 0x2212, 0xFF0D, 0x00A2,
-                                         0xFFE0, 0x00A3, 0xFFE1, 0x00AC, 0xFFE2, 0x2014, 0x2015,
-                                         0x00A5, 0x203E, 0x00A6, 0xFFE4};
-    static const unsigned kBlocks[][2] = {{0x0020, 0x052F}, {0x2000, 0x2BFF}, {0x3000, 0x30FF},
-                                          {0xFF00, 0xFFEF}};
+    static const unsigned kVariants[] = {0x301C, 0xFF5E, 0x2016, 0x2225, 0x2212, 0xFF0D, 0x00A2, 0xFFE0, 0x00A3,
+                                         0xFFE1, 0x00AC, 0xFFE2, 0x2014, 0x2015, 0x00A5, 0x203E, 0x00A6, 0xFFE4};
+    static const unsigned kBlocks[][2] = {{0x0020, 0x052F}, {0x2000, 0x2BFF}, {0x3000, 0x30FF}, {0xFF00, 0xFFEF}};
     points->insert(std::begin(kVariants), std::end(kVariants));
     for (const auto& block : kBlocks)
         for (unsigned u = block[0]; u <= block[1]; u++) points->insert(u);
 }
 
-void writeTable(FILE* out, const char* name, const std::vector<std::pair<unsigned, const Glyph*>>& glyphs,
-                int bytes) {
+void writeTable(FILE* out, const char* name, const std::vector<std::pair<unsigned, const Glyph*>>& glyphs, int bytes) {
     std::fprintf(out, "extern const int k%sCount = %zu;\n", name, glyphs.size());
     std::fprintf(out, "extern const uint16_t k%sCodes[] = {\n", name);
     for (size_t i = 0; i < glyphs.size(); i++)

@@ -15,8 +15,7 @@ static const double kPi = 3.14159265358979323846;
 
 static void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
-static void drawTitle(MsxPicture& pic, const char* text, int y, int scale, int colour,
-                      int shadow) {
+static void drawTitle(MsxPicture& pic, const char* text, int y, int scale, int colour, int shadow) {
     int x = (pic.width() - pixelTextWidth(text, scale * (pic.width() / 256))) / 2;
     int sx = scale * (pic.width() / 256);
     drawPixelText(text, x + 1, y + 1, sx, [&](int px, int py) { pic.setPixel(px, py, shadow); });
@@ -42,8 +41,7 @@ static int skyColour(int x, int y) {
 }
 
 static int mountainTop(int x, double phase, double height) {
-    return (int)(120 - height * (0.55 + 0.25 * std::sin(x / 23.0 + phase) +
-                                 0.2 * std::sin(x / 9.0 + 2 * phase)));
+    return (int)(120 - height * (0.55 + 0.25 * std::sin(x / 23.0 + phase) + 0.2 * std::sin(x / 9.0 + 2 * phase)));
 }
 
 static void drawSunset(const std::string& dir) {
@@ -313,8 +311,9 @@ static void writePaletteCorpus(const std::string& samples, const std::string& di
 
 // Profiles: byte 0 the key, the value to write up to a zero, then the file.
 static void writeProfileCorpus(const std::string& dir) {
-    std::string ini = "[KELVARO]\r\nWidthOfDIB=512pixels\r\nHeightOfDIB=424pixels\r\n"
-                      "ModeOfConversion=0\r\nSearchTypeOfFile=3,all\r\nHomeDirectory=C:\\MSX\r\n";
+    std::string ini =
+        "[KELVARO]\r\nWidthOfDIB=512pixels\r\nHeightOfDIB=424pixels\r\n"
+        "ModeOfConversion=0\r\nSearchTypeOfFile=3,all\r\nHomeDirectory=C:\\MSX\r\n";
     writeText(dir + "/fuzz_profile/KELVARO", std::string("\0", 1) + "1024pixels" + std::string("\0", 1) + ini);
     std::string other = "; settings\n[Other]\nx=1\n[kelvaro]\nWidthOfDIB=1\nWidthOfDIB=2\n[KELVARO]\nx\n";
     writeText(dir + "/fuzz_profile/REPEATED", std::string("\0", 1) + " spaced " + std::string("\0", 1) + other);
@@ -324,8 +323,8 @@ static void writeProfileCorpus(const std::string& dir) {
 // mode, screen mode, swatch colour, 16 PaletteWords, then VRAM contents.
 static std::vector<uint8_t> convertInput(int width, int height, int convMode, int screenMode, int colour,
                                          const std::vector<uint8_t>& vram) {
-    std::vector<uint8_t> input = {(uint8_t)width, (uint8_t)(width >> 8), (uint8_t)height, (uint8_t)(height >> 8),
-                                  (uint8_t)convMode, (uint8_t)screenMode, (uint8_t)colour};
+    std::vector<uint8_t> input = {(uint8_t)width,    (uint8_t)(width >> 8), (uint8_t)height, (uint8_t)(height >> 8),
+                                  (uint8_t)convMode, (uint8_t)screenMode,   (uint8_t)colour};
     for (int i = 0; i < 16; ++i) {
         input.push_back((uint8_t)(i * 37));
         input.push_back((uint8_t)((i * 37) >> 8));
@@ -346,8 +345,8 @@ static void writeConvertCorpus(const std::string& samples, const std::string& di
 }
 
 static void writeCorpus(const std::string& samples, const std::string& dir) {
-    for (const char* target : {"fuzz_picture", "fuzz_session", "fuzz_palette", "fuzz_profile", "fuzz_text", "fuzz_path",
-                               "fuzz_convert"})
+    for (const char* target :
+         {"fuzz_picture", "fuzz_session", "fuzz_palette", "fuzz_profile", "fuzz_text", "fuzz_path", "fuzz_convert"})
         std::filesystem::create_directories(dir + "/" + target);
     writePictureCorpus(samples, dir);
     writePaletteCorpus(samples, dir);
@@ -367,8 +366,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: gensamples OUTPUT-FOLDER\n"
-                             "       gensamples --corpus SAMPLE-FOLDER CORPUS-FOLDER\n");
+        std::fprintf(stderr,
+                     "usage: gensamples OUTPUT-FOLDER\n"
+                     "       gensamples --corpus SAMPLE-FOLDER CORPUS-FOLDER\n");
         return 2;
     }
     std::string dir = argv[1];

@@ -30,8 +30,7 @@ void MsxPicture::setPixel(int x, int y, int value) {
         b = (uint8_t)((b & ~(3 << shift)) | ((value & 3) << shift));
         break;
     }
-    default:
-        vram_[y * 256 + x] = (uint8_t)value;
+    default: vram_[y * 256 + x] = (uint8_t)value;
     }
 }
 

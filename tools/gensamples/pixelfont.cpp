@@ -57,8 +57,7 @@ static const Glyph* findGlyph(char ch) {
     return nullptr;
 }
 
-void drawPixelText(const char* text, int x, int y, int scale,
-                   const std::function<void(int, int)>& plot) {
+void drawPixelText(const char* text, int x, int y, int scale, const std::function<void(int, int)>& plot) {
     for (int i = 0; text[i]; ++i) {
         const Glyph* g = findGlyph(text[i]);
         if (!g) continue;
@@ -66,8 +65,7 @@ void drawPixelText(const char* text, int x, int y, int scale,
             for (int col = 0; col < 5; ++col)
                 if (g->rows[row][col] == '#')
                     for (int dy = 0; dy < scale; ++dy)
-                        for (int dx = 0; dx < scale; ++dx)
-                            plot(x + (6 * i + col) * scale + dx, y + row * scale + dy);
+                        for (int dx = 0; dx < scale; ++dx) plot(x + (6 * i + col) * scale + dx, y + row * scale + dy);
     }
 }
 

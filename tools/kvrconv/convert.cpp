@@ -36,18 +36,15 @@ static WNDPROCFN viewerProcedure = nullptr;
 // pictures written come from the DIB bits and are the same either way.
 static LRESULT quietProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_NCPAINT:
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
+    case WM_NCPAINT: return 0;
+    case WM_ERASEBKGND: return 1;
     case WM_PAINT: {
         PAINTSTRUCT ps;
         BeginPaint(hwnd, &ps);
         EndPaint(hwnd, &ps);
         return 0;
     }
-    default:
-        return CallWindowProc(viewerProcedure, hwnd, message, wParam, lParam);
+    default: return CallWindowProc(viewerProcedure, hwnd, message, wParam, lParam);
     }
 }
 

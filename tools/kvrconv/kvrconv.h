@@ -16,20 +16,20 @@ enum class OutputFormat { Bmp, Png };
 enum class PixelAspect { Square, Ntsc, Pal };
 
 struct Options {
-    std::string outputFile;    // -o
-    std::string outputDir;     // -d
-    int mode = -1;             // --mode: 0 auto, 4, 8; -1 not given
-    unsigned width = 0;        // --size; 0 not given
+    std::string outputFile;  // -o
+    std::string outputDir;   // -d
+    int mode = -1;           // --mode: 0 auto, 4, 8; -1 not given
+    unsigned width = 0;      // --size; 0 not given
     unsigned height = 0;
     bool useSettings = false;  // --settings
     bool force = false;        // --force
     OutputFormat format = OutputFormat::Bmp;
-    int jobs = 1;              // -j
-    bool quiet = false;        // -q
-    bool help = false;         // -h, --help
-    bool trueColour = false;   // --colours true
+    int jobs = 1;                              // -j
+    bool quiet = false;                        // -q
+    bool help = false;                         // -h, --help
+    bool trueColour = false;                   // --colours true
     PixelAspect aspect = PixelAspect::Square;  // --aspect
-    unsigned thumbnail = 0;    // --thumbnail SIZE: PICTURE OUTPUT
+    unsigned thumbnail = 0;                    // --thumbnail SIZE: PICTURE OUTPUT
     std::vector<std::string> pictures;
 };
 

@@ -84,7 +84,7 @@ static std::vector<std::string> companionsOf(const std::string& path) {
 
 struct PlanState {
     std::map<std::string, size_t> pictureAt, pictureFolded, outputOf;
-    std::map<std::string, size_t> companions;  // the picture reading each
+    std::map<std::string, size_t> companions;    // the picture reading each
     std::map<std::string, std::string> folders;  // resolved
     std::string key(const std::string& path, bool folded) { return fileKey(path, folded, folders); }
 };
@@ -140,9 +140,12 @@ std::vector<Plan> planOutputs(const Options& options) {
     std::vector<Plan> plans(pictures.size());
     std::vector<size_t> candidates;
     for (size_t i = 0; i < pictures.size(); ++i) {
-        if (known.pictureAt.at(known.key(pictures[i], false)) != i) plans[i].what = Plan::Repeat;
-        else if (known.companions.count(known.key(pictures[i], true))) plans[i].what = Plan::Palette;
-        else candidates.push_back(i);
+        if (known.pictureAt.at(known.key(pictures[i], false)) != i)
+            plans[i].what = Plan::Repeat;
+        else if (known.companions.count(known.key(pictures[i], true)))
+            plans[i].what = Plan::Palette;
+        else
+            candidates.push_back(i);
     }
     markOutputs(options, candidates, known, plans);
     for (bool typed : {true, false})

@@ -74,9 +74,12 @@ static bool parseSize(const char* text, Options& options, std::string& error) {
 }
 
 static bool parseMode(const char* text, Options& options, std::string& error) {
-    if (std::strcmp(text, "auto") == 0) options.mode = 0;
-    else if (std::strcmp(text, "4") == 0) options.mode = 4;
-    else if (std::strcmp(text, "8") == 0) options.mode = 8;
+    if (std::strcmp(text, "auto") == 0)
+        options.mode = 0;
+    else if (std::strcmp(text, "4") == 0)
+        options.mode = 4;
+    else if (std::strcmp(text, "8") == 0)
+        options.mode = 8;
     else {
         error = std::string("bad mode '") + text + "': use auto, 4 or 8";
         return false;
@@ -85,8 +88,10 @@ static bool parseMode(const char* text, Options& options, std::string& error) {
 }
 
 static bool parseFormat(const char* text, Options& options, std::string& error) {
-    if (std::strcmp(text, "bmp") == 0) options.format = OutputFormat::Bmp;
-    else if (std::strcmp(text, "png") == 0) options.format = OutputFormat::Png;
+    if (std::strcmp(text, "bmp") == 0)
+        options.format = OutputFormat::Bmp;
+    else if (std::strcmp(text, "png") == 0)
+        options.format = OutputFormat::Png;
     else {
         error = std::string("bad format '") + text + "': use bmp or png";
         return false;
@@ -95,8 +100,10 @@ static bool parseFormat(const char* text, Options& options, std::string& error) 
 }
 
 static bool parseColours(const char* text, Options& options, std::string& error) {
-    if (std::strcmp(text, "true") == 0) options.trueColour = true;
-    else if (std::strcmp(text, "palette") == 0) options.trueColour = false;
+    if (std::strcmp(text, "true") == 0)
+        options.trueColour = true;
+    else if (std::strcmp(text, "palette") == 0)
+        options.trueColour = false;
     else {
         error = std::string("bad colours '") + text + "': use true or palette";
         return false;
@@ -105,9 +112,12 @@ static bool parseColours(const char* text, Options& options, std::string& error)
 }
 
 static bool parseAspect(const char* text, Options& options, std::string& error) {
-    if (std::strcmp(text, "square") == 0) options.aspect = PixelAspect::Square;
-    else if (std::strcmp(text, "ntsc") == 0) options.aspect = PixelAspect::Ntsc;
-    else if (std::strcmp(text, "pal") == 0) options.aspect = PixelAspect::Pal;
+    if (std::strcmp(text, "square") == 0)
+        options.aspect = PixelAspect::Square;
+    else if (std::strcmp(text, "ntsc") == 0)
+        options.aspect = PixelAspect::Ntsc;
+    else if (std::strcmp(text, "pal") == 0)
+        options.aspect = PixelAspect::Pal;
     else {
         error = std::string("bad aspect '") + text + "': use square, ntsc or pal";
         return false;
@@ -135,19 +145,24 @@ static bool parseJobs(const char* text, Options& options, std::string& error) {
     return true;
 }
 
-enum LongOption { OptMode = 256, OptSize, OptSettings, OptForce, OptFormat, OptHelp, OptColours, OptAspect, OptThumbnail };
+enum LongOption {
+    OptMode = 256,
+    OptSize,
+    OptSettings,
+    OptForce,
+    OptFormat,
+    OptHelp,
+    OptColours,
+    OptAspect,
+    OptThumbnail
+};
 
 static const struct option kLongOptions[] = {
-    {"mode", required_argument, nullptr, OptMode},
-    {"size", required_argument, nullptr, OptSize},
-    {"settings", no_argument, nullptr, OptSettings},
-    {"force", no_argument, nullptr, OptForce},
-    {"format", required_argument, nullptr, OptFormat},
-    {"help", no_argument, nullptr, OptHelp},
-    {"colours", required_argument, nullptr, OptColours},
-    {"aspect", required_argument, nullptr, OptAspect},
-    {"thumbnail", required_argument, nullptr, OptThumbnail},
-    {nullptr, 0, nullptr, 0},
+    {"mode", required_argument, nullptr, OptMode},           {"size", required_argument, nullptr, OptSize},
+    {"settings", no_argument, nullptr, OptSettings},         {"force", no_argument, nullptr, OptForce},
+    {"format", required_argument, nullptr, OptFormat},       {"help", no_argument, nullptr, OptHelp},
+    {"colours", required_argument, nullptr, OptColours},     {"aspect", required_argument, nullptr, OptAspect},
+    {"thumbnail", required_argument, nullptr, OptThumbnail}, {nullptr, 0, nullptr, 0},
 };
 
 static std::string optionName(int option) {
@@ -183,10 +198,14 @@ static bool isFolder(const std::string& path) {
 }
 
 static bool checkCombination(const Options& options, std::string& error) {
-    if (options.thumbnail && options.pictures.size() != 2) error = "--thumbnail takes a picture and an output file";
-    else if (options.thumbnail) return true;
-    else if (options.pictures.empty()) error = "no picture given";
-    else if (!options.outputFile.empty() && !options.outputDir.empty()) error = "-o and -d cannot be used together";
+    if (options.thumbnail && options.pictures.size() != 2)
+        error = "--thumbnail takes a picture and an output file";
+    else if (options.thumbnail)
+        return true;
+    else if (options.pictures.empty())
+        error = "no picture given";
+    else if (!options.outputFile.empty() && !options.outputDir.empty())
+        error = "-o and -d cannot be used together";
     else if (!options.outputFile.empty() && options.pictures.size() > 1)
         error = "-o names one output file, but " + std::to_string(options.pictures.size()) +
                 " pictures were given (use -d)";

@@ -109,7 +109,9 @@ bool writeOutput(const Options& options, const std::string& picture, OutputTarge
     errno = 0;
     if (png ? writeShownPng(target.of.szPathName) == 0 : writeBmp(target)) return true;
     std::string cause = failureCause(target.host, errno);
-    if (png) reportLine(picture, "cannot write " + target.host + ": " + cause);
-    else reportLine(picture, std::string(kBmpFailure) + " (" + target.host + ": " + cause + ")");
+    if (png)
+        reportLine(picture, "cannot write " + target.host + ": " + cause);
+    else
+        reportLine(picture, std::string(kBmpFailure) + " (" + target.host + ": " + cause + ")");
     return false;
 }

@@ -22,7 +22,9 @@ static kvrtrue::Aspect aspectOf(PixelAspect aspect) {
     return aspect == PixelAspect::Pal ? kvrtrue::Aspect::Pal : kvrtrue::Aspect::Square;
 }
 
-static long clampTo(long v, long low, long high) { return v < low ? low : v > high ? high : v; }
+static long clampTo(long v, long low, long high) {
+    return v < low ? low : v > high ? high : v;
+}
 
 // What the pHYs chunk says: pixel height / width of the last size chosen.
 static double pixelShape = 0;
@@ -103,7 +105,9 @@ static bool encodeBmp24(HFILE file, const std::vector<uint8_t>& rgb, UINT width,
     return writeAll(file, out.data(), out.size());
 }
 
-static void onError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+static void onError(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
 static void onWarning(png_structp, png_const_charp) {}
 static void onWrite(png_structp png, png_bytep data, png_size_t length) {
     const ByteSink& sink = *static_cast<const ByteSink*>(png_get_io_ptr(png));
@@ -141,8 +145,8 @@ bool encodeRgbPng(const ByteSink& sink, const uint8_t* rgb, unsigned width, unsi
 static bool encodeTrueColour(const Options& options, HFILE file, const std::vector<uint8_t>& rgb, UINT width,
                              UINT height) {
     if (options.format == OutputFormat::Bmp) return encodeBmp24(file, rgb, width, height);
-    return encodeRgbPng([file](const void* data, size_t length) { return writeAll(file, data, length); },
-                        rgb.data(), width, height, false);
+    return encodeRgbPng([file](const void* data, size_t length) { return writeAll(file, data, length); }, rgb.data(),
+                        width, height, false);
 }
 
 static bool renderLoaded(std::vector<uint8_t>& rgb, UINT width, UINT height) {

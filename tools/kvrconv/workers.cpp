@@ -109,9 +109,8 @@ static int countFailures(const Options& options, const std::vector<size_t>& work
         uint8_t state = shared.state[k].load(std::memory_order_relaxed);
         failures += state != Converted;
         if (state == Converted || state == Failed) continue;
-        reportLine(options.pictures[work[k]], state == Running
-                                                  ? "not converted: its worker process ended unexpectedly"
-                                                  : "not converted: no worker process could start");
+        reportLine(options.pictures[work[k]], state == Running ? "not converted: its worker process ended unexpectedly"
+                                                               : "not converted: no worker process could start");
     }
     return failures;
 }
@@ -123,8 +122,8 @@ static void waitForWorkers(const std::vector<pid_t>& pids) {
     forgetWorkers();
 }
 
-static std::vector<pid_t> startWorkers(const Options& options, const std::vector<size_t>& work,
-                                        const Shared& shared, const int results[2]) {
+static std::vector<pid_t> startWorkers(const Options& options, const std::vector<size_t>& work, const Shared& shared,
+                                       const int results[2]) {
     size_t count = std::min(work.size(), (size_t)options.jobs);
     std::vector<pid_t> pids;
     pid_t parent = getpid();

@@ -58,16 +58,13 @@ static void chooseMode(HWND dialog, WPARAM id) {
 
 BOOL KELVADLGENVPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
-    case WM_INITDIALOG:
-        return initDialog(dialog);
-    case WM_CLOSE:
-        return closeAsCancel(dialog);
+    case WM_INITDIALOG: return initDialog(dialog);
+    case WM_CLOSE: return closeAsCancel(dialog);
     case WM_COMMAND:
         if (!endDialogCommand(dialog, wParam)) {
             chooseMode(dialog, wParam);
         }
         return TRUE;
-    default:
-        return FALSE;
+    default: return FALSE;
     }
 }

@@ -44,9 +44,7 @@ static void takeListedFile(HWND dialog) {
 
 static BOOL fileFieldCommand(HWND dialog, UINT code) {
     switch (code) {
-    case CBN_SELCHANGE:
-        takeListedFile(dialog);
-        return TRUE;
+    case CBN_SELCHANGE: takeListedFile(dialog); return TRUE;
     case CBN_DBLCLK:
         takeListedFile(dialog);
         SendMessage(dialog, WM_COMMAND, IDOK, 0);
@@ -58,8 +56,7 @@ static BOOL fileFieldCommand(HWND dialog, UINT code) {
         EnableWindow(GetDlgItem(dialog, IDOK), length != 0);
         return TRUE;
     }
-    default:
-        return FALSE;
+    default: return FALSE;
     }
 }
 
@@ -68,23 +65,16 @@ static BOOL directoryListCommand(HWND dialog, UINT code) {
     case LBN_SELCHANGE:
         // A single click only selects; OK then enters the entry.
         return TRUE;
-    case LBN_DBLCLK:
-        SendMessage(dialog, WM_COMMAND, IDOK, 0);
-        return TRUE;
-    default:
-        return FALSE;
+    case LBN_DBLCLK: SendMessage(dialog, WM_COMMAND, IDOK, 0); return TRUE;
+    default: return FALSE;
     }
 }
 
 BOOL fileDialogCommand(HWND dialog, WPARAM id, UINT code, BOOL (*ok)(HWND dialog)) {
     switch (id) {
-    case IDOK:
-        return ok(dialog);
-    case IDC_FILENAME:
-        return fileFieldCommand(dialog, code);
-    case IDC_DIRLIST:
-        return directoryListCommand(dialog, code);
-    default:
-        return endDialogCommand(dialog, id);
+    case IDOK: return ok(dialog);
+    case IDC_FILENAME: return fileFieldCommand(dialog, code);
+    case IDC_DIRLIST: return directoryListCommand(dialog, code);
+    default: return endDialogCommand(dialog, id);
     }
 }

@@ -11,7 +11,7 @@
 
 // ---- Shared by several dialogs ------------------------------------------------------
 // (IDOK 1 and IDCANCEL 2 are the OK and Cancel buttons of every dialog.)
-#define IDC_STANDARD 216       // "標準(&D)": the standard size, the default palette
+#define IDC_STANDARD 216  // "標準(&D)": the standard size, the default palette
 
 // ---- Open-picture (600) and save-BMP (400) dialogs ------------------------------------
 #define IDC_FILENAMELABEL 401  // "ファイル名(&N):"
@@ -48,7 +48,7 @@
 #define IDC_LEVELMIN 308
 #define IDC_LEVELMAX 309
 #define IDC_PALETTEGROUP 310
-#define IDC_SWATCH0 312        // swatch i is IDC_SWATCH0 + i, i = 0-15
+#define IDC_SWATCH0 312  // swatch i is IDC_SWATCH0 + i, i = 0-15
 #define IDC_SWATCHLAST 327
 #define IDC_SWATCHNUMBER0 343  // the numbers "0" ... "15" beside the swatches
 #define SWATCH_COUNT 16

@@ -48,8 +48,7 @@ static BOOL initDialog(HWND dialog) {
     for (LPCSTR description : fileTypeDescriptions) {
         SendDlgItemMessage(dialog, IDC_FILETYPE, CB_ADDSTRING, 0, (LPARAM)description);
     }
-    SendDlgItemMessage(dialog, IDC_FILETYPE, CB_SELECTSTRING, (WPARAM)-1,
-                       (LPARAM)fileTypeDescriptions[typeRow()]);
+    SendDlgItemMessage(dialog, IDC_FILETYPE, CB_SELECTSTRING, (WPARAM)-1, (LPARAM)fileTypeDescriptions[typeRow()]);
     SendDlgItemMessage(dialog, IDC_FILENAME, CB_LIMITTEXT, 80, 0);
     refreshWithTypePattern(dialog);
     return TRUE;
@@ -104,15 +103,13 @@ static BOOL fileTypeCommand(HWND dialog, UINT code) {
 
 BOOL FILEOPENDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_INITDIALOG:
-        return initDialog(dialog);
+    case WM_INITDIALOG: return initDialog(dialog);
     case WM_COMMAND:
         if (wParam == IDC_FILETYPE) {
             return fileTypeCommand(dialog, HIWORD(lParam));
         }
         return fileDialogCommand(dialog, wParam, HIWORD(lParam), okCommand);
-    default:
-        return FALSE;
+    default: return FALSE;
     }
 }
 

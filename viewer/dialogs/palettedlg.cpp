@@ -24,8 +24,8 @@ static WORD colourOf(Levels l) {
 }
 
 static HBRUSH swatchBrush(HDC dc, INT index) {
-    return KVRLIBMAKEBRUSH(dc, index, vs.paletteEdit, &vs.logPalette, vs.hPalette, vs.convMode,
-                           vs.screenMode, vs.hBrushBits);
+    return KVRLIBMAKEBRUSH(dc, index, vs.paletteEdit, &vs.logPalette, vs.hPalette, vs.convMode, vs.screenMode,
+                           vs.hBrushBits);
 }
 
 static void drawPreview(HWND preview, INT index) {
@@ -149,9 +149,7 @@ static void selectSwatch(HWND dialog, INT index) {
 
 static BOOL command(HWND dialog, WPARAM id) {
     switch (id) {
-    case IDC_STANDARD:
-        restoreDefaultPalette(dialog);
-        return TRUE;
+    case IDC_STANDARD: restoreDefaultPalette(dialog); return TRUE;
     default:
         if (id >= IDC_SWATCH0 && id <= IDC_SWATCHLAST) {
             selectSwatch(dialog, id - IDC_SWATCH0);
@@ -165,21 +163,16 @@ static BOOL command(HWND dialog, WPARAM id) {
 static INT scrolledLevel(UINT code, INT level, WORD thumb) {
     switch (code) {
     case SB_LINEUP:
-    case SB_PAGEUP:
-        return level > 0 ? level - 1 : 0;
+    case SB_PAGEUP: return level > 0 ? level - 1 : 0;
     case SB_LINEDOWN:
-    case SB_PAGEDOWN:
-        return level < MAX_LEVEL ? level + 1 : MAX_LEVEL;
+    case SB_PAGEDOWN: return level < MAX_LEVEL ? level + 1 : MAX_LEVEL;
     case SB_THUMBPOSITION:
     case SB_THUMBTRACK:
         // The bar's range is 0-7; a level never spills into the next colour's bits.
         return thumb > MAX_LEVEL ? MAX_LEVEL : thumb;
-    case SB_TOP:
-        return 0;
-    case SB_BOTTOM:
-        return MAX_LEVEL;
-    default:
-        return -1;
+    case SB_TOP: return 0;
+    case SB_BOTTOM: return MAX_LEVEL;
+    default: return -1;
     }
 }
 
@@ -214,19 +207,12 @@ static BOOL levelScrolled(HWND dialog, UINT code, LPARAM lParam) {
 
 BOOL PALETTEDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_INITDIALOG:
-        return initDialog(dialog);
-    case WM_PAINT:
-        paintDialog(dialog);
-        return TRUE;
-    case WM_DRAWITEM:
-        return drawItem(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-    case WM_COMMAND:
-        return command(dialog, wParam);
-    case WM_HSCROLL:
-        return levelScrolled(dialog, wParam, lParam);
-    default:
-        return FALSE;
+    case WM_INITDIALOG: return initDialog(dialog);
+    case WM_PAINT: paintDialog(dialog); return TRUE;
+    case WM_DRAWITEM: return drawItem(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+    case WM_COMMAND: return command(dialog, wParam);
+    case WM_HSCROLL: return levelScrolled(dialog, wParam, lParam);
+    default: return FALSE;
     }
 }
 

@@ -34,8 +34,7 @@ static BOOL okCommand(HWND dialog) {
         return TRUE;
     }
     GetDlgItemText(dialog, IDC_FILENAME, vs.dialogFileName, sizeof vs.dialogFileName);
-    if (hasWildcard(vs.dialogFileName) ||
-        OpenFile(vs.dialogFileName, vs.dialogOf, OF_PARSE) == HFILE_ERROR ||
+    if (hasWildcard(vs.dialogFileName) || OpenFile(vs.dialogFileName, vs.dialogOf, OF_PARSE) == HFILE_ERROR ||
         !addDefaultExtension(vs.dialogOf->szPathName)) {
         MessageBeep(0);
         return TRUE;
@@ -47,12 +46,9 @@ static BOOL okCommand(HWND dialog) {
 
 BOOL FILESAVEDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_INITDIALOG:
-        return initDialog(dialog);
-    case WM_COMMAND:
-        return fileDialogCommand(dialog, wParam, HIWORD(lParam), okCommand);
-    default:
-        return FALSE;
+    case WM_INITDIALOG: return initDialog(dialog);
+    case WM_COMMAND: return fileDialogCommand(dialog, wParam, HIWORD(lParam), okCommand);
+    default: return FALSE;
     }
 }
 
@@ -69,8 +65,8 @@ static BOOL mayOverwrite(HWND owner, OFSTRUCT* fileRecord) {
     return MessageBox(owner, question, "Kelvaro", MB_OKCANCEL | MB_ICONEXCLAMATION | MB_SYSTEMMODAL) != IDCANCEL;
 }
 
-INT runSaveDialog(HINSTANCE instance, HWND owner, LPSTR nameBuffer, LPCSTR pattern,
-                  LPCSTR defaultExt, OFSTRUCT* fileRecord) {
+INT runSaveDialog(HINSTANCE instance, HWND owner, LPSTR nameBuffer, LPCSTR pattern, LPCSTR defaultExt,
+                  OFSTRUCT* fileRecord) {
     lstrcpy(vs.saveInitialName, nameBuffer);
     lstrcpy(vs.saveDefaultExt, defaultExt);
     lstrcpy(vs.savePattern, pattern);

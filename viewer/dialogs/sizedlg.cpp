@@ -40,8 +40,7 @@ static void enableButton(HWND dialog, INT id, BOOL enable) {
 static void updateButtons(HWND dialog, UINT a, UINT b) {
     BOOL typedInRange = a >= MIN_WIDTH && a <= MAX_WIDTH && b >= MIN_HEIGHT && b <= MAX_HEIGHT;
     EnableWindow(GetDlgItem(dialog, IDOK), typedInRange);
-    enableButton(dialog, IDC_HALF,
-                 vs.sizeWidth / 16 * 8 >= MIN_WIDTH && vs.sizeHeight / 4 * 2 >= MIN_HEIGHT);
+    enableButton(dialog, IDC_HALF, vs.sizeWidth / 16 * 8 >= MIN_WIDTH && vs.sizeHeight / 4 * 2 >= MIN_HEIGHT);
     enableButton(dialog, IDC_DOUBLE, vs.sizeWidth * 2 <= MAX_WIDTH && vs.sizeHeight * 2 <= MAX_HEIGHT);
 }
 
@@ -93,23 +92,15 @@ static BOOL initDialog(HWND dialog) {
 // -1 for a code that changes nothing.
 static LONG scrolledValue(UINT code, LONG value, LONG unit, LONG least, LONG most, WORD thumb) {
     switch (code) {
-    case SB_LINELEFT:
-        return value - unit > least ? value - unit : least;
-    case SB_LINERIGHT:
-        return value + unit < most ? value + unit : most;
-    case SB_PAGELEFT:
-        return value - 8 * unit > least ? value - 8 * unit : least;
-    case SB_PAGERIGHT:
-        return value + 8 * unit < most ? value + 8 * unit : most;
+    case SB_LINELEFT: return value - unit > least ? value - unit : least;
+    case SB_LINERIGHT: return value + unit < most ? value + unit : most;
+    case SB_PAGELEFT: return value - 8 * unit > least ? value - 8 * unit : least;
+    case SB_PAGERIGHT: return value + 8 * unit < most ? value + 8 * unit : most;
     case SB_THUMBPOSITION:
-    case SB_THUMBTRACK:
-        return (LONG)thumb * unit;
-    case SB_LEFT:
-        return least;
-    case SB_RIGHT:
-        return most;
-    default:
-        return -1;
+    case SB_THUMBTRACK: return (LONG)thumb * unit;
+    case SB_LEFT: return least;
+    case SB_RIGHT: return most;
+    default: return -1;
     }
 }
 
@@ -138,8 +129,7 @@ static BOOL barScrolled(HWND dialog, UINT code, LPARAM lParam) {
 static BOOL command(HWND dialog, WPARAM id, UINT code) {
     switch (id) {
     case IDC_WIDTH:
-    case IDC_HEIGHT:
-        return code == EN_CHANGE ? fieldChanged(dialog, id) : FALSE;
+    case IDC_HEIGHT: return code == EN_CHANGE ? fieldChanged(dialog, id) : FALSE;
     case IDC_STANDARD:
         showWidth(dialog, 512);
         showHeight(dialog, 424);
@@ -152,21 +142,16 @@ static BOOL command(HWND dialog, WPARAM id, UINT code) {
         showWidth(dialog, vs.sizeWidth * 2);
         showHeight(dialog, vs.sizeHeight * 2);
         return TRUE;
-    default:
-        return endDialogCommand(dialog, id);
+    default: return endDialogCommand(dialog, id);
     }
 }
 
 BOOL SIZEDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_INITDIALOG:
-        return initDialog(dialog);
-    case WM_COMMAND:
-        return command(dialog, wParam, HIWORD(lParam));
-    case WM_HSCROLL:
-        return barScrolled(dialog, wParam, lParam);
-    default:
-        return FALSE;
+    case WM_INITDIALOG: return initDialog(dialog);
+    case WM_COMMAND: return command(dialog, wParam, HIWORD(lParam));
+    case WM_HSCROLL: return barScrolled(dialog, wParam, lParam);
+    default: return FALSE;
     }
 }
 

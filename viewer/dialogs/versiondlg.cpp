@@ -16,14 +16,9 @@ static BOOL initDialog(HWND dialog) {
 
 BOOL KELVADLGMSGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
-    case WM_INITDIALOG:
-        return initDialog(dialog);
-    case WM_CLOSE:
-        return closeAsCancel(dialog);
-    case WM_COMMAND:
-        endDialogCommand(dialog, wParam);
-        return TRUE;
-    default:
-        return FALSE;
+    case WM_INITDIALOG: return initDialog(dialog);
+    case WM_CLOSE: return closeAsCancel(dialog);
+    case WM_COMMAND: endDialogCommand(dialog, wParam); return TRUE;
+    default: return FALSE;
     }
 }

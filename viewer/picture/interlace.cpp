@@ -22,10 +22,9 @@ struct PairNames {
 // an interlaced screen; NAME.S50 with NAME.S51 are the page pairs of other
 // tools. Graph Saurus names pair like their SCREEN names.
 static const PairNames pairNames[PAIR_COUNT] = {
-    {".sc5", ".s15"}, {".sr5", ".s15"}, {".sc6", ".s16"}, {".sr6", ".s16"}, {".sc7", ".s17"},
-    {".sr7", ".s17"}, {".sc8", ".s18"}, {".sr8", ".s18"}, {".sca", ".s1a"}, {".sra", ".s1a"},
-    {".scb", ".s1b"}, {".scc", ".s1c"}, {".srs", ".s1c"}, {".s50", ".s51"}, {".s60", ".s61"},
-    {".s70", ".s71"}, {".s80", ".s81"},
+    {".sc5", ".s15"}, {".sr5", ".s15"}, {".sc6", ".s16"}, {".sr6", ".s16"}, {".sc7", ".s17"}, {".sr7", ".s17"},
+    {".sc8", ".s18"}, {".sr8", ".s18"}, {".sca", ".s1a"}, {".sra", ".s1a"}, {".scb", ".s1b"}, {".scc", ".s1c"},
+    {".srs", ".s1c"}, {".s50", ".s51"}, {".s60", ".s61"}, {".s70", ".s71"}, {".s80", ".s81"},
 };
 static_assert(sizeof pairNames / sizeof pairNames[0] == PAIR_COUNT);
 

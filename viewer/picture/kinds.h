@@ -6,10 +6,10 @@
 
 // What reading the picture file found.
 struct PictureRead {
-    LONG length;      // the file's length
-    DWORD body;       // the bytes that reached the VramImage from address 0
-    BOOL accepted;    // a BSAVE header, not a forced load
-    BOOL packed;      // a compressed Graph Saurus file
+    LONG length;    // the file's length
+    DWORD body;     // the bytes that reached the VramImage from address 0
+    BOOL accepted;  // a BSAVE header, not a forced load
+    BOOL packed;    // a compressed Graph Saurus file
 };
 
 // The 7 bytes read (`got` of them) make a BSAVE header.

@@ -21,21 +21,49 @@ struct PictureType {
 };
 
 static const PictureType pictureTypes[PICTURE_TYPE_COUNT] = {
-    {5, ".sc5", ".pl5"},  {5, ".sr5", ".pl5"},  {6, ".sc6", ".pl6"}, {6, ".sr6", ".pl6"},
-    {7, ".sc7", ".pl7"},  {7, ".sr7", ".pl7"},  {8, ".pic", nullptr}, {8, ".sc8", nullptr},
-    {8, ".sr8", nullptr}, {12, ".scc", nullptr}, {12, ".srs", nullptr},
+    {5, ".sc5", ".pl5"},
+    {5, ".sr5", ".pl5"},
+    {6, ".sc6", ".pl6"},
+    {6, ".sr6", ".pl6"},
+    {7, ".sc7", ".pl7"},
+    {7, ".sr7", ".pl7"},
+    {8, ".pic", nullptr},
+    {8, ".sc8", nullptr},
+    {8, ".sr8", nullptr},
+    {12, ".scc", nullptr},
+    {12, ".srs", nullptr},
     // More names the tools give the same modes, and the modes of their own:
     // SCREEN 10 and 11 (palette table or .pla/.pl7 beside them) and the
     // pattern modes 1 to 4, which the loader draws as SCREEN 5 pictures.
-    {12, ".s12", nullptr}, {12, ".yjk", nullptr}, {10, ".sca", ".pla"}, {10, ".s10", ".pla"},
-    {10, ".sra", ".pla"}, {11, ".scb", ".pla"}, {11, ".s11", ".pla"}, {2, ".sc2", nullptr},
-    {2, ".grp", nullptr}, {4, ".sc4", nullptr}, {3, ".sc3", nullptr}, {1, ".sc1", nullptr},
+    {12, ".s12", nullptr},
+    {12, ".yjk", nullptr},
+    {10, ".sca", ".pla"},
+    {10, ".s10", ".pla"},
+    {10, ".sra", ".pla"},
+    {11, ".scb", ".pla"},
+    {11, ".s11", ".pla"},
+    {2, ".sc2", nullptr},
+    {2, ".grp", nullptr},
+    {4, ".sc4", nullptr},
+    {3, ".sc3", nullptr},
+    {1, ".sc1", nullptr},
     // The second fields of interlaced pairs, and the page pairs; the palette
     // file is the first field's.
-    {5, ".s15", ".pl5"}, {6, ".s16", ".pl6"}, {7, ".s17", ".pl7"}, {8, ".s18", nullptr},
-    {10, ".s1a", ".pla"}, {11, ".s1b", ".pla"}, {12, ".s1c", nullptr}, {5, ".s50", ".pl5"},
-    {5, ".s51", ".pl5"}, {6, ".s60", ".pl6"}, {6, ".s61", ".pl6"}, {7, ".s70", ".pl7"},
-    {7, ".s71", ".pl7"}, {8, ".s80", nullptr}, {8, ".s81", nullptr},
+    {5, ".s15", ".pl5"},
+    {6, ".s16", ".pl6"},
+    {7, ".s17", ".pl7"},
+    {8, ".s18", nullptr},
+    {10, ".s1a", ".pla"},
+    {11, ".s1b", ".pla"},
+    {12, ".s1c", nullptr},
+    {5, ".s50", ".pl5"},
+    {5, ".s51", ".pl5"},
+    {6, ".s60", ".pl6"},
+    {6, ".s61", ".pl6"},
+    {7, ".s70", ".pl7"},
+    {7, ".s71", ".pl7"},
+    {8, ".s80", nullptr},
+    {8, ".s81", nullptr},
     {-1, nullptr, nullptr},
 };
 static_assert(sizeof pictureTypes / sizeof pictureTypes[0] == PICTURE_TYPE_COUNT);
@@ -119,9 +147,8 @@ BOOL headerAccepted(const BYTE* header, UINT got) {
 }
 
 static BOOL forcedLoadWanted(HWND hwnd) {
-    return MessageBox(hwnd,
-                      SJ("正しいBLOAD/BSAVE形式画像データではありません。読み込みを強行しますか?"),
-                      "Kelvaro", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+    return MessageBox(hwnd, SJ("正しいBLOAD/BSAVE形式画像データではありません。読み込みを強行しますか?"), "Kelvaro",
+                      MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 
 // Reads the 7 header bytes into VRAM 0-6; -1 on a read error, -2 when the

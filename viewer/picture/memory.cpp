@@ -52,8 +52,8 @@ static INT screenModeOf(LPCSTR name) {
     return type == -1 ? 8 : pictureTypeScreenMode(type);
 }
 
-BOOL decodePictureMemory(const BYTE* data, size_t length, LPCSTR name, const BYTE* paletteFile,
-                         size_t paletteLength, MemoryPicture& out) {
+BOOL decodePictureMemory(const BYTE* data, size_t length, LPCSTR name, const BYTE* paletteFile, size_t paletteLength,
+                         MemoryPicture& out) {
     out.vram.assign(2 * 0x10000, 0);
     std::memcpy(out.palette, defaultPalette, sizeof out.palette);
     DWORD body = 0;
@@ -62,8 +62,8 @@ BOOL decodePictureMemory(const BYTE* data, size_t length, LPCSTR name, const BYT
     }
     out.screenMode = screenModeOf(name);
     if (isPatternScreen(out.screenMode)) {
-        out.screenMode = (INT)(drawPatternScreen(out.screenMode, out.vram.data(), VRAM_PAGE, out.palette) |
-                               KVRLIB_LINES_192);
+        out.screenMode =
+            (INT)(drawPatternScreen(out.screenMode, out.vram.data(), VRAM_PAGE, out.palette) | KVRLIB_LINES_192);
         return TRUE;
     }
     if (out.screenMode != 8 && out.screenMode != 12) {

@@ -52,12 +52,9 @@ static BYTE screen3Pixel(const BYTE* d, INT x, INT y) {
 
 static BYTE pixelOf(INT screenMode, const BYTE* d, INT x, INT y) {
     switch (screenMode) {
-    case 1:
-        return screen1Pixel(d, x, y);
-    case 3:
-        return screen3Pixel(d, x, y);
-    default:
-        return screen2Pixel(d, x, y);
+    case 1: return screen1Pixel(d, x, y);
+    case 3: return screen3Pixel(d, x, y);
+    default: return screen2Pixel(d, x, y);
     }
 }
 

@@ -8,7 +8,7 @@
 
 // Every control is a visible child; the rows below add what sets each apart.
 #define CONTROL(x, y, cx, cy, id, cls, style, text) \
-    {x, y, cx, cy, id, WS_CHILD | WS_VISIBLE | (style), cls, text}
+    { x, y, cx, cy, id, WS_CHILD | WS_VISIBLE | (style), cls, text }
 #define LTEXT(x, y, cx, cy, id, style, text) CONTROL(x, y, cx, cy, id, "STATIC", SS_LEFT | (style), text)
 #define CTEXT(x, y, cx, cy, id, style, text) CONTROL(x, y, cx, cy, id, "STATIC", SS_CENTER | (style), text)
 #define PUSH(x, y, cx, cy, id, style, text) CONTROL(x, y, cx, cy, id, "BUTTON", WS_TABSTOP | (style), text)
@@ -25,8 +25,7 @@ static const W16DialogItemTemplate openItems[] = {
     LTEXT(4, 6, 70, 8, IDC_FILENAMELABEL, WS_GROUP, SJ("ファイル名(&N):")),
     CONTROL(4, 18, 80, 72, IDC_FILENAME, "COMBOBOX", fileListStyle, nullptr),
     LTEXT(4, 92, 90, 8, IDC_FILETYPELABEL, WS_GROUP, SJ("ファイルの種類(&T):")),
-    CONTROL(4, 104, 128, 40, IDC_FILETYPE, "COMBOBOX", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP,
-            nullptr),
+    CONTROL(4, 104, 128, 40, IDC_FILETYPE, "COMBOBOX", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, nullptr),
     LTEXT(92, 6, 78, 8, IDC_OPENDIRLABEL, WS_GROUP, SJ("ディレクトリ(&D):")),
     LTEXT(92, 18, 84, 8, IDC_CURRENTDIR, WS_GROUP, ""),
     CONTROL(92, 30, 80, 60, IDC_DIRLIST, "LISTBOX", dirListStyle, nullptr),
@@ -35,8 +34,8 @@ static const W16DialogItemTemplate openItems[] = {
 };
 static_assert(std::size(openItems) == 9, "dialog 600 has nine controls");
 static const W16DialogTemplate openDialog = {
-    modalDialogStyle | WS_VISIBLE, 75, 10, 233, 122, SJ("MSXの画像ファイルを開く"), "System", 14,
-    openItems, (WORD)std::size(openItems)};
+    modalDialogStyle | WS_VISIBLE, 75,       10, 233,       122,
+    SJ("MSXの画像ファイルを開く"), "System", 14, openItems, (WORD)std::size(openItems)};
 
 // ---- 400: save as a BMP file ------------------------------------------------------------------
 static const W16DialogItemTemplate saveItems[] = {
@@ -50,8 +49,8 @@ static const W16DialogItemTemplate saveItems[] = {
 };
 static_assert(std::size(saveItems) == 7, "dialog 400 has seven controls");
 static const W16DialogTemplate saveDialog = {
-    modalDialogStyle | WS_VISIBLE, 60, 20, 233, 94, SJ("BMPファイルの保存"), "System", 14,
-    saveItems, (WORD)std::size(saveItems)};
+    modalDialogStyle | WS_VISIBLE, 60,       20, 233,       94,
+    SJ("BMPファイルの保存"),       "System", 14, saveItems, (WORD)std::size(saveItems)};
 
 // ---- 200: bitmap size --------------------------------------------------------------------------
 static const W16DialogItemTemplate sizeItems[] = {
@@ -73,8 +72,8 @@ static const W16DialogItemTemplate sizeItems[] = {
 };
 static_assert(std::size(sizeItems) == 15, "dialog 200 has fifteen controls");
 static const W16DialogTemplate sizeDialog = {
-    modalDialogStyle | WS_VISIBLE, 100, 19, 169, 94, SJ("ビットマップの大きさ"), "System", 14,
-    sizeItems, (WORD)std::size(sizeItems)};
+    modalDialogStyle | WS_VISIBLE, 100,      19, 169,       94,
+    SJ("ビットマップの大きさ"),    "System", 14, sizeItems, (WORD)std::size(sizeItems)};
 
 // ---- 300: palette ------------------------------------------------------------------------------
 static const W16DialogItemTemplate paletteItems[] = {
@@ -126,24 +125,30 @@ static const W16DialogItemTemplate paletteItems[] = {
 };
 static_assert(std::size(paletteItems) == 45, "dialog 300 has 45 controls");
 static const W16DialogTemplate paletteDialog = {
-    modalDialogStyle, 60, 14, 237, 112, SJ("パレットの変更"), "System", 14, paletteItems, (WORD)std::size(paletteItems)};
+    modalDialogStyle,     60,       14, 237,          112,
+    SJ("パレットの変更"), "System", 14, paletteItems, (WORD)std::size(paletteItems)};
 
 // ---- 500: environment --------------------------------------------------------------------------
 static const W16DialogItemTemplate environmentItems[] = {
-    CONTROL(20, 21, 125, 10, IDC_MODEAUTO, "BUTTON", BS_AUTORADIOBUTTON,
-            SJ("16色固定/256色可変 自動判別")),
-    CONTROL(20, 33, 125, 10, IDC_MODE16, "BUTTON", BS_AUTORADIOBUTTON,
-            SJ("つねに16色固定モードで変換")),
-    CONTROL(20, 45, 125, 10, IDC_MODE256, "BUTTON", BS_AUTORADIOBUTTON,
-            SJ("つねに256色可変モードで変換")),
+    CONTROL(20, 21, 125, 10, IDC_MODEAUTO, "BUTTON", BS_AUTORADIOBUTTON, SJ("16色固定/256色可変 自動判別")),
+    CONTROL(20, 33, 125, 10, IDC_MODE16, "BUTTON", BS_AUTORADIOBUTTON, SJ("つねに16色固定モードで変換")),
+    CONTROL(20, 45, 125, 10, IDC_MODE256, "BUTTON", BS_AUTORADIOBUTTON, SJ("つねに256色可変モードで変換")),
     PUSH(22, 62, 50, 14, IDOK, BS_DEFPUSHBUTTON, "OK"),
     PUSH(88, 62, 50, 14, IDCANCEL, BS_PUSHBUTTON, SJ("キャンセル")),
     LTEXT(18, 7, 81, 8, IDC_COLOURSLABEL, 0, SJ("システムの表示色数:")),
     LTEXT(101, 7, 56, 8, IDC_COLOURS, 0, ""),
 };
 static_assert(std::size(environmentItems) == 7, "dialog 500 has seven controls");
-static const W16DialogTemplate environmentDialog = {
-    modalDialogStyle, 6, 18, 160, 82, SJ("動作環境の設定"), "System", 14, environmentItems, (WORD)std::size(environmentItems)};
+static const W16DialogTemplate environmentDialog = {modalDialogStyle,
+                                                    6,
+                                                    18,
+                                                    160,
+                                                    82,
+                                                    SJ("動作環境の設定"),
+                                                    "System",
+                                                    14,
+                                                    environmentItems,
+                                                    (WORD)std::size(environmentItems)};
 
 // ---- 100: version ------------------------------------------------------------------------------
 static const W16DialogItemTemplate versionItems[] = {
@@ -159,16 +164,21 @@ static const W16DialogItemTemplate versionItems[] = {
     LTEXT(99, 66, 69, 8, IDC_MEMORY, 0, ""),
 };
 static_assert(std::size(versionItems) == 10, "dialog 100 has ten controls");
-static const W16DialogTemplate versionDialog = {
-    modalDialogStyle, 60, 20, 180, 99, SJ("Kelvaroのバージョン情報"), "System", 14, versionItems, (WORD)std::size(versionItems)};
+static const W16DialogTemplate versionDialog = {modalDialogStyle,
+                                                60,
+                                                20,
+                                                180,
+                                                99,
+                                                SJ("Kelvaroのバージョン情報"),
+                                                "System",
+                                                14,
+                                                versionItems,
+                                                (WORD)std::size(versionItems)};
 
 const W16NamedDialog kelvaroDialogs[] = {
-    {MAKEINTRESOURCE(DLG_VERSION), &versionDialog},
-    {MAKEINTRESOURCE(DLG_SIZE), &sizeDialog},
-    {MAKEINTRESOURCE(DLG_PALETTE), &paletteDialog},
-    {MAKEINTRESOURCE(DLG_SAVE), &saveDialog},
-    {MAKEINTRESOURCE(DLG_ENVIRONMENT), &environmentDialog},
-    {MAKEINTRESOURCE(DLG_OPEN), &openDialog},
+    {MAKEINTRESOURCE(DLG_VERSION), &versionDialog},         {MAKEINTRESOURCE(DLG_SIZE), &sizeDialog},
+    {MAKEINTRESOURCE(DLG_PALETTE), &paletteDialog},         {MAKEINTRESOURCE(DLG_SAVE), &saveDialog},
+    {MAKEINTRESOURCE(DLG_ENVIRONMENT), &environmentDialog}, {MAKEINTRESOURCE(DLG_OPEN), &openDialog},
 };
 const WORD kelvaroDialogCount = (WORD)std::size(kelvaroDialogs);
 static_assert(std::size(kelvaroDialogs) == 6, "six dialogs");

@@ -3,7 +3,6 @@
 #include "resources/resources.h"
 
 const W16Resources kelvaroResources = {
-    kelvaroStrings,      kelvaroStringCount,      kelvaroMenus,  kelvaroMenuCount,
-    kelvaroAccelerators, kelvaroAcceleratorCount, kelvaroDialogs, kelvaroDialogCount,
-    kelvaroIcons,        kelvaroIconCount,        kelvaroCursors, kelvaroCursorCount,
+    kelvaroStrings, kelvaroStringCount, kelvaroMenus, kelvaroMenuCount, kelvaroAccelerators, kelvaroAcceleratorCount,
+    kelvaroDialogs, kelvaroDialogCount, kelvaroIcons, kelvaroIconCount, kelvaroCursors,      kelvaroCursorCount,
 };

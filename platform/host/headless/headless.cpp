@@ -33,7 +33,8 @@ bool headlessRunStep(void) {
 
 void headlessExhausted(void) {
     HeadlessState& s = headlessState();
-    if (!s.exhausted) fprintf(stderr, "w16 headless: script exhausted: the program waits for input and no step is left\n");
+    if (!s.exhausted)
+        fprintf(stderr, "w16 headless: script exhausted: the program waits for input and no step is left\n");
     s.exhausted = true;
     if (++s.waitsAfterExhaustion > kMaxWaitsAfterExhaustion) {
         fprintf(stderr, "w16 headless: the program keeps waiting after the script ended; stopping\n");

@@ -29,15 +29,12 @@ void cursorShapeFromRows(const char* const* rows, int hotX, int hotY, CursorShap
 static void scaleRow(const uint32_t* src, uint32_t* dst, int width, int scale) {
     for (int x = 0; x < width; ++x) {
         uint32_t p = src[x];
-        for (int i = 0; i < scale; ++i)
-            *dst++ = p;
+        for (int i = 0; i < scale; ++i) *dst++ = p;
     }
 }
 
-void blitScaled(const uint32_t* src, int srcStride, uint32_t* dst, int dstStride, int width,
-                int height, int scale) {
-    if (width <= 0 || height <= 0)
-        return;
+void blitScaled(const uint32_t* src, int srcStride, uint32_t* dst, int dstStride, int width, int height, int scale) {
+    if (width <= 0 || height <= 0) return;
     size_t rowBytes = sizeof(uint32_t) * width * scale;
     for (int y = 0; y < height; ++y, src += srcStride) {
         uint32_t* first = dst;
@@ -46,8 +43,7 @@ void blitScaled(const uint32_t* src, int srcStride, uint32_t* dst, int dstStride
         else
             scaleRow(src, first, width, scale);
         dst += dstStride;
-        for (int i = 1; i < scale; ++i, dst += dstStride)
-            memcpy(dst, first, rowBytes);
+        for (int i = 1; i < scale; ++i, dst += dstStride) memcpy(dst, first, rowBytes);
     }
 }
 
@@ -60,9 +56,8 @@ static uint32_t cursorPixelOver(uint8_t kind, uint32_t under) {
     }
 }
 
-void cursorCompose(const CursorShape& shape, int left, int top, const uint32_t* frame,
-                   int frameStride, int x, int y, int width, int height, uint32_t* out,
-                   int outStride) {
+void cursorCompose(const CursorShape& shape, int left, int top, const uint32_t* frame, int frameStride, int x, int y,
+                   int width, int height, uint32_t* out, int outStride) {
     for (int row = 0; row < height; ++row) {
         const uint32_t* src = frame + (size_t)(y + row) * frameStride + x;
         uint32_t* dst = out + (size_t)row * outStride;

@@ -21,11 +21,9 @@ struct CursorShape {
 void cursorShapeFromRows(const char* const* rows, int hotX, int hotY, CursorShape& shape);
 
 // Copies width x height pixels, each becoming a scale x scale block.
-void blitScaled(const uint32_t* src, int srcStride, uint32_t* dst, int dstStride, int width,
-                int height, int scale);
+void blitScaled(const uint32_t* src, int srcStride, uint32_t* dst, int dstStride, int width, int height, int scale);
 
 // Puts the cursor, its top-left corner at (left, top), over the pixels of the
 // rectangle (x, y, width, height) of `frame`; `out` holds that rectangle.
-void cursorCompose(const CursorShape& shape, int left, int top, const uint32_t* frame,
-                   int frameStride, int x, int y, int width, int height, uint32_t* out,
-                   int outStride);
+void cursorCompose(const CursorShape& shape, int left, int top, const uint32_t* frame, int frameStride, int x, int y,
+                   int width, int height, uint32_t* out, int outStride);

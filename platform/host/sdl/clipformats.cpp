@@ -9,13 +9,11 @@
 #define BMP_HEADERS 54
 
 static void putLE(std::vector<uint8_t>& out, size_t at, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i)
-        out[at + i] = (uint8_t)(value >> (8 * i));
+    for (int i = 0; i < bytes; ++i) out[at + i] = (uint8_t)(value >> (8 * i));
 }
 
 // BITMAPFILEHEADER and BITMAPINFOHEADER of a 24-bit bottom-up DIB.
-static void writeBmpHeaders(std::vector<uint8_t>& out, uint32_t width, uint32_t height,
-                            uint32_t imageSize) {
+static void writeBmpHeaders(std::vector<uint8_t>& out, uint32_t width, uint32_t height, uint32_t imageSize) {
     out[0] = 'B';
     out[1] = 'M';
     putLE(out, 2, BMP_HEADERS + imageSize, 4);
@@ -34,10 +32,8 @@ std::vector<uint8_t> clipPngToBmp(const std::vector<uint8_t>& png) {
     png_image image;
     memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, png.data(), png.size()))
-        return {};
-    if (image.width == 0 || image.height == 0 ||
-        (uint64_t)image.width * image.height > MAX_BMP_PIXELS) {
+    if (!png_image_begin_read_from_memory(&image, png.data(), png.size())) return {};
+    if (image.width == 0 || image.height == 0 || (uint64_t)image.width * image.height > MAX_BMP_PIXELS) {
         png_image_free(&image);
         return {};
     }
@@ -48,8 +44,7 @@ std::vector<uint8_t> clipPngToBmp(const std::vector<uint8_t>& png) {
     // A negative row stride makes libpng store the bottom row first, as a
     // DIB does; transparent parts go over white.
     png_color white{255, 255, 255};
-    if (!png_image_finish_read(&image, &white, out.data() + BMP_HEADERS, -(png_int_32)rowBytes,
-                               nullptr)) {
+    if (!png_image_finish_read(&image, &white, out.data() + BMP_HEADERS, -(png_int_32)rowBytes, nullptr)) {
         png_image_free(&image);
         return {};
     }
@@ -59,14 +54,10 @@ std::vector<uint8_t> clipPngToBmp(const std::vector<uint8_t>& png) {
 
 // Length of the UTF-8 sequence a lead byte starts, 0 for a stray byte.
 static int utf8Length(uint8_t lead) {
-    if (lead < 0x80)
-        return 1;
-    if ((lead & 0xE0) == 0xC0)
-        return 2;
-    if ((lead & 0xF0) == 0xE0)
-        return 3;
-    if ((lead & 0xF8) == 0xF0)
-        return 4;
+    if (lead < 0x80) return 1;
+    if ((lead & 0xE0) == 0xC0) return 2;
+    if ((lead & 0xF0) == 0xE0) return 3;
+    if ((lead & 0xF8) == 0xF0) return 4;
     return 0;
 }
 

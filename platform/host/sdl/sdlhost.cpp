@@ -38,8 +38,7 @@ static bool envSet(const char* name) {
 // DRM surprise (and libwayland no complaint about a desktop that is not there).
 static bool initVideo(std::string* failure) {
     if (envSet("SDL_VIDEODRIVER")) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
-            return true;
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
         *failure = std::string("SDL_VIDEODRIVER=") + getenv("SDL_VIDEODRIVER") + ": " + SDL_GetError();
         return false;
     }
@@ -49,13 +48,11 @@ static bool initVideo(std::string* failure) {
     } desktops[] = {{"x11", "DISPLAY"}, {"wayland", "WAYLAND_DISPLAY"}};
     *failure = "neither DISPLAY nor WAYLAND_DISPLAY is set";
     for (const auto& desktop : desktops) {
-        if (!envSet(desktop.variable))
-            continue;
+        if (!envSet(desktop.variable)) continue;
         SDL_SetHint(SDL_HINT_VIDEODRIVER, desktop.driver);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
-            return true;
-        *failure = std::string(desktop.variable) + "=" + getenv(desktop.variable) +
-                   " cannot be reached (" + SDL_GetError() + ")";
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+        *failure = std::string(desktop.variable) + "=" + getenv(desktop.variable) + " cannot be reached (" +
+                   SDL_GetError() + ")";
     }
     return false;
 }
@@ -74,15 +71,12 @@ static int scaleOfDpi(float dpi) {
 // the screen, a 96-DPI pixel being one program pixel.
 static int detectScale() {
     const char* env = getenv("W16_SCALE");
-    if (env && *env)
-        return clampScale(atoi(env));
+    if (env && *env) return clampScale(atoi(env));
     const char* driver = SDL_GetCurrentVideoDriver();
     int xftDpi = driver && strcmp(driver, "x11") == 0 ? x11DesktopDpi() : 0;
-    if (xftDpi > 0)
-        return scaleOfDpi((float)xftDpi);
+    if (xftDpi > 0) return scaleOfDpi((float)xftDpi);
     float ddpi = 0, hdpi = 0, vdpi = 0;
-    if (SDL_GetDisplayDPI(0, &ddpi, &hdpi, &vdpi) != 0 || hdpi <= 0)
-        return 1;
+    if (SDL_GetDisplayDPI(0, &ddpi, &hdpi, &vdpi) != 0 || hdpi <= 0) return 1;
     return scaleOfDpi(hdpi);
 }
 
@@ -109,13 +103,11 @@ bool SdlHost::open(char* error, size_t errorSize) {
 // Serves the clipboard manager's requests until it has our data, so a
 // picture copied just before quitting can still be pasted.
 static void handOverClipboard(X11Link* link) {
-    if (!x11HandOverStart(link))
-        return;
+    if (!x11HandOverStart(link)) return;
     uint32_t deadline = SDL_GetTicks() + HAND_OVER_MS;
     SDL_Event e;
     while (!x11HandOverFinished(link) && (int32_t)(deadline - SDL_GetTicks()) > 0) {
-        if (SDL_WaitEventTimeout(&e, 20) && e.type == SDL_SYSWMEVENT)
-            x11HandleEvent(link, *e.syswm.msg);
+        if (SDL_WaitEventTimeout(&e, 20) && e.type == SDL_SYSWMEVENT) x11HandleEvent(link, *e.syswm.msg);
     }
 }
 
@@ -125,21 +117,16 @@ SdlHost::~SdlHost() {
         x11LinkDestroy(x11_);
     }
     x11CanvasDestroy(canvas_);
-    for (auto& [id, w] : windows_)
-        SDL_DestroyWindow(w.window);
-    for (auto& [idc, c] : systemCursors_)
-        SDL_FreeCursor(c);
-    for (auto& [key, c] : colorCursors_)
-        SDL_FreeCursor(c);
+    for (auto& [id, w] : windows_) SDL_DestroyWindow(w.window);
+    for (auto& [idc, c] : systemCursors_) SDL_FreeCursor(c);
+    for (auto& [key, c] : colorCursors_) SDL_FreeCursor(c);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Quit();
 }
 
 void SdlHost::ensureX11(SDL_Window* window) {
-    if (!x11_)
-        x11_ = x11LinkCreate(window);
-    if (!canvas_)
-        canvas_ = x11CanvasCreate(window);
+    if (!x11_) x11_ = x11LinkCreate(window);
+    if (!canvas_) canvas_ = x11CanvasCreate(window);
 }
 
 HostRect SdlHost::desktopArea() {
@@ -155,8 +142,7 @@ void SdlHost::beep() {
         return;
     }
     SDL_Window* focus = SDL_GetKeyboardFocus();
-    if (focus)
-        SDL_FlashWindow(focus, SDL_FLASH_BRIEFLY);
+    if (focus) SDL_FlashWindow(focus, SDL_FLASH_BRIEFLY);
 }
 
 void SdlHost::offerClipboard() {
@@ -165,8 +151,7 @@ void SdlHost::offerClipboard() {
         return;
     }
     // Without X (Wayland alone) SDL can carry text but no image.
-    if (!clipText_.empty())
-        SDL_SetClipboardText(clipText_.c_str());
+    if (!clipText_.empty()) SDL_SetClipboardText(clipText_.c_str());
 }
 
 // Offers made in one turn of the program (between two waits for events)

@@ -19,7 +19,7 @@ struct X11Link;
 struct SdlWindow {
     SDL_Window* window = nullptr;
     uint32_t id = 0;
-    int width = 0, height = 0;    // program pixels
+    int width = 0, height = 0;  // program pixels
     // What the window shows, without the cursor: the program's own pixels,
     // read in place (the Host contract keeps them alive).
     HostFrame frame;
@@ -71,8 +71,7 @@ private:
     void writeFrame(SDL_Surface* s, const SdlWindow& w, SDL_Rect r);
     void paintWhite(const SdlWindow& w, SDL_Surface* s, SDL_Rect to);
     void whitenOutside(const SdlWindow& w, SDL_Surface* s, SDL_Rect outer, SDL_Rect inner);
-    void paintPixels(const SdlWindow& w, SDL_Surface* s, const uint32_t* src, int stride,
-                     SDL_Rect r);
+    void paintPixels(const SdlWindow& w, SDL_Surface* s, const uint32_t* src, int stride, SDL_Rect r);
     void refreshAll(SdlWindow& w);
     void flush(SdlWindow& w);
 
@@ -119,7 +118,7 @@ private:
     uint32_t focusWindow_ = 0;  // the last window other than a popup with the keyboard
     uint32_t mouseWindow_ = 0;  // window the mouse is over
     int mouseX_ = 0, mouseY_ = 0;
-    bool softDrawn_ = false;    // softShape_ is shown in mouseWindow_
+    bool softDrawn_ = false;  // softShape_ is shown in mouseWindow_
 
     // The desktop clipboard: what was offered last. Offers made between two
     // waits for events belong together (one OpenClipboard..CloseClipboard).

@@ -11,8 +11,7 @@
 
 static SDL_Rect clipRect(SDL_Rect r, int width, int height) {
     SDL_Rect bounds{0, 0, width, height}, out{0, 0, 0, 0};
-    if (!SDL_IntersectRect(&r, &bounds, &out))
-        return SDL_Rect{0, 0, 0, 0};
+    if (!SDL_IntersectRect(&r, &bounds, &out)) return SDL_Rect{0, 0, 0, 0};
     return out;
 }
 
@@ -23,12 +22,10 @@ static bool frameIsSound(const HostFrame& f) {
 void SdlHost::present(uint32_t window, const HostFrame& frame, const HostRect& changed) {
     SdlWindow* w = find(window);
     assert(frameIsSound(frame));
-    if (!w || !frameIsSound(frame))
-        return;
+    if (!w || !frameIsSound(frame)) return;
     w->frame = frame;
     w->exposeWanted = !frame.pixels;
-    if (!frame.pixels)
-        return;
+    if (!frame.pixels) return;
     if (w->mapPending && changed.width > 0 && changed.height > 0) {
         mapNow(*w);  // draws the whole frame
         flush(*w);
@@ -45,8 +42,7 @@ static bool surfaceIsXrgb(const SDL_Surface* s) {
     return f == SDL_PIXELFORMAT_RGB888 || f == SDL_PIXELFORMAT_ARGB8888;
 }
 
-static void writeScaled(SDL_Surface* s, const uint32_t* src, int srcStride, SDL_Rect to,
-                        int scale) {
+static void writeScaled(SDL_Surface* s, const uint32_t* src, int srcStride, SDL_Rect to, int scale) {
     int w = to.w / scale, h = to.h / scale;
     if (surfaceIsXrgb(s)) {
         uint32_t* dst = (uint32_t*)((uint8_t*)s->pixels + (size_t)to.y * s->pitch) + to.x;
@@ -55,10 +51,8 @@ static void writeScaled(SDL_Surface* s, const uint32_t* src, int srcStride, SDL_
     }
     std::vector<uint32_t> tmp((size_t)to.w * to.h);
     blitScaled(src, srcStride, tmp.data(), to.w, w, h, scale);
-    uint8_t* dst = (uint8_t*)s->pixels + (size_t)to.y * s->pitch +
-                   (size_t)to.x * s->format->BytesPerPixel;
-    SDL_ConvertPixels(to.w, to.h, SDL_PIXELFORMAT_RGB888, tmp.data(), to.w * 4,
-                      s->format->format, dst, s->pitch);
+    uint8_t* dst = (uint8_t*)s->pixels + (size_t)to.y * s->pitch + (size_t)to.x * s->format->BytesPerPixel;
+    SDL_ConvertPixels(to.w, to.h, SDL_PIXELFORMAT_RGB888, tmp.data(), to.w * 4, s->format->format, dst, s->pitch);
 }
 
 static SDL_Rect scaled(SDL_Rect r, int scale) {
@@ -68,8 +62,7 @@ static SDL_Rect scaled(SDL_Rect r, int scale) {
 // A window with an X window of its own to draw into gets its pixels there,
 // the others into SDL's window surface `s`. `to` is in the window's pixels.
 void SdlHost::paintWhite(const SdlWindow& w, SDL_Surface* s, SDL_Rect to) {
-    if (to.w <= 0 || to.h <= 0)
-        return;
+    if (to.w <= 0 || to.h <= 0) return;
     if (w.xwindow)
         x11CanvasFill(canvas_, w.xwindow, to.x, to.y, to.w, to.h, WHITE);
     else
@@ -77,17 +70,14 @@ void SdlHost::paintWhite(const SdlWindow& w, SDL_Surface* s, SDL_Rect to) {
 }
 
 // Pixels of the program's rectangle `r`, `src` pointing at its first one.
-void SdlHost::paintPixels(const SdlWindow& w, SDL_Surface* s, const uint32_t* src, int stride,
-                          SDL_Rect r) {
+void SdlHost::paintPixels(const SdlWindow& w, SDL_Surface* s, const uint32_t* src, int stride, SDL_Rect r) {
     if (w.xwindow) {
         x11CanvasPut(canvas_, w.xwindow, src, stride, r.w, r.h, r.x * scale_, r.y * scale_, scale_);
         return;
     }
-    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0)
-        return;
+    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
     writeScaled(s, src, stride, scaled(r, scale_), scale_);
-    if (SDL_MUSTLOCK(s))
-        SDL_UnlockSurface(s);
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
 }
 
 // Whitens what of `outer` lies outside `inner` (which is empty or shares its
@@ -116,33 +106,29 @@ void SdlHost::writeFrame(SDL_Surface* s, const SdlWindow& w, SDL_Rect r) {
     const HostFrame& f = w.frame;
     paintPixels(w, s, f.pixels + (size_t)r.y * f.stride + r.x, f.stride, r);
     SDL_Rect cursor = cursorRect(), over;
-    if (!softDrawn_ || mouseWindow_ != w.id || !SDL_IntersectRect(&cursor, &r, &over))
-        return;
+    if (!softDrawn_ || mouseWindow_ != w.id || !SDL_IntersectRect(&cursor, &r, &over)) return;
     std::vector<uint32_t> composed((size_t)over.w * over.h);
-    cursorCompose(softShape_, cursor.x, cursor.y, f.pixels, f.stride, over.x, over.y, over.w,
-                  over.h, composed.data(), over.w);
+    cursorCompose(softShape_, cursor.x, cursor.y, f.pixels, f.stride, over.x, over.y, over.w, over.h, composed.data(),
+                  over.w);
     paintPixels(w, s, composed.data(), over.w, over);
 }
 
 void SdlHost::refresh(SdlWindow& w, SDL_Rect rect) {
     SDL_Surface* s = w.xwindow ? nullptr : SDL_GetWindowSurface(w.window);
-    if (!w.xwindow && !s)
-        return;
+    if (!w.xwindow && !s) return;
     // Only whole program pixels that fit the surface are written; the X
     // server clips what lies outside its window.
     int width = s ? std::min(w.width, s->w / scale_) : w.width;
     int height = s ? std::min(w.height, s->h / scale_) : w.height;
     SDL_Rect r = clipRect(rect, width, height);
-    if (r.w <= 0 || r.h <= 0)
-        return;
+    if (r.w <= 0 || r.h <= 0) return;
     SDL_Rect to = scaled(r, scale_), part = framePart(w.frame, r);
     whitenOutside(w, s, to, scaled(part, scale_));
     if (w.exposeWanted) {
         w.exposeWanted = false;
         push(HostEvent::Expose, w.id);
     }
-    if (part.w > 0 && part.h > 0)
-        writeFrame(s, w, part);
+    if (part.w > 0 && part.h > 0) writeFrame(s, w, part);
     w.dirty.push_back(to);
 }
 
@@ -150,8 +136,7 @@ void SdlHost::refresh(SdlWindow& w, SDL_Rect rect) {
 // size that is not a whole number of program pixels.
 void SdlHost::refreshAll(SdlWindow& w) {
     SDL_Surface* s = w.xwindow ? nullptr : SDL_GetWindowSurface(w.window);
-    if (!w.xwindow && !s)
-        return;
+    if (!w.xwindow && !s) return;
     SDL_Rect all{0, 0, 0, 0};
     if (s)
         all.w = s->w, all.h = s->h;
@@ -164,8 +149,7 @@ void SdlHost::refreshAll(SdlWindow& w) {
 }
 
 void SdlHost::flush(SdlWindow& w) {
-    if (w.dirty.empty())
-        return;
+    if (w.dirty.empty()) return;
     if (w.xwindow)
         x11CanvasFlush(canvas_);
     else

@@ -15,10 +15,8 @@ SdlWindow* SdlHost::find(uint32_t id) {
 
 static Uint32 windowFlags(const HostWindowDesc& desc) {
     Uint32 flags = SDL_WINDOW_HIDDEN;
-    if (desc.popup)
-        return flags | SDL_WINDOW_POPUP_MENU | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR;
-    if (desc.resizable && !desc.dialog)
-        flags |= SDL_WINDOW_RESIZABLE;
+    if (desc.popup) return flags | SDL_WINDOW_POPUP_MENU | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR;
+    if (desc.resizable && !desc.dialog) flags |= SDL_WINDOW_RESIZABLE;
     return flags;
 }
 
@@ -28,8 +26,7 @@ static bool isDialog(const HostWindowDesc& desc) {
 
 // SDL declares the window's kind when it creates it.
 static SDL_Window* createSdlWindow(const HostWindowDesc& desc, const char* title, SDL_Rect r) {
-    if (isDialog(desc))
-        SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, "_NET_WM_WINDOW_TYPE_DIALOG");
+    if (isDialog(desc)) SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, "_NET_WM_WINDOW_TYPE_DIALOG");
     SDL_Window* window = SDL_CreateWindow(title, r.x, r.y, r.w, r.h, windowFlags(desc));
     SDL_ResetHint(SDL_HINT_X11_WINDOW_TYPE);
     return window;
@@ -38,10 +35,9 @@ static SDL_Window* createSdlWindow(const HostWindowDesc& desc, const char* title
 uint32_t SdlHost::createWindow(const HostWindowDesc& desc) {
     int width = std::max(desc.width, 1), height = std::max(desc.height, 1);
     const char* title = desc.titleUtf8 ? desc.titleUtf8 : "";
-    SDL_Window* window = createSdlWindow(
-        desc, title, SDL_Rect{desc.x * scale_, desc.y * scale_, width * scale_, height * scale_});
-    if (!window)
-        return 0;
+    SDL_Window* window =
+        createSdlWindow(desc, title, SDL_Rect{desc.x * scale_, desc.y * scale_, width * scale_, height * scale_});
+    if (!window) return 0;
     SdlWindow& w = windows_[SDL_GetWindowID(window)];
     w.window = window;
     w.id = SDL_GetWindowID(window);
@@ -50,10 +46,8 @@ uint32_t SdlHost::createWindow(const HostWindowDesc& desc) {
     w.popup = desc.popup;
     SdlWindow* owner = desc.owner ? find(desc.owner) : nullptr;
     w.owner = owner ? desc.owner : 0;
-    if (desc.dialog && owner)
-        SDL_SetWindowModalFor(window, owner->window);
-    if (isDialog(desc))
-        x11DeclareDialog(window, desc.modal);
+    if (desc.dialog && owner) SDL_SetWindowModalFor(window, owner->window);
+    if (isDialog(desc)) x11DeclareDialog(window, desc.modal);
     x11SetWindowName(window, title);
     ensureX11(window);
     w.xwindow = x11CanvasWindow(canvas_, window);
@@ -62,18 +56,15 @@ uint32_t SdlHost::createWindow(const HostWindowDesc& desc) {
 
 void SdlHost::destroyWindow(uint32_t window) {
     SdlWindow* w = find(window);
-    if (!w)
-        return;
+    if (!w) return;
     if (mouseWindow_ == window) {
         mouseWindow_ = 0;
         softDrawn_ = false;
     }
     bool hadFocus = w->popup && x11HasInputFocus(w->window);
     SDL_DestroyWindow(w->window);
-    if (hadFocus)
-        giveFocusBack(*w);
-    if (focusWindow_ == window)
-        focusWindow_ = 0;
+    if (hadFocus) giveFocusBack(*w);
+    if (focusWindow_ == window) focusWindow_ = 0;
     windows_.erase(window);
     // Events already queued for it would name a window that is gone.
     std::erase_if(pending_, [window](const HostEvent& e) { return e.window == window; });
@@ -83,16 +74,13 @@ void SdlHost::destroyWindow(uint32_t window) {
 // come back to nobody when it goes: a closing popup hands it back.
 void SdlHost::giveFocusBack(const SdlWindow& popup) {
     SdlWindow* to = find(popup.owner);
-    if (!to || to->popup)
-        to = find(focusWindow_);
-    if (to && !to->mapPending)
-        SDL_SetWindowInputFocus(to->window);
+    if (!to || to->popup) to = find(focusWindow_);
+    if (to && !to->mapPending) SDL_SetWindowInputFocus(to->window);
 }
 
 void SdlHost::showWindow(uint32_t window, bool show) {
     SdlWindow* w = find(window);
-    if (!w)
-        return;
+    if (!w) return;
     if (show) {
         w->mapPending = !(SDL_GetWindowFlags(w->window) & SDL_WINDOW_SHOWN);
         return;
@@ -100,41 +88,34 @@ void SdlHost::showWindow(uint32_t window, bool show) {
     w->mapPending = w->raisePending = false;
     bool hadFocus = w->popup && x11HasInputFocus(w->window);
     SDL_HideWindow(w->window);
-    if (hadFocus)
-        giveFocusBack(*w);
+    if (hadFocus) giveFocusBack(*w);
 }
 
 void SdlHost::mapNow(SdlWindow& w) {
     w.mapPending = false;
     SDL_ShowWindow(w.window);
     refreshAll(w);
-    if (w.raisePending)
-        raiseNow(w);
+    if (w.raisePending) raiseNow(w);
 }
 
 // A window shown without a frame since (a program that does not paint) is
 // mapped when the program waits.
 void SdlHost::mapAllPending() {
     for (auto& [id, w] : windows_)
-        if (w.mapPending)
-            mapNow(w);
+        if (w.mapPending) mapNow(w);
 }
 
 void SdlHost::moveWindow(uint32_t window, int x, int y, int width, int height) {
     SdlWindow* w = find(window);
-    if (!w)
-        return;
+    if (!w) return;
     width = std::max(width, 1);
     height = std::max(height, 1);
     // SDL waits a moment for the window manager on every move: skip non-moves.
     int oldX = 0, oldY = 0;
     SDL_GetWindowPosition(w->window, &oldX, &oldY);
-    if (oldX != x * scale_ || oldY != y * scale_)
-        SDL_SetWindowPosition(w->window, x * scale_, y * scale_);
-    if (width == w->width && height == w->height)
-        return;
-    if (w->requestedSizes.size() >= MAX_REQUESTED_SIZES)
-        w->requestedSizes.erase(w->requestedSizes.begin());
+    if (oldX != x * scale_ || oldY != y * scale_) SDL_SetWindowPosition(w->window, x * scale_, y * scale_);
+    if (width == w->width && height == w->height) return;
+    if (w->requestedSizes.size() >= MAX_REQUESTED_SIZES) w->requestedSizes.erase(w->requestedSizes.begin());
     w->requestedSizes.push_back(SDL_Point{width * scale_, height * scale_});
     // The frame keeps its size until the caller hands over a new one: its
     // top-left part shows meanwhile, as the layer's surfaces keep it.
@@ -147,15 +128,10 @@ void SdlHost::moveWindow(uint32_t window, int x, int y, int width, int height) {
 // The window manager carries these out; a size change comes back as Resize.
 void SdlHost::setWindowState(uint32_t window, int state) {
     SdlWindow* w = find(window);
-    if (!w)
-        return;
+    if (!w) return;
     switch (state) {
-    case HOST_STATE_MINIMIZED:
-        SDL_MinimizeWindow(w->window);
-        break;
-    case HOST_STATE_MAXIMIZED:
-        SDL_MaximizeWindow(w->window);
-        break;
+    case HOST_STATE_MINIMIZED: SDL_MinimizeWindow(w->window); break;
+    case HOST_STATE_MAXIMIZED: SDL_MaximizeWindow(w->window); break;
     default:
         // The user may have maximized it a moment ago, before SDL heard of it.
         x11EndMaximize(w->window);
@@ -166,13 +142,10 @@ void SdlHost::setWindowState(uint32_t window, int state) {
 
 void SdlHost::raiseWindow(uint32_t window) {
     SdlWindow* w = find(window);
-    if (!w)
-        return;
-    if (!w->popup)
-        focusWindow_ = window;
+    if (!w) return;
+    if (!w->popup) focusWindow_ = window;
     w->raisePending = w->mapPending;
-    if (!w->mapPending)
-        raiseNow(*w);
+    if (!w->mapPending) raiseNow(*w);
 }
 
 void SdlHost::raiseNow(SdlWindow& w) {
@@ -185,20 +158,17 @@ void SdlHost::raiseNow(SdlWindow& w) {
 
 void SdlHost::setTitle(uint32_t window, const char* utf8) {
     SdlWindow* w = find(window);
-    if (!w)
-        return;
+    if (!w) return;
     SDL_SetWindowTitle(w->window, utf8 ? utf8 : "");
     x11SetWindowName(w->window, utf8);
 }
 
 void SdlHost::setIcon(uint32_t window, const uint32_t* argb32x32) {
     SdlWindow* w = find(window);
-    if (!w || !argb32x32)
-        return;
-    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<uint32_t*>(argb32x32), 32, 32, 32, 32 * 4, SDL_PIXELFORMAT_ARGB8888);
-    if (!icon)
-        return;
+    if (!w || !argb32x32) return;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(argb32x32), 32, 32, 32, 32 * 4,
+                                                           SDL_PIXELFORMAT_ARGB8888);
+    if (!icon) return;
     SDL_SetWindowIcon(w->window, icon);
     SDL_FreeSurface(icon);
 }

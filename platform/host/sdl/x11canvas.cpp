@@ -40,11 +40,9 @@ static int noteShmFailure(Display*, XErrorEvent*) {
 
 // The server refuses (BadAccess) when it cannot see our memory: a remote display.
 static bool attachShared(X11Canvas* c) {
-    if (!XShmQueryExtension(c->display))
-        return false;
+    if (!XShmQueryExtension(c->display)) return false;
     int id = shmget(IPC_PRIVATE, STRIP_PIXELS * sizeof(uint32_t), IPC_CREAT | 0600);
-    if (id < 0)
-        return false;
+    if (id < 0) return false;
     void* at = shmat(id, nullptr, 0);
     if (at != (void*)-1) {
         c->shm.shmid = id;
@@ -64,12 +62,10 @@ static bool attachShared(X11Canvas* c) {
     return c->shared != nullptr;
 }
 
-
 X11Canvas* x11CanvasCreate(SDL_Window* window) {
     Display* display = nullptr;
     Window xwindow = 0;
-    if (!x11WindowOf(window, &display, &xwindow))
-        return nullptr;
+    if (!x11WindowOf(window, &display, &xwindow)) return nullptr;
     X11Canvas* canvas = new X11Canvas;
     canvas->display = display;
     attachShared(canvas);
@@ -77,15 +73,13 @@ X11Canvas* x11CanvasCreate(SDL_Window* window) {
 }
 
 void x11CanvasDestroy(X11Canvas* canvas) {
-    if (!canvas)
-        return;
+    if (!canvas) return;
     if (canvas->shared) {
         XShmDetach(canvas->display, &canvas->shm);
         XSync(canvas->display, False);
         shmdt(canvas->shm.shmaddr);
     }
-    if (canvas->gc)
-        XFreeGC(canvas->display, canvas->gc);
+    if (canvas->gc) XFreeGC(canvas->display, canvas->gc);
     delete canvas;
 }
 
@@ -94,10 +88,8 @@ static bool pixelsAre32Bits(Display* d, int depth) {
     XPixmapFormatValues* formats = XListPixmapFormats(d, &count);
     bool found = false;
     for (int i = 0; i < count; ++i)
-        if (formats[i].depth == depth)
-            found = formats[i].bits_per_pixel == 32;
-    if (formats)
-        XFree(formats);
+        if (formats[i].depth == depth) found = formats[i].bits_per_pixel == 32;
+    if (formats) XFree(formats);
     return found;
 }
 
@@ -107,20 +99,17 @@ static bool pixelsAre32Bits(Display* d, int depth) {
 static bool takesXrgb(Display* d, const XWindowAttributes& a) {
     const Visual* v = a.visual;
     bool direct = v && (v->c_class == TrueColor || v->c_class == DirectColor);
-    return a.depth == 24 && direct && v->red_mask == 0xFF0000 && v->green_mask == 0xFF00 &&
-           v->blue_mask == 0xFF && pixelsAre32Bits(d, a.depth);
+    return a.depth == 24 && direct && v->red_mask == 0xFF0000 && v->green_mask == 0xFF00 && v->blue_mask == 0xFF &&
+           pixelsAre32Bits(d, a.depth);
 }
 
 unsigned long x11CanvasWindow(X11Canvas* canvas, SDL_Window* window) {
     Display* display = nullptr;
     Window xwindow = 0;
-    if (!canvas || !x11WindowOf(window, &display, &xwindow) || display != canvas->display)
-        return 0;
+    if (!canvas || !x11WindowOf(window, &display, &xwindow) || display != canvas->display) return 0;
     XWindowAttributes attrs;
-    if (!XGetWindowAttributes(display, xwindow, &attrs) || !takesXrgb(display, attrs))
-        return 0;
-    if (canvas->visual && canvas->visual->visualid != attrs.visual->visualid)
-        return 0;
+    if (!XGetWindowAttributes(display, xwindow, &attrs) || !takesXrgb(display, attrs)) return 0;
+    if (canvas->visual && canvas->visual->visualid != attrs.visual->visualid) return 0;
     if (!canvas->gc) {
         canvas->visual = attrs.visual;
         canvas->gc = XCreateGC(canvas->display, xwindow, 0, nullptr);  // serves every window alike
@@ -128,10 +117,8 @@ unsigned long x11CanvasWindow(X11Canvas* canvas, SDL_Window* window) {
     return xwindow;
 }
 
-void x11CanvasFill(X11Canvas* canvas, unsigned long xwindow, int x, int y, int width, int height,
-                   uint32_t rgb) {
-    if (width <= 0 || height <= 0)
-        return;
+void x11CanvasFill(X11Canvas* canvas, unsigned long xwindow, int x, int y, int width, int height, uint32_t rgb) {
+    if (width <= 0 || height <= 0) return;
     XSetForeground(canvas->display, canvas->gc, rgb);  // a pixel is its colour
     XFillRectangle(canvas->display, xwindow, canvas->gc, x, y, (unsigned)width, (unsigned)height);
 }
@@ -142,12 +129,11 @@ static int nativeByteOrder() {
 }
 
 // Sent through the socket from where the pixels lie; Xlib is done with them on return.
-static void putPlain(X11Canvas* c, Window xwindow, const uint32_t* pixels, int stride, int width,
-                     int height, int x, int y) {
-    XImage* image = XCreateImage(c->display, c->visual, 24, ZPixmap, 0, (char*)pixels,
-                                 (unsigned)width, (unsigned)height, 32, stride * 4);
-    if (!image)
-        return;
+static void putPlain(X11Canvas* c, Window xwindow, const uint32_t* pixels, int stride, int width, int height, int x,
+                     int y) {
+    XImage* image = XCreateImage(c->display, c->visual, 24, ZPixmap, 0, (char*)pixels, (unsigned)width,
+                                 (unsigned)height, 32, stride * 4);
+    if (!image) return;
     image->byte_order = nativeByteOrder();  // Xlib swaps for a server of the other order
     XPutImage(c->display, xwindow, c->gc, image, 0, 0, x, y, (unsigned)width, (unsigned)height);
     image->data = nullptr;  // the pixels are the caller's
@@ -157,21 +143,18 @@ static void putPlain(X11Canvas* c, Window xwindow, const uint32_t* pixels, int s
 // The shared strip is read by the server later: it is not written again
 // before the server has finished with it.
 static void putShared(X11Canvas* c, Window xwindow, int width, int height, int x, int y) {
-    XImage* image = XShmCreateImage(c->display, c->visual, 24, ZPixmap, (char*)c->shared, &c->shm,
-                                    (unsigned)width, (unsigned)height);
-    if (!image)
-        return;
-    XShmPutImage(c->display, xwindow, c->gc, image, 0, 0, x, y, (unsigned)width, (unsigned)height,
-                 False);
+    XImage* image = XShmCreateImage(c->display, c->visual, 24, ZPixmap, (char*)c->shared, &c->shm, (unsigned)width,
+                                    (unsigned)height);
+    if (!image) return;
+    XShmPutImage(c->display, xwindow, c->gc, image, 0, 0, x, y, (unsigned)width, (unsigned)height, False);
     XSync(c->display, False);
     image->data = nullptr;
     XDestroyImage(image);
 }
 
-void x11CanvasPut(X11Canvas* canvas, unsigned long xwindow, const uint32_t* pixels, int stride,
-                  int width, int height, int x, int y, int scale) {
-    if (width <= 0 || height <= 0 || !canvas->gc)
-        return;
+void x11CanvasPut(X11Canvas* canvas, unsigned long xwindow, const uint32_t* pixels, int stride, int width, int height,
+                  int x, int y, int scale) {
+    if (width <= 0 || height <= 0 || !canvas->gc) return;
     if (!canvas->shared && scale == 1) {
         putPlain(canvas, xwindow, pixels, stride, width, height, x, y);
         return;
@@ -179,8 +162,7 @@ void x11CanvasPut(X11Canvas* canvas, unsigned long xwindow, const uint32_t* pixe
     int outWidth = width * scale;
     int rows = std::max(1, STRIP_PIXELS / (outWidth * scale));
     bool shared = canvas->shared && (size_t)outWidth * scale <= STRIP_PIXELS;
-    if (!shared)
-        canvas->strip.resize((size_t)outWidth * rows * scale);
+    if (!shared) canvas->strip.resize((size_t)outWidth * rows * scale);
     uint32_t* strip = shared ? canvas->shared : canvas->strip.data();
     for (int row = 0; row < height; row += rows) {
         int n = std::min(rows, height - row);

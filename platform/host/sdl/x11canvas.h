@@ -18,11 +18,10 @@ void x11CanvasDestroy(X11Canvas* canvas);
 unsigned long x11CanvasWindow(X11Canvas* canvas, SDL_Window* window);
 
 // Coordinates are the X window's pixels.
-void x11CanvasFill(X11Canvas* canvas, unsigned long xwindow, int x, int y, int width, int height,
-                   uint32_t rgb);
+void x11CanvasFill(X11Canvas* canvas, unsigned long xwindow, int x, int y, int width, int height, uint32_t rgb);
 // Shows width x height pixels of `pixels` (`stride` apart) at (x, y), each
 // as a scale x scale block; they are read before this returns.
-void x11CanvasPut(X11Canvas* canvas, unsigned long xwindow, const uint32_t* pixels, int stride,
-                  int width, int height, int x, int y, int scale);
+void x11CanvasPut(X11Canvas* canvas, unsigned long xwindow, const uint32_t* pixels, int stride, int width, int height,
+                  int x, int y, int scale);
 // Waits until the server has drawn everything sent.
 void x11CanvasFlush(X11Canvas* canvas);

@@ -21,14 +21,37 @@
 #define TRANSFER_TIMEOUT_MS 5000
 
 enum AtomId {
-    A_CLIPBOARD, A_TARGETS, A_TIMESTAMP, A_MULTIPLE, A_ATOM_PAIR, A_INCR, A_PNG, A_BMP,
-    A_UTF8, A_PLAIN_UTF8, A_TEXT, A_MANAGER, A_SAVE_TARGETS, A_SAVE_PROPERTY, A_CLOCK,
+    A_CLIPBOARD,
+    A_TARGETS,
+    A_TIMESTAMP,
+    A_MULTIPLE,
+    A_ATOM_PAIR,
+    A_INCR,
+    A_PNG,
+    A_BMP,
+    A_UTF8,
+    A_PLAIN_UTF8,
+    A_TEXT,
+    A_MANAGER,
+    A_SAVE_TARGETS,
+    A_SAVE_PROPERTY,
+    A_CLOCK,
     ATOM_COUNT
 };
 
 static const char* const atomNames[] = {
-    "CLIPBOARD", "TARGETS", "TIMESTAMP", "MULTIPLE", "ATOM_PAIR", "INCR", "image/png",
-    "image/bmp", "UTF8_STRING", "text/plain;charset=utf-8", "TEXT", "CLIPBOARD_MANAGER",
+    "CLIPBOARD",
+    "TARGETS",
+    "TIMESTAMP",
+    "MULTIPLE",
+    "ATOM_PAIR",
+    "INCR",
+    "image/png",
+    "image/bmp",
+    "UTF8_STRING",
+    "text/plain;charset=utf-8",
+    "TEXT",
+    "CLIPBOARD_MANAGER",
     "SAVE_TARGETS",
     "W16_SAVE_TARGETS",  // our window's property listing what the manager should keep
     "W16_CLOCK",         // touched to learn the server time
@@ -96,8 +119,7 @@ void x11IgnoreVanishedWindows(void) {
 X11Link* x11LinkCreate(SDL_Window* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
-        return nullptr;
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
     X11Link* link = new X11Link;
     link->display = info.info.x11.display;
     Display* d = link->display;
@@ -105,8 +127,7 @@ X11Link* x11LinkCreate(SDL_Window* window) {
     XSelectInput(d, link->window, PropertyChangeMask);
     XInternAtoms(d, const_cast<char**>(atomNames), ATOM_COUNT, False, link->atoms);
     long maxRequest = XExtendedMaxRequestSize(d);
-    if (maxRequest == 0)
-        maxRequest = XMaxRequestSize(d);
+    if (maxRequest == 0) maxRequest = XMaxRequestSize(d);
     link->chunk = std::min<size_t>(INCR_CHUNK, (size_t)maxRequest * 4 - 256);
     return link;
 }
@@ -126,8 +147,7 @@ void x11Bell(X11Link* link) {
 // it is needed before SDL has a window to tell us its display.
 int x11DesktopDpi() {
     Display* d = XOpenDisplay(nullptr);
-    if (!d)
-        return 0;
+    if (!d) return 0;
     const char* resources = XResourceManagerString(d);
     const char* at = resources ? strstr(resources, "Xft.dpi:") : nullptr;
     int dpi = at ? atoi(at + strlen("Xft.dpi:")) : 0;
@@ -139,12 +159,10 @@ int x11DesktopDpi() {
 // ICCCM asks selection owners for a real timestamp, not CurrentTime.
 static Time serverTime(X11Link* link) {
     Display* d = link->display;
-    XChangeProperty(d, link->window, link->atoms[A_CLOCK], XA_INTEGER, 8, PropModeAppend,
-                    nullptr, 0);
+    XChangeProperty(d, link->window, link->atoms[A_CLOCK], XA_INTEGER, 8, PropModeAppend, nullptr, 0);
     XSync(d, False);
     XEvent ev;
-    if (XCheckTypedWindowEvent(d, link->window, PropertyNotify, &ev))
-        return ev.xproperty.time;
+    if (XCheckTypedWindowEvent(d, link->window, PropertyNotify, &ev)) return ev.xproperty.time;
     return CurrentTime;
 }
 
@@ -160,8 +178,8 @@ static void dropData(X11Link* link) {
     link->png = link->bmp = link->text = link->latin1 = nullptr;
 }
 
-bool x11ClipboardOffer(X11Link* link, const std::vector<uint8_t>& png,
-                       const std::vector<uint8_t>& bmp, const std::string& text) {
+bool x11ClipboardOffer(X11Link* link, const std::vector<uint8_t>& png, const std::vector<uint8_t>& bmp,
+                       const std::string& text) {
     Display* d = link->display;
     Atom clipboard = link->atoms[A_CLIPBOARD];
     if (png.empty() && bmp.empty() && text.empty()) {
@@ -179,8 +197,7 @@ bool x11ClipboardOffer(X11Link* link, const std::vector<uint8_t>& png,
     link->ownTime = serverTime(link);
     XSetSelectionOwner(d, clipboard, link->window, link->ownTime);
     link->owned = XGetSelectionOwner(d, clipboard) == link->window;
-    if (!link->owned)
-        dropData(link);
+    if (!link->owned) dropData(link);
     return link->owned;
 }
 
@@ -192,10 +209,8 @@ bool x11ClipboardOwned(const X11Link* link) {
 
 static std::vector<Atom> dataTargets(const X11Link* link) {
     std::vector<Atom> targets;
-    if (link->png)
-        targets.push_back(link->atoms[A_PNG]);
-    if (link->png || link->bmp)
-        targets.push_back(link->atoms[A_BMP]);
+    if (link->png) targets.push_back(link->atoms[A_PNG]);
+    if (link->png || link->bmp) targets.push_back(link->atoms[A_BMP]);
     if (link->text) {
         targets.push_back(link->atoms[A_UTF8]);
         targets.push_back(link->atoms[A_PLAIN_UTF8]);
@@ -205,28 +220,23 @@ static std::vector<Atom> dataTargets(const X11Link* link) {
     return targets;
 }
 
-static void writeAtoms(X11Link* link, Window w, Atom property, Atom type,
-                       const std::vector<Atom>& atoms) {
+static void writeAtoms(X11Link* link, Window w, Atom property, Atom type, const std::vector<Atom>& atoms) {
     // Format-32 property data is an array of longs, which an Atom is.
-    XChangeProperty(link->display, w, property, type, 32, PropModeReplace,
-                    (const unsigned char*)atoms.data(), (int)atoms.size());
+    XChangeProperty(link->display, w, property, type, 32, PropModeReplace, (const unsigned char*)atoms.data(),
+                    (int)atoms.size());
 }
 
-static void sendBytes(X11Link* link, Window requestor, Atom property, Atom type,
-                      const Bytes& data) {
+static void sendBytes(X11Link* link, Window requestor, Atom property, Atom type, const Bytes& data) {
     Display* d = link->display;
     if (data->size() <= link->chunk) {
-        XChangeProperty(d, requestor, property, type, 8, PropModeReplace, data->data(),
-                        (int)data->size());
+        XChangeProperty(d, requestor, property, type, 8, PropModeReplace, data->data(), (int)data->size());
         return;
     }
-    std::erase_if(link->transfers, [&](const Transfer& t) {
-        return t.requestor == requestor && t.property == property;
-    });
+    std::erase_if(link->transfers,
+                  [&](const Transfer& t) { return t.requestor == requestor && t.property == property; });
     XSelectInput(d, requestor, PropertyChangeMask);
     long size = (long)data->size();
-    XChangeProperty(d, requestor, property, link->atoms[A_INCR], 32, PropModeReplace,
-                    (const unsigned char*)&size, 1);
+    XChangeProperty(d, requestor, property, link->atoms[A_INCR], 32, PropModeReplace, (const unsigned char*)&size, 1);
     link->transfers.push_back(Transfer{requestor, property, type, data, 0, SDL_GetTicks()});
 }
 
@@ -250,18 +260,14 @@ static const Bytes& latin1Of(X11Link* link) {
 static Bytes dataFor(X11Link* link, Atom target, Atom* type) {
     const Atom* a = link->atoms;
     *type = target;
-    if (target == a[A_PNG])
-        return link->png;
-    if (target == a[A_BMP])
-        return bmpOf(link);
-    if (target == a[A_UTF8] || target == a[A_PLAIN_UTF8])
-        return link->text;
+    if (target == a[A_PNG]) return link->png;
+    if (target == a[A_BMP]) return bmpOf(link);
+    if (target == a[A_UTF8] || target == a[A_PLAIN_UTF8]) return link->text;
     if (target == a[A_TEXT]) {
         *type = a[A_UTF8];
         return link->text;
     }
-    if (target == XA_STRING)
-        return latin1Of(link);
+    if (target == XA_STRING) return latin1Of(link);
     return nullptr;
 }
 
@@ -269,8 +275,7 @@ static bool convert(X11Link* link, Window requestor, Atom target, Atom property)
     const Atom* a = link->atoms;
     if (target == a[A_TARGETS]) {
         std::vector<Atom> targets{a[A_TARGETS], a[A_TIMESTAMP], a[A_MULTIPLE]};
-        for (Atom t : dataTargets(link))
-            targets.push_back(t);
+        for (Atom t : dataTargets(link)) targets.push_back(t);
         writeAtoms(link, requestor, property, XA_ATOM, targets);
         return true;
     }
@@ -282,8 +287,7 @@ static bool convert(X11Link* link, Window requestor, Atom target, Atom property)
     }
     Atom type;
     Bytes data = dataFor(link, target, &type);
-    if (!data)
-        return false;
+    if (!data) return false;
     sendBytes(link, requestor, property, type, data);
     return true;
 }
@@ -294,18 +298,14 @@ static bool convertMultiple(X11Link* link, Window requestor, Atom property) {
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    if (property == None ||
-        XGetWindowProperty(link->display, requestor, property, 0, LONG_MAX / 4, False,
-                           AnyPropertyType, &type, &format, &count, &after, &data) != Success)
+    if (property == None || XGetWindowProperty(link->display, requestor, property, 0, LONG_MAX / 4, False,
+                                               AnyPropertyType, &type, &format, &count, &after, &data) != Success)
         return false;
     std::vector<Atom> pairs;
-    if (data && format == 32)
-        pairs.assign((Atom*)data, (Atom*)data + count / 2 * 2);
-    if (data)
-        XFree(data);
+    if (data && format == 32) pairs.assign((Atom*)data, (Atom*)data + count / 2 * 2);
+    if (data) XFree(data);
     for (size_t i = 0; i + 1 < pairs.size(); i += 2)
-        if (pairs[i + 1] == None || !convert(link, requestor, pairs[i], pairs[i + 1]))
-            pairs[i + 1] = None;
+        if (pairs[i + 1] == None || !convert(link, requestor, pairs[i], pairs[i + 1])) pairs[i + 1] = None;
     writeAtoms(link, requestor, property, link->atoms[A_ATOM_PAIR], pairs);
     return true;
 }
@@ -324,11 +324,10 @@ static void answerRequest(X11Link* link, const XSelectionRequestEvent& req) {
     bool timely = req.time == CurrentTime || req.time >= link->ownTime;
     bool ours = link->owned && req.selection == link->atoms[A_CLIPBOARD] && timely;
     withErrorsTrapped(link->display, [&] {
-        bool done = ours && (req.target == link->atoms[A_MULTIPLE]
-                                 ? convertMultiple(link, req.requestor, req.property)
-                                 : convert(link, req.requestor, req.target, property));
-        if (done)
-            notify.property = property;
+        bool done =
+            ours && (req.target == link->atoms[A_MULTIPLE] ? convertMultiple(link, req.requestor, req.property)
+                                                           : convert(link, req.requestor, req.target, property));
+        if (done) notify.property = property;
         XSendEvent(link->display, req.requestor, False, NoEventMask, (XEvent*)&notify);
     });
 }
@@ -337,23 +336,20 @@ static void answerRequest(X11Link* link, const XSelectionRequestEvent& req) {
 
 static void forgetRequestor(X11Link* link, Window requestor) {
     for (const Transfer& t : link->transfers)
-        if (t.requestor == requestor)
-            return;
+        if (t.requestor == requestor) return;
     withErrorsTrapped(link->display, [&] { XSelectInput(link->display, requestor, NoEventMask); });
 }
 
 // The requestor took the last chunk: the next follows, a zero-length one ends it.
 static void continueTransfer(X11Link* link, const XPropertyEvent& ev) {
-    auto it = std::find_if(link->transfers.begin(), link->transfers.end(), [&](const Transfer& t) {
-        return t.requestor == ev.window && t.property == ev.atom;
-    });
-    if (it == link->transfers.end())
-        return;
+    auto it = std::find_if(link->transfers.begin(), link->transfers.end(),
+                           [&](const Transfer& t) { return t.requestor == ev.window && t.property == ev.atom; });
+    if (it == link->transfers.end()) return;
     Transfer& t = *it;
     size_t n = std::min(link->chunk, t.data->size() - t.offset);
     bool sent = withErrorsTrapped(link->display, [&] {
-        XChangeProperty(link->display, t.requestor, t.property, t.type, 8, PropModeReplace,
-                        t.data->data() + t.offset, (int)n);
+        XChangeProperty(link->display, t.requestor, t.property, t.type, 8, PropModeReplace, t.data->data() + t.offset,
+                        (int)n);
     });
     t.offset += n;
     t.lastMs = SDL_GetTicks();
@@ -390,30 +386,24 @@ void x11DropStaleTransfers(X11Link* link, uint32_t now) {
 // ---- Events ---------------------------------------------------------------------
 
 void x11HandleEvent(X11Link* link, const SDL_SysWMmsg& msg) {
-    if (msg.subsystem != SDL_SYSWM_X11)
-        return;
+    if (msg.subsystem != SDL_SYSWM_X11) return;
     const XEvent& ev = msg.msg.x11.event;
     switch (ev.type) {
     case SelectionRequest:
-        if (ev.xselectionrequest.owner == link->window)
-            answerRequest(link, ev.xselectionrequest);
+        if (ev.xselectionrequest.owner == link->window) answerRequest(link, ev.xselectionrequest);
         break;
     case SelectionClear:
-        if (ev.xselectionclear.window == link->window &&
-            ev.xselectionclear.selection == link->atoms[A_CLIPBOARD])
+        if (ev.xselectionclear.window == link->window && ev.xselectionclear.selection == link->atoms[A_CLIPBOARD])
             dropData(link);
         break;
     case SelectionNotify:
-        if (ev.xselection.requestor == link->window &&
-            ev.xselection.selection == link->atoms[A_MANAGER])
+        if (ev.xselection.requestor == link->window && ev.xselection.selection == link->atoms[A_MANAGER])
             link->handedOver = true;
         break;
     case PropertyNotify:
-        if (ev.xproperty.state == PropertyDelete)
-            continueTransfer(link, ev.xproperty);
+        if (ev.xproperty.state == PropertyDelete) continueTransfer(link, ev.xproperty);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -421,11 +411,10 @@ void x11HandleEvent(X11Link* link, const SDL_SysWMmsg& msg) {
 
 bool x11HandOverStart(X11Link* link) {
     Display* d = link->display;
-    if (!link->owned || XGetSelectionOwner(d, link->atoms[A_MANAGER]) == None)
-        return false;
+    if (!link->owned || XGetSelectionOwner(d, link->atoms[A_MANAGER]) == None) return false;
     writeAtoms(link, link->window, link->atoms[A_SAVE_PROPERTY], XA_ATOM, dataTargets(link));
-    XConvertSelection(d, link->atoms[A_MANAGER], link->atoms[A_SAVE_TARGETS],
-                      link->atoms[A_SAVE_PROPERTY], link->window, serverTime(link));
+    XConvertSelection(d, link->atoms[A_MANAGER], link->atoms[A_SAVE_TARGETS], link->atoms[A_SAVE_PROPERTY],
+                      link->window, serverTime(link));
     XFlush(d);
     link->handingOver = true;
     link->handedOver = false;

@@ -25,8 +25,8 @@ int x11DesktopDpi();
 // Owns CLIPBOARD with this data (image/png and image/bmp for the image, the
 // BMP made from the PNG unless given; UTF8_STRING and friends for the text),
 // or gives it up when all are empty. false when the selection could not be taken.
-bool x11ClipboardOffer(X11Link* link, const std::vector<uint8_t>& png,
-                       const std::vector<uint8_t>& bmp, const std::string& text);
+bool x11ClipboardOffer(X11Link* link, const std::vector<uint8_t>& png, const std::vector<uint8_t>& bmp,
+                       const std::string& text);
 bool x11ClipboardOwned(const X11Link* link);
 // Every X event reaches the link through SDL_SYSWMEVENT.
 void x11HandleEvent(X11Link* link, const SDL_SysWMmsg& msg);

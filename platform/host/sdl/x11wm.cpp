@@ -25,8 +25,7 @@ struct MotifHints {
 bool x11WindowOf(SDL_Window* window, Display** display, unsigned long* xwindow) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
-        return false;
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
     *display = info.info.x11.display;
     *xwindow = info.info.x11.window;
     return true;
@@ -36,8 +35,7 @@ bool x11WindowOf(SDL_Window* window, Display** display, unsigned long* xwindow) 
 void x11DeclareDialog(SDL_Window* window, bool modal) {
     Display* d = nullptr;
     Window w = 0;
-    if (!x11WindowOf(window, &d, &w))
-        return;
+    if (!x11WindowOf(window, &d, &w)) return;
     MotifHints hints{MWM_HINTS_FUNCTIONS | MWM_HINTS_DECORATIONS, MWM_FUNC_MOVE | MWM_FUNC_CLOSE,
                      MWM_DECOR_BORDER | MWM_DECOR_TITLE | MWM_DECOR_MENU, 0, 0};
     Atom motif = XInternAtom(d, "_MOTIF_WM_HINTS", False);
@@ -53,13 +51,11 @@ void x11DeclareDialog(SDL_Window* window, bool modal) {
 void x11SetWindowName(SDL_Window* window, const char* utf8) {
     Display* d = nullptr;
     Window w = 0;
-    if (!x11WindowOf(window, &d, &w))
-        return;
+    if (!x11WindowOf(window, &d, &w)) return;
     char* list[] = {const_cast<char*>(utf8 ? utf8 : "")};
     XTextProperty text{};
     // A positive result counts characters X had no charset for: the rest stands.
-    if (Xutf8TextListToTextProperty(d, list, 1, XStdICCTextStyle, &text) < 0)
-        return;
+    if (Xutf8TextListToTextProperty(d, list, 1, XStdICCTextStyle, &text) < 0) return;
     XSetWMName(d, w, &text);
     XFree(text.value);
     XFlush(d);
@@ -68,8 +64,7 @@ void x11SetWindowName(SDL_Window* window, const char* utf8) {
 bool x11HasInputFocus(SDL_Window* window) {
     Display* d = nullptr;
     Window w = 0;
-    if (!x11WindowOf(window, &d, &w))
-        return false;
+    if (!x11WindowOf(window, &d, &w)) return false;
     Window focus = None;
     int revert = 0;
     XGetInputFocus(d, &focus, &revert);
@@ -80,9 +75,7 @@ void x11EndMaximize(SDL_Window* window) {
     Display* d = nullptr;
     Window w = 0;
     XWindowAttributes attrs;
-    if (!x11WindowOf(window, &d, &w) || !XGetWindowAttributes(d, w, &attrs) ||
-        attrs.map_state != IsViewable)
-        return;
+    if (!x11WindowOf(window, &d, &w) || !XGetWindowAttributes(d, w, &attrs) || attrs.map_state != IsViewable) return;
     XEvent ev = {};
     ev.xclient.type = ClientMessage;
     ev.xclient.window = w;

@@ -29,7 +29,7 @@ using Step = std::function<void()>;
 // ---- The script -------------------------------------------------------------------
 void setScript(std::vector<Step> steps);
 void addStep(Step step);
-bool scriptExhausted();           // the program waited with no step left
+bool scriptExhausted();  // the program waited with no step left
 size_t stepsLeft();
 // Runs the message loop of the calling code until nothing is queued, nothing
 // needs painting and no step is left to run (for tests outside WinMain).
@@ -39,13 +39,13 @@ void runUntilIdle();
 // their pace meanwhile. Every other step starts a second after the one
 // before, so separate clicks never make a double click.
 void wait(int ms);
-uint32_t now();                   // the virtual clock, in milliseconds
+uint32_t now();  // the virtual clock, in milliseconds
 
 // ---- Input (coordinates in the window's client area unless said otherwise) -----------
-void keyDown(int vk, unsigned mods = 0);   // mods: HOST_MOD_SHIFT/CTRL/ALT
+void keyDown(int vk, unsigned mods = 0);  // mods: HOST_MOD_SHIFT/CTRL/ALT
 void keyUp(int vk, unsigned mods = 0);
-void key(int vk, unsigned mods = 0);       // down and up
-void type(const char* utf8);               // text input, as a user typing it
+void key(int vk, unsigned mods = 0);  // down and up
+void type(const char* utf8);          // text input, as a user typing it
 // A key that types: its press, the text it types as an event of its own
 // (as a real keyboard's host sends it), its release.
 void press(int vk, const char* utf8, unsigned mods = 0);
@@ -55,7 +55,7 @@ void mouseUp(HWND hwnd, int x, int y, int button = 1);
 void click(HWND hwnd, int x, int y, int button = 1);
 void doubleClick(HWND hwnd, int x, int y);
 void drag(HWND hwnd, int x0, int y0, int x1, int y1);
-void closeWindow(HWND topLevel);           // the host's close button
+void closeWindow(HWND topLevel);  // the host's close button
 // The same in screen coordinates (the window under the point gets them, or
 // the window that has captured the mouse).
 void mouseMoveScreen(int x, int y);
@@ -74,11 +74,11 @@ void dropFiles(HWND hwnd, const std::vector<std::string>& pathsUtf8, int x = 0, 
 HWND findWindow(const char* className, const char* titleCp932);  // null pointers match anything
 std::vector<HWND> topLevelWindows();
 HWND activeWindow();
-std::string windowText(HWND hwnd);         // CP932
+std::string windowText(HWND hwnd);           // CP932
 HWND findChild(HWND parent, int controlId);  // searches all descendants
-std::string hostTitle(HWND topLevel);       // UTF-8, as the host shows it
+std::string hostTitle(HWND topLevel);        // UTF-8, as the host shows it
 bool hostWindowShown(HWND topLevel);
-int menuBarLines(HWND topLevel);            // 0 without a menu bar
+int menuBarLines(HWND topLevel);  // 0 without a menu bar
 
 // ---- Message boxes (every MessageBox call is recorded) ------------------------------------
 struct MessageBoxRecord {
@@ -90,8 +90,8 @@ struct MessageBoxRecord {
 };
 const std::vector<MessageBoxRecord>& messageBoxes();
 void clearMessageBoxes();
-HWND openMessageBox();                     // the message box waiting for an answer, or null
-void answerMessageBox(int id);             // IDOK, IDYES...: presses that button
+HWND openMessageBox();          // the message box waiting for an answer, or null
+void answerMessageBox(int id);  // IDOK, IDYES...: presses that button
 // Answers every later message box at once with `id` (0: leave them to the script).
 // An id that is not one of the box's buttons presses its default button.
 void autoAnswerMessageBoxes(int id);
@@ -102,8 +102,8 @@ void setMessageBoxAnswerer(std::function<int(const MessageBoxRecord&)> answer);
 
 // ---- What the user sees and hears ------------------------------------------------------------
 int beepCount();
-HCURSOR currentCursor();                   // what SetCursor made current (or the class cursor)
-bool cursorShownByHost();                  // the host was asked to show a cursor
+HCURSOR currentCursor();   // what SetCursor made current (or the class cursor)
+bool cursorShownByHost();  // the host was asked to show a cursor
 // Pixels of a top-level window's whole surface (menu bar, scroll bars, client)
 // as 0x00RRGGBB, or of a child window's part of it.
 std::vector<uint32_t> windowPixels(HWND hwnd, int* width, int* height);

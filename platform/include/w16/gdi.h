@@ -176,17 +176,15 @@ BOOL UnrealizeObject(HGDIOBJ object);
 // ---- Bitmaps and DIBs ------------------------------------------------------------------
 HBITMAP CreateBitmap(INT width, INT height, UINT planes, UINT bitsPerPixel, const void* bits);
 HBITMAP CreateCompatibleBitmap(HDC dc, INT width, INT height);
-HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const void* bits,
-                       const BITMAPINFO* info, UINT usage);
-INT SetDIBits(HDC dc, HBITMAP bitmap, UINT startScan, UINT scanLines, const void* bits,
-              const BITMAPINFO* info, UINT usage);
-INT GetDIBits(HDC dc, HBITMAP bitmap, UINT startScan, UINT scanLines, void* bits, BITMAPINFO* info,
+HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const void* bits, const BITMAPINFO* info,
+                       UINT usage);
+INT SetDIBits(HDC dc, HBITMAP bitmap, UINT startScan, UINT scanLines, const void* bits, const BITMAPINFO* info,
               UINT usage);
-INT SetDIBitsToDevice(HDC dc, INT x, INT y, INT width, INT height, INT srcX, INT srcY,
-                      UINT startScan, UINT scanLines, const void* bits, const BITMAPINFO* info,
-                      UINT usage);
-INT StretchDIBits(HDC dc, INT x, INT y, INT width, INT height, INT srcX, INT srcY, INT srcWidth,
-                  INT srcHeight, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
+INT GetDIBits(HDC dc, HBITMAP bitmap, UINT startScan, UINT scanLines, void* bits, BITMAPINFO* info, UINT usage);
+INT SetDIBitsToDevice(HDC dc, INT x, INT y, INT width, INT height, INT srcX, INT srcY, UINT startScan, UINT scanLines,
+                      const void* bits, const BITMAPINFO* info, UINT usage);
+INT StretchDIBits(HDC dc, INT x, INT y, INT width, INT height, INT srcX, INT srcY, INT srcWidth, INT srcHeight,
+                  const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
 BOOL BitBlt(HDC dest, INT x, INT y, INT width, INT height, HDC src, INT srcX, INT srcY, DWORD rop);
 BOOL PatBlt(HDC dc, INT x, INT y, INT width, INT height, DWORD rop);
 COLORREF SetPixel(HDC dc, INT x, INT y, COLORREF colour);
@@ -312,8 +310,7 @@ BOOL Polygon(HDC dc, const POINT* points, INT count);
 
 // ---- Text ----------------------------------------------------------------------------
 BOOL TextOut(HDC dc, INT x, INT y, LPCSTR text, INT count);
-BOOL ExtTextOut(HDC dc, INT x, INT y, UINT options, const RECT* rect, LPCSTR text, UINT count,
-                const INT* dx);
+BOOL ExtTextOut(HDC dc, INT x, INT y, UINT options, const RECT* rect, LPCSTR text, UINT count, const INT* dx);
 DWORD GetTextExtent(HDC dc, LPCSTR text, INT count);
 BOOL GetTextMetrics(HDC dc, TEXTMETRIC* metrics);
 UINT SetTextAlign(HDC dc, UINT align);

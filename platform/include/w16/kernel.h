@@ -71,10 +71,10 @@ typedef OFSTRUCT* LPOFSTRUCT;
 HFILE OpenFile(LPCSTR fileName, OFSTRUCT* of, UINT style);
 HFILE _lopen(LPCSTR path, INT mode);
 HFILE _lcreat(LPCSTR path, INT attribute);
-UINT _lread(HFILE file, void* buffer, UINT count);          // (UINT)-1 on error
-UINT _lwrite(HFILE file, const void* buffer, UINT count);   // (UINT)-1 on error
-LONG _llseek(HFILE file, LONG offset, INT origin);          // -1 on error
-HFILE _lclose(HFILE file);                                  // 0 on success, HFILE_ERROR on error
+UINT _lread(HFILE file, void* buffer, UINT count);         // (UINT)-1 on error
+UINT _lwrite(HFILE file, const void* buffer, UINT count);  // (UINT)-1 on error
+LONG _llseek(HFILE file, LONG offset, INT origin);         // -1 on error
+HFILE _lclose(HFILE file);                                 // 0 on success, HFILE_ERROR on error
 #define HFILE_READ_ERROR ((UINT)-1)
 
 // Drives: 0 for A in GetDriveType; the run-time library's drive numbers count
@@ -83,11 +83,11 @@ HFILE _lclose(HFILE file);                                  // 0 on success, HFI
 #define DRIVE_FIXED 3
 #define DRIVE_REMOTE 4
 UINT GetDriveType(INT drive);
-INT dosGetDrive(void);                                // current drive, 1 for A
-INT dosSetDrive(INT drive);                           // 0 on success, -1 when the drive does not exist
-LPSTR dosGetCwd(LPSTR buffer, INT size);              // "C:\DIR", null on failure
-INT dosChdir(LPCSTR path);                            // 0 on success, -1 on failure
-DWORD dosDriveMask(void);                             // bit 0 for A: each existing drive
+INT dosGetDrive(void);                    // current drive, 1 for A
+INT dosSetDrive(INT drive);               // 0 on success, -1 when the drive does not exist
+LPSTR dosGetCwd(LPSTR buffer, INT size);  // "C:\DIR", null on failure
+INT dosChdir(LPCSTR path);                // 0 on success, -1 on failure
+DWORD dosDriveMask(void);                 // bit 0 for A: each existing drive
 // Renames a file, replacing an existing target; 0 on success, -1 on failure.
 INT dosRename(LPCSTR from, LPCSTR to);
 // Saving a file whole: what is written through the handle goes to a new host
@@ -140,8 +140,7 @@ BOOL dosMatchPattern(LPCSTR pattern, LPCSTR name);
 // with an empty value reads as 0; integers are an optional sign and the
 // leading decimal digits, cut to 16 bits.
 UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName);
-INT GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, INT size,
-                            LPCSTR fileName);
+INT GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, INT size, LPCSTR fileName);
 BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName);
 UINT GetProfileInt(LPCSTR section, LPCSTR key, INT defaultValue);
 INT GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, INT size);
@@ -159,7 +158,7 @@ INT lstrcmp(LPCSTR a, LPCSTR b);
 INT lstrcmpi(LPCSTR a, LPCSTR b);
 LPSTR AnsiNext(LPCSTR current);
 LPSTR AnsiPrev(LPCSTR start, LPCSTR current);
-LPSTR AnsiUpper(LPSTR s);        // a pointer below 0x10000 is one character in the low byte
+LPSTR AnsiUpper(LPSTR s);  // a pointer below 0x10000 is one character in the low byte
 LPSTR AnsiLower(LPSTR s);
 UINT AnsiUpperBuff(LPSTR s, UINT length);
 UINT AnsiLowerBuff(LPSTR s, UINT length);

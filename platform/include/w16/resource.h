@@ -31,9 +31,9 @@ struct W16AccelEntry {
 struct W16DialogItemTemplate {
     INT x, y, cx, cy;
     WORD id;
-    DWORD style;      // WS_ and control styles
-    LPCSTR className; // "BUTTON", "EDIT", "STATIC", "LISTBOX", "SCROLLBAR", "COMBOBOX"
-    LPCSTR text;      // CP932, may be null
+    DWORD style;       // WS_ and control styles
+    LPCSTR className;  // "BUTTON", "EDIT", "STATIC", "LISTBOX", "SCROLLBAR", "COMBOBOX"
+    LPCSTR text;       // CP932, may be null
 };
 struct W16DialogTemplate {
     DWORD style;
@@ -68,7 +68,8 @@ struct W16StringEntry {
 
 // One named resource; names match case-insensitively, or are numbers made
 // with MAKEINTRESOURCE.
-template <class T> struct W16NamedResource {
+template <class T>
+struct W16NamedResource {
     LPCSTR name;
     const T* data;
 };

@@ -10,7 +10,7 @@
 
 struct W16Resources;
 
-#define W16_HOST_AUTO 0      // W16_HOST from the environment, else the SDL host
+#define W16_HOST_AUTO 0  // W16_HOST from the environment, else the SDL host
 #define W16_HOST_SDL 1
 #define W16_HOST_HEADLESS 2
 
@@ -26,8 +26,7 @@ void W16BuildCommandLine(int argc, char** argv, LPSTR buffer, INT size);
 // What the platform's main() does: start a session, create the program's
 // instance with its resources, call WinMain, end the session, return the
 // 16-bit result as the exit code.
-int W16RunProgram(int argc, char** argv, W16WinMainFn winMain, const W16Resources* resources,
-                  LPCSTR moduleName);
+int W16RunProgram(int argc, char** argv, W16WinMainFn winMain, const W16Resources* resources, LPCSTR moduleName);
 
 // Defined by each program that links the platform's main().
 INT WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, INT show);

@@ -46,12 +46,24 @@ typedef WORD* LPWORD;
 
 #define HFILE_ERROR ((HFILE)-1)
 
-constexpr WORD LOWORD(uint64_t v) { return (WORD)(v & 0xFFFF); }
-constexpr WORD HIWORD(uint64_t v) { return (WORD)((v >> 16) & 0xFFFF); }
-constexpr BYTE LOBYTE(WORD v) { return (BYTE)(v & 0xFF); }
-constexpr BYTE HIBYTE(WORD v) { return (BYTE)(v >> 8); }
-constexpr DWORD MAKELONG(WORD lo, WORD hi) { return (DWORD)lo | ((DWORD)hi << 16); }
-constexpr LPARAM MAKELPARAM(WORD lo, WORD hi) { return (LPARAM)MAKELONG(lo, hi); }
+constexpr WORD LOWORD(uint64_t v) {
+    return (WORD)(v & 0xFFFF);
+}
+constexpr WORD HIWORD(uint64_t v) {
+    return (WORD)((v >> 16) & 0xFFFF);
+}
+constexpr BYTE LOBYTE(WORD v) {
+    return (BYTE)(v & 0xFF);
+}
+constexpr BYTE HIBYTE(WORD v) {
+    return (BYTE)(v >> 8);
+}
+constexpr DWORD MAKELONG(WORD lo, WORD hi) {
+    return (DWORD)lo | ((DWORD)hi << 16);
+}
+constexpr LPARAM MAKELPARAM(WORD lo, WORD hi) {
+    return (LPARAM)MAKELONG(lo, hi);
+}
 
 // ---- Handles ---------------------------------------------------------------
 // Every handle is a distinct 16-bit type, so an HDC cannot be passed where an
@@ -75,16 +87,24 @@ struct Bitmap;
 struct Palette;
 struct Rgn;
 
-template <class T> struct IsGdi : std::false_type {};
-template <> struct IsGdi<Brush> : std::true_type {};
-template <> struct IsGdi<Pen> : std::true_type {};
-template <> struct IsGdi<Font> : std::true_type {};
-template <> struct IsGdi<Bitmap> : std::true_type {};
-template <> struct IsGdi<Palette> : std::true_type {};
-template <> struct IsGdi<Rgn> : std::true_type {};
+template <class T>
+struct IsGdi : std::false_type {};
+template <>
+struct IsGdi<Brush> : std::true_type {};
+template <>
+struct IsGdi<Pen> : std::true_type {};
+template <>
+struct IsGdi<Font> : std::true_type {};
+template <>
+struct IsGdi<Bitmap> : std::true_type {};
+template <>
+struct IsGdi<Palette> : std::true_type {};
+template <>
+struct IsGdi<Rgn> : std::true_type {};
 }  // namespace w16tag
 
-template <class Tag> class W16Handle {
+template <class Tag>
+class W16Handle {
 public:
     constexpr W16Handle() : value_(0) {}
     constexpr W16Handle(std::nullptr_t) : value_(0) {}
@@ -93,9 +113,10 @@ public:
     explicit constexpr W16Handle(W16Handle<Other> other) : value_(other.value()) {}
 
     template <class To>
-        requires(std::is_same_v<To, w16tag::Any> && !std::is_same_v<Tag, w16tag::Any>) ||
-                (std::is_same_v<To, w16tag::GdiObj> && w16tag::IsGdi<Tag>::value)
-    constexpr operator W16Handle<To>() const { return W16Handle<To>(value_); }
+    requires(std::is_same_v<To, w16tag::Any> && !std::is_same_v<Tag, w16tag::Any>) ||
+        (std::is_same_v<To, w16tag::GdiObj> && w16tag::IsGdi<Tag>::value) constexpr operator W16Handle<To>() const {
+        return W16Handle<To>(value_);
+    }
 
     constexpr WORD value() const { return value_; }
     explicit constexpr operator bool() const { return value_ != 0; }
@@ -165,9 +186,15 @@ typedef MSG* LPMSG;
 #define RGB(r, g, b) ((COLORREF)(((BYTE)(r)) | ((WORD)((BYTE)(g)) << 8) | (((DWORD)(BYTE)(b)) << 16)))
 #define PALETTERGB(r, g, b) (0x02000000u | RGB(r, g, b))
 #define PALETTEINDEX(i) ((COLORREF)(0x01000000u | (DWORD)(WORD)(i)))
-constexpr BYTE GetRValue(COLORREF c) { return (BYTE)(c & 0xFF); }
-constexpr BYTE GetGValue(COLORREF c) { return (BYTE)((c >> 8) & 0xFF); }
-constexpr BYTE GetBValue(COLORREF c) { return (BYTE)((c >> 16) & 0xFF); }
+constexpr BYTE GetRValue(COLORREF c) {
+    return (BYTE)(c & 0xFF);
+}
+constexpr BYTE GetGValue(COLORREF c) {
+    return (BYTE)((c >> 8) & 0xFF);
+}
+constexpr BYTE GetBValue(COLORREF c) {
+    return (BYTE)((c >> 16) & 0xFF);
+}
 
 // Resource names are strings or 16-bit numbers carried in the pointer.
 #define MAKEINTRESOURCE(i) ((LPCSTR)(uintptr_t)(WORD)(i))

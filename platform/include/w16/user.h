@@ -59,8 +59,7 @@ INT GetClassName(HWND hwnd, LPSTR buffer, INT size);
 #define WS_TABSTOP 0x00010000u
 #define WS_MINIMIZEBOX 0x00020000u
 #define WS_MAXIMIZEBOX 0x00010000u
-#define WS_OVERLAPPEDWINDOW \
-    (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)
+#define WS_OVERLAPPEDWINDOW (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)
 #define WS_POPUPWINDOW (WS_POPUP | WS_BORDER | WS_SYSMENU)
 #define WS_EX_DLGMODALFRAME 0x00000001u
 #define WS_EX_TOPMOST 0x00000008u
@@ -82,11 +81,10 @@ struct CREATESTRUCT {
     DWORD dwExStyle;
 };
 
-HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, INT x, INT y, INT width,
-                  INT height, HWND parent, HMENU menu, HINSTANCE instance, void* param);
-HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, INT x, INT y,
-                    INT width, INT height, HWND parent, HMENU menu, HINSTANCE instance,
-                    void* param);
+HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, INT x, INT y, INT width, INT height, HWND parent,
+                  HMENU menu, HINSTANCE instance, void* param);
+HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, INT x, INT y, INT width,
+                    INT height, HWND parent, HMENU menu, HINSTANCE instance, void* param);
 BOOL DestroyWindow(HWND hwnd);
 BOOL ShowWindow(HWND hwnd, INT command);
 BOOL MoveWindow(HWND hwnd, INT x, INT y, INT width, INT height, BOOL repaint);
@@ -481,8 +479,7 @@ BOOL EnableMenuItem(HMENU menu, UINT item, UINT flags);  // the previous state, 
 BOOL CheckMenuItem(HMENU menu, UINT item, UINT flags);
 void DrawMenuBar(HWND hwnd);
 HMENU GetSystemMenu(HWND hwnd, BOOL revert);
-BOOL TrackPopupMenu(HMENU menu, UINT flags, INT x, INT y, INT reserved, HWND hwnd,
-                    const RECT* rect);
+BOOL TrackPopupMenu(HMENU menu, UINT flags, INT x, INT y, INT reserved, HWND hwnd, const RECT* rect);
 HACCEL LoadAccelerators(HINSTANCE instance, LPCSTR name);
 INT TranslateAccelerator(HWND hwnd, HACCEL accel, MSG* msg);
 

@@ -8,8 +8,8 @@
 namespace {
 
 struct ButtonState : ControlState {
-    UINT check = 0;          // BST_UNCHECKED, BST_CHECKED, or 2 for a 3-state's third state
-    bool pushed = false;     // drawn pressed
+    UINT check = 0;       // BST_UNCHECKED, BST_CHECKED, or 2 for a 3-state's third state
+    bool pushed = false;  // drawn pressed
     bool focus = false;
     bool tracking = false;   // the mouse is captured after a press
     bool spaceDown = false;  // pressed by the space bar
@@ -20,8 +20,8 @@ WindowStates<ButtonState> states;
 
 }  // namespace
 
-#define BUTTON_BOX 13       // side of the check box and radio button pictures
-#define BUTTON_TEXT_GAP 4   // between the picture and the text
+#define BUTTON_BOX 13      // side of the check box and radio button pictures
+#define BUTTON_TEXT_GAP 4  // between the picture and the text
 #define BS_TYPEMASK 0x0F
 
 static UINT buttonType(HWND hwnd) {
@@ -29,8 +29,7 @@ static UINT buttonType(HWND hwnd) {
 }
 
 static bool isCheckType(UINT type) {
-    return type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE ||
-           type == BS_AUTO3STATE;
+    return type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE || type == BS_AUTO3STATE;
 }
 
 static bool isRadioType(UINT type) {
@@ -44,18 +43,15 @@ static bool isPushType(UINT type) {
 // ---- Pictures ---------------------------------------------------------------------
 
 static const char* const radioOff[] = {
-    "....KKKK....", "..KKWWWWKK..", ".KWWWWWWWWK.", ".KWWWWWWWWK.",
-    "KWWWWWWWWWWK", "KWWWWWWWWWWK", "KWWWWWWWWWWK", "KWWWWWWWWWWK",
-    ".KWWWWWWWWK.", ".KWWWWWWWWK.", "..KKWWWWKK..", "....KKKK....",
+    "....KKKK....", "..KKWWWWKK..", ".KWWWWWWWWK.", ".KWWWWWWWWK.", "KWWWWWWWWWWK", "KWWWWWWWWWWK",
+    "KWWWWWWWWWWK", "KWWWWWWWWWWK", ".KWWWWWWWWK.", ".KWWWWWWWWK.", "..KKWWWWKK..", "....KKKK....",
 };
 static const char* const radioDot[] = {
-    "............", "............", "............", ".....KK.....",
-    "....KKKK....", "...KKKKKK...", "...KKKKKK...", "....KKKK....",
-    ".....KK.....", "............", "............", "............",
+    "............", "............", "............", ".....KK.....", "....KKKK....", "...KKKKKK...",
+    "...KKKKKK...", "....KKKK....", ".....KK.....", "............", "............", "............",
 };
 #define RADIO_ROWS 12
-static_assert(std::size(radioOff) == RADIO_ROWS && std::size(radioDot) == RADIO_ROWS,
-              "radio pictures are 12 rows");
+static_assert(std::size(radioOff) == RADIO_ROWS && std::size(radioDot) == RADIO_ROWS, "radio pictures are 12 rows");
 
 // The check box: a black square, white inside (grey while pressed), with
 // the Windows 3.1 cross when checked; a 3-state's third state is grey.
@@ -128,8 +124,7 @@ static void paintCheckOrRadio(HWND hwnd, HDC dc, const ButtonState& st, bool rad
     textColour(hwnd, dc, COLOR_WINDOWTEXT);
     paintText(dc, x, y, shown, underline);
     if (!st.focus || shown.empty()) return;
-    RECT focus{(INT)(x - 1), (INT)std::max<int>(rc.top, y), (INT)(x + w + 1),
-               (INT)std::min<int>(rc.bottom, y + h)};
+    RECT focus{(INT)(x - 1), (INT)std::max<int>(rc.top, y), (INT)(x + w + 1), (INT)std::min<int>(rc.bottom, y + h)};
     DrawFocusRect(dc, &focus);
 }
 
@@ -238,8 +233,7 @@ static HWND groupStart(HWND hwnd) {
 static void uncheckGroupRadios(HWND hwnd) {
     for (HWND w = groupStart(hwnd); w; w = GetWindow(w, GW_HWNDNEXT)) {
         if (w != groupStart(hwnd) && (controlStyle(w) & WS_GROUP)) break;
-        if (w != hwnd && controlIsClass(w, "BUTTON") &&
-            (controlStyle(w) & BS_TYPEMASK) == BS_AUTORADIOBUTTON)
+        if (w != hwnd && controlIsClass(w, "BUTTON") && (controlStyle(w) & BS_TYPEMASK) == BS_AUTORADIOBUTTON)
             SendMessage(w, BM_SETCHECK, BST_UNCHECKED, 0);
     }
 }

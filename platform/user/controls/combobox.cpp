@@ -9,10 +9,10 @@ namespace {
 
 struct ComboState : ControlState {
     HWND edit, list;
-    int droppedHeight = 0;   // of the drop-down list
-    int shownSel = -1;       // the item the field shows
+    int droppedHeight = 0;  // of the drop-down list
+    int shownSel = -1;      // the item the field shows
     bool dropped = false;
-    bool writing = false;    // the combo box is writing its own edit field
+    bool writing = false;  // the combo box is writing its own edit field
     bool focus = false;
     HFONT font;
 };
@@ -149,8 +149,7 @@ static void dropDown(HWND hwnd, ComboState& st) {
     if (st.gone) return;
     st.dropped = true;
     placeList(hwnd, st);
-    SetWindowPos(st.list, HWND(), 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    SetWindowPos(st.list, HWND(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
     SetCapture(st.list);
     InvalidateRect(hwnd, nullptr, FALSE);
 }
@@ -237,8 +236,7 @@ static LRESULT command(HWND hwnd, ComboState& st, WPARAM id, LPARAM lParam) {
 // ---- Keyboard and mouse -----------------------------------------------------------------
 
 static bool isListKey(WPARAM vk) {
-    return vk == VK_UP || vk == VK_DOWN || vk == VK_PRIOR || vk == VK_NEXT || vk == VK_HOME ||
-           vk == VK_END;
+    return vk == VK_UP || vk == VK_DOWN || vk == VK_PRIOR || vk == VK_NEXT || vk == VK_HOME || vk == VK_END;
 }
 
 static bool altDown() {
@@ -309,18 +307,17 @@ static void createParts(HWND hwnd, ComboState& st, const CREATESTRUCT* cs) {
     int w = cs ? cs->cx : 0, h = cs ? cs->cy : 0, fh = fieldHeight();
     int editWidth = type == CBS_SIMPLE ? w : w - buttonWidth() + 1;
     if (type != CBS_DROPDOWNLIST)
-        st.edit = CreateWindow("EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 0, 0,
-                               (INT)editWidth, (INT)fh, hwnd, HMENU(COMBO_EDIT_ID), inst, nullptr);
+        st.edit = CreateWindow("EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 0, 0, (INT)editWidth,
+                               (INT)fh, hwnd, HMENU(COMBO_EDIT_ID), inst, nullptr);
     if (type == CBS_SIMPLE) {
         int top = fh + COMBO_GAP;
-        st.list = CreateWindow("LISTBOX", "", WS_CHILD | WS_VISIBLE | listStyle(style), 0, (INT)top,
-                               (INT)w, (INT)std::max(0, h - top), hwnd, HMENU(COMBO_LIST_ID), inst,
-                               nullptr);
+        st.list = CreateWindow("LISTBOX", "", WS_CHILD | WS_VISIBLE | listStyle(style), 0, (INT)top, (INT)w,
+                               (INT)std::max(0, h - top), hwnd, HMENU(COMBO_LIST_ID), inst, nullptr);
         if (st.list) fitToList(hwnd, st.list, w, top);
     } else {
         st.droppedHeight = std::max(0, h - fh);
-        st.list = CreateWindow(kComboListClass, "", WS_POPUP | listStyle(style), 0, 0, (INT)w,
-                               (INT)st.droppedHeight, hwnd, HMENU(COMBO_LIST_ID), inst, nullptr);
+        st.list = CreateWindow(kComboListClass, "", WS_POPUP | listStyle(style), 0, 0, (INT)w, (INT)st.droppedHeight,
+                               hwnd, HMENU(COMBO_LIST_ID), inst, nullptr);
         SetWindowPos(hwnd, HWND(), 0, 0, (INT)w, (INT)fh, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     if (st.list) SendMessage(st.list, WMP_ATTACHCOMBO, hwnd.value(), 0);
@@ -382,7 +379,7 @@ static LRESULT resetContent(HWND hwnd, ComboState& st) {
     toList(st, LB_RESETCONTENT, 0, 0);
     st.shownSel = -1;
     writeEdit(st, "");
-    DefWindowProc(hwnd, WM_SETTEXT, 0, (LPARAM)"");
+    DefWindowProc(hwnd, WM_SETTEXT, 0, (LPARAM) "");
     InvalidateRect(hwnd, nullptr, FALSE);
     return CB_OKAY;
 }

@@ -27,8 +27,8 @@ LRESULT ComboBoxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ScrollBarWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT DialogWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
-extern const char kDialogClass[];    // "#32770"
-extern const char kComboListClass[]; // "COMBOLBOX": the drop-down list of a combo box
+extern const char kDialogClass[];     // "#32770"
+extern const char kComboListClass[];  // "COMBOLBOX": the drop-down list of a combo box
 
 // Child ids of a combo box's parts, as in Windows.
 #define COMBO_LIST_ID 1000
@@ -43,12 +43,12 @@ extern const char kComboListClass[]; // "COMBOLBOX": the drop-down list of a com
 // ---- Private messages -----------------------------------------------------------------
 // Sent only between the platform's own controls and dialogs, at the top of
 // the WM_USER range where no standard control message lives.
-#define WMP_CLICK 0x7F00          // button: act as if clicked (Win16 has no BM_CLICK)
-#define WMP_FOCUSED 0x7F01        // to a dialog: wParam control now has the focus
-#define WMP_ATTACHCOMBO 0x7F02    // to a list box: wParam combo box it belongs to
-#define WMP_CLOSEUP 0x7F03        // list to its combo box: wParam TRUE to take the selection
-#define WMP_LISTKEY 0x7F04        // combo to its list: wParam virtual key to act on
-#define WMP_SHOWSPATH 0x7F05      // to a static: wParam TRUE when its text is a directory
+#define WMP_CLICK 0x7F00        // button: act as if clicked (Win16 has no BM_CLICK)
+#define WMP_FOCUSED 0x7F01      // to a dialog: wParam control now has the focus
+#define WMP_ATTACHCOMBO 0x7F02  // to a list box: wParam combo box it belongs to
+#define WMP_CLOSEUP 0x7F03      // list to its combo box: wParam TRUE to take the selection
+#define WMP_LISTKEY 0x7F04      // combo to its list: wParam virtual key to act on
+#define WMP_SHOWSPATH 0x7F05    // to a static: wParam TRUE when its text is a directory
 
 // ---- Per-window state ------------------------------------------------------------------
 // Each control keeps its state here, keyed by handle. A procedure holds its
@@ -58,7 +58,8 @@ struct ControlState {
     bool gone = false;
 };
 
-template <class State> class WindowStates {
+template <class State>
+class WindowStates {
 public:
     std::shared_ptr<State> find(HWND hwnd) const {
         auto it = map_.find(hwnd.value());
@@ -84,8 +85,8 @@ private:
 // after WM_NCDESTROY; `dispatch` gets (hwnd, state, message, wParam, lParam)
 // for every message in between, WM_NCCREATE included.
 template <class State, class Dispatch>
-LRESULT controlProc(WindowStates<State>& states, HWND hwnd, UINT message, WPARAM wParam,
-                    LPARAM lParam, Dispatch dispatch) {
+LRESULT controlProc(WindowStates<State>& states, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                    Dispatch dispatch) {
     if (message == WM_NCCREATE) states.create(hwnd);
     std::shared_ptr<State> st = states.find(hwnd);
     if (!st) return DefWindowProc(hwnd, message, wParam, lParam);

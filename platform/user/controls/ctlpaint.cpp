@@ -19,8 +19,7 @@ HBRUSH controlColors(HWND hwnd, HDC dc, int type, HWND to) {
     SetBkColor(dc, GetSysColor(type == CTLCOLOR_SCROLLBAR ? COLOR_SCROLLBAR : COLOR_WINDOW));
     HWND parent = to ? to : GetParent(hwnd);
     LRESULT brush = 0;
-    if (parent)
-        brush = SendMessage(parent, WM_CTLCOLOR, dc.value(), MAKELPARAM(hwnd.value(), (WORD)type));
+    if (parent) brush = SendMessage(parent, WM_CTLCOLOR, dc.value(), MAKELPARAM(hwnd.value(), (WORD)type));
     if ((WORD)brush) return HBRUSH((WORD)brush);
     return controlDefaultBrush(type);
 }
@@ -78,9 +77,7 @@ void paintWrappedText(HDC dc, const RECT& r, const std::string& text, bool prefi
         int x = r.left;
         if (align == DT_CENTER) x = r.left + (r.right - r.left - w) / 2;
         if (align == DT_RIGHT) x = r.right - w;
-        int mark = underline >= (int)line.start && underline < (int)line.end
-                       ? underline - (int)line.start
-                       : -1;
+        int mark = underline >= (int)line.start && underline < (int)line.end ? underline - (int)line.start : -1;
         paintText(dc, x, y, part, mark);
         y += lineHeight;
     }

@@ -38,10 +38,8 @@ int textCompareNoCase(const char* a, const char* b) {
     size_t la = strlen(a), lb = strlen(b), i = 0, j = 0;
     while (i < la && j < lb) {
         size_t na = cp932CharBytes(a, la, i), nb = cp932CharBytes(b, lb, j);
-        unsigned ca = na == 2 ? ((unsigned char)a[i] << 8 | (unsigned char)a[i + 1])
-                              : foldByte((unsigned char)a[i]);
-        unsigned cb = nb == 2 ? ((unsigned char)b[j] << 8 | (unsigned char)b[j + 1])
-                              : foldByte((unsigned char)b[j]);
+        unsigned ca = na == 2 ? ((unsigned char)a[i] << 8 | (unsigned char)a[i + 1]) : foldByte((unsigned char)a[i]);
+        unsigned cb = nb == 2 ? ((unsigned char)b[j] << 8 | (unsigned char)b[j + 1]) : foldByte((unsigned char)b[j]);
         // A double-byte code sorts by its lead byte against a single byte.
         unsigned ka = na == 2 ? ca >> 8 : ca, kb = nb == 2 ? cb >> 8 : cb;
         if (ka != kb) return ka < kb ? -1 : 1;
@@ -96,8 +94,8 @@ static Unit nextUnit(const std::string& s, size_t i) {
     if (cp932CharBytes(s.data(), s.size(), i) == 2) return {UNIT_WIDE, i, i + 2};
     bool blank = s[i] == ' ' || s[i] == '\t';
     size_t end = i;
-    while (end < s.size() && cp932CharBytes(s.data(), s.size(), end) == 1 && s[end] != '\r' &&
-           s[end] != '\n' && (s[end] == ' ' || s[end] == '\t') == blank)
+    while (end < s.size() && cp932CharBytes(s.data(), s.size(), end) == 1 && s[end] != '\r' && s[end] != '\n' &&
+           (s[end] == ' ' || s[end] == '\t') == blank)
         end++;
     return {blank ? UNIT_BLANK : UNIT_WORD, i, end};
 }

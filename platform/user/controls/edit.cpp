@@ -10,15 +10,15 @@
 namespace {
 
 struct EditState : ControlState {
-    std::string text;           // CP932
+    std::string text;  // CP932
     size_t anchor = 0, caret = 0;
     size_t limit = 0;
-    int scroll = 0;             // pixels of text hidden at the left
+    int scroll = 0;  // pixels of text hidden at the left
     bool focus = false;
     bool modified = false;
-    bool selecting = false;     // mouse drag in progress
-    bool inCombo = false;       // the edit field of a combo box
-    BYTE lead = 0;              // first byte of a double-byte WM_CHAR pair
+    bool selecting = false;  // mouse drag in progress
+    bool inCombo = false;    // the edit field of a combo box
+    BYTE lead = 0;           // first byte of a double-byte WM_CHAR pair
     std::string undoText;
     size_t undoCaret = 0;
     bool canUndo = false;
@@ -54,8 +54,7 @@ static RECT textArea(HWND hwnd) {
     RECT rc, window;
     GetClientRect(hwnd, &rc);
     GetWindowRect(hwnd, &window);
-    bool ownBorder = (controlStyle(hwnd) & WS_BORDER) &&
-                     (rc.right - rc.left) == (window.right - window.left);
+    bool ownBorder = (controlStyle(hwnd) & WS_BORDER) && (rc.right - rc.left) == (window.right - window.left);
     if (ownBorder) InflateRect(&rc, -1, -1);
     InflateRect(&rc, -EDIT_MARGIN, 0);
     return rc;
@@ -430,11 +429,11 @@ static void keyDown(HWND hwnd, EditState& st, WPARAM vk, LPARAM lParam) {
 static void controlChar(HWND hwnd, EditState& st, BYTE c) {
     switch (c) {
     case 0x08: deleteAround(hwnd, st, false); break;
-    case 0x03: copySelection(hwnd, st); break;   // Ctrl+C
-    case 0x16: paste(hwnd, st); break;           // Ctrl+V
-    case 0x18: cut(hwnd, st); break;             // Ctrl+X
-    case 0x1A: undo(hwnd, st); break;            // Ctrl+Z
-    default: break;                              // Tab, Enter, Esc and the rest: nothing
+    case 0x03: copySelection(hwnd, st); break;  // Ctrl+C
+    case 0x16: paste(hwnd, st); break;          // Ctrl+V
+    case 0x18: cut(hwnd, st); break;            // Ctrl+X
+    case 0x1A: undo(hwnd, st); break;           // Ctrl+Z
+    default: break;                             // Tab, Enter, Esc and the rest: nothing
     }
 }
 

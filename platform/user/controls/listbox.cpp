@@ -16,9 +16,9 @@ struct Item {
 
 struct ListState : ControlState {
     std::vector<Item> items;
-    int sel = -1;            // the selected item, -1 for none
-    int caret = 0;           // the item with the focus rectangle
-    int top = 0;             // first item shown
+    int sel = -1;   // the selected item, -1 for none
+    int caret = 0;  // the item with the focus rectangle
+    int top = 0;    // first item shown
     bool focus = false;
     bool tracking = false;   // the mouse is captured after a press
     bool redraw = true;      // WM_SETREDRAW
@@ -153,10 +153,9 @@ static LRESULT setCurSel(HWND hwnd, ListState& st, int index) {
 // ---- Items ------------------------------------------------------------------------------
 
 static int sortedPosition(const ListState& st, const char* text) {
-    auto at = std::upper_bound(st.items.begin(), st.items.end(), text,
-                               [](const char* t, const Item& item) {
-                                   return textCompareNoCase(t, item.text.c_str()) < 0;
-                               });
+    auto at = std::upper_bound(st.items.begin(), st.items.end(), text, [](const char* t, const Item& item) {
+        return textCompareNoCase(t, item.text.c_str()) < 0;
+    });
     return (int)(at - st.items.begin());
 }
 
@@ -170,8 +169,7 @@ static LRESULT insertAt(HWND hwnd, ListState& st, int index, const char* text) {
 }
 
 static LRESULT addString(HWND hwnd, ListState& st, LPCSTR text) {
-    int index = (controlStyle(hwnd) & LBS_SORT) ? sortedPosition(st, text ? text : "")
-                                                : count(st);
+    int index = (controlStyle(hwnd) & LBS_SORT) ? sortedPosition(st, text ? text : "") : count(st);
     return insertAt(hwnd, st, index, text);
 }
 
@@ -238,10 +236,9 @@ static LRESULT selectString(HWND hwnd, ListState& st, int start, LPCSTR text) {
 static LRESULT addDirectory(HWND hwnd, ListState& st, UINT attributes, LPCSTR mask) {
     LRESULT last = LB_ERR;
     for (const std::string& entry : dirListEntries(mask ? mask : "*.*", attributes)) {
-        auto at = std::upper_bound(st.items.begin(), st.items.end(), entry,
-                                   [](const std::string& e, const Item& item) {
-                                       return dirEntryCompare(e, item.text) < 0;
-                                   });
+        auto at = std::upper_bound(st.items.begin(), st.items.end(), entry, [](const std::string& e, const Item& item) {
+            return dirEntryCompare(e, item.text) < 0;
+        });
         last = insertAt(hwnd, st, (int)(at - st.items.begin()), entry.c_str());
         if (last < 0) break;
     }
@@ -458,8 +455,8 @@ static void integralHeight(HWND hwnd) {
     GetWindowRect(hwnd, &window);
     int extra = (area.bottom - area.top) % itemHeight();
     if (extra == 0 || (area.bottom - area.top) < itemHeight()) return;
-    SetWindowPos(hwnd, HWND(), 0, 0, (INT)(window.right - window.left),
-                 (INT)(window.bottom - window.top - extra), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(hwnd, HWND(), 0, 0, (INT)(window.right - window.left), (INT)(window.bottom - window.top - extra),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 static LRESULT create(HWND hwnd, ListState& st, const CREATESTRUCT* cs) {

@@ -13,8 +13,8 @@ struct ClassDescriptor {
     const char* name;
     UINT style;
     WNDPROCFN proc;
-    LPCSTR cursor;   // IDC_ cursor
-    INT brush;       // COLOR_ value + 1, or 0 for none
+    LPCSTR cursor;  // IDC_ cursor
+    INT brush;      // COLOR_ value + 1, or 0 for none
     INT extraBytes;
 };
 

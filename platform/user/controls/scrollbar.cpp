@@ -95,8 +95,7 @@ static void mouseDown(HWND hwnd, LPARAM lParam) {
     Tracking t{hwnd, st};
     RECT rc;
     GetClientRect(hwnd, &rc);
-    UserScrollTracker tracker{hwnd, vertical(hwnd), rc, trackNotify, trackState, trackRedraw,
-                              trackToBar, &t};
+    UserScrollTracker tracker{hwnd, vertical(hwnd), rc, trackNotify, trackState, trackRedraw, trackToBar, &t};
     POINT p{(INT)(SHORT)LOWORD(lParam), (INT)(SHORT)HIWORD(lParam)};
     userTrackScrollBar(tracker, p);
     if (!st->gone) InvalidateRect(hwnd, nullptr, FALSE);
@@ -166,8 +165,7 @@ static LRESULT dispatch(HWND hwnd, ScrollState& st, UINT message, WPARAM wParam,
     case WM_KEYDOWN: keyDown(hwnd, st, wParam); return 0;
     case SBM_SETPOS: return setPos(hwnd, st, (INT)wParam, lParam != 0);
     case SBM_GETPOS: return st.pos;
-    case SBM_SETRANGE:
-        return setRange(hwnd, st, (INT)LOWORD(lParam), (INT)HIWORD(lParam), wParam != 0);
+    case SBM_SETRANGE: return setRange(hwnd, st, (INT)LOWORD(lParam), (INT)HIWORD(lParam), wParam != 0);
     case SBM_GETRANGE: return (LRESULT)MAKELONG((WORD)st.min, (WORD)st.max);
     default: return DefWindowProc(hwnd, message, wParam, lParam);
     }

@@ -111,8 +111,8 @@ static void loadIcon(HWND hwnd, StaticState& st, HINSTANCE instance, LPCSTR name
     if (!name || (!IS_INTRESOURCE(name) && !*name)) return;
     st.icon = LoadIcon(instance, name);
     if (!st.icon) return;
-    SetWindowPos(hwnd, HWND(), 0, 0, (INT)GetSystemMetrics(SM_CXICON),
-                 (INT)GetSystemMetrics(SM_CYICON), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(hwnd, HWND(), 0, 0, (INT)GetSystemMetrics(SM_CXICON), (INT)GetSystemMetrics(SM_CYICON),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 static LRESULT create(HWND hwnd, StaticState& st, const CREATESTRUCT* cs) {
@@ -122,8 +122,7 @@ static LRESULT create(HWND hwnd, StaticState& st, const CREATESTRUCT* cs) {
 
 static LRESULT setText(HWND hwnd, StaticState& st, WPARAM wParam, LPARAM lParam) {
     LRESULT r = DefWindowProc(hwnd, WM_SETTEXT, wParam, lParam);
-    if (staticType(hwnd) == SS_ICON)
-        loadIcon(hwnd, st, HINSTANCE(GetWindowWord(hwnd, GWW_HINSTANCE)), (LPCSTR)lParam);
+    if (staticType(hwnd) == SS_ICON) loadIcon(hwnd, st, HINSTANCE(GetWindowWord(hwnd, GWW_HINSTANCE)), (LPCSTR)lParam);
     InvalidateRect(hwnd, nullptr, TRUE);
     UpdateWindow(hwnd);
     return r;

@@ -29,13 +29,11 @@ void dialogSetFocus(HWND dialog, HWND control) {
 }
 
 static bool isPushButton(HWND hwnd) {
-    return hwnd && (SendMessage(hwnd, WM_GETDLGCODE, 0, 0) &
-                    (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON));
+    return hwnd && (SendMessage(hwnd, WM_GETDLGCODE, 0, 0) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON));
 }
 
 static void drawAsDefault(HWND button, bool isDefault) {
-    if (isPushButton(button))
-        SendMessage(button, BM_SETSTYLE, isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+    if (isPushButton(button)) SendMessage(button, BM_SETSTYLE, isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
 }
 
 static void moveDefaultLook(DialogState& st, HWND to) {

@@ -51,20 +51,17 @@ static HWND createControl(HWND dialog, HINSTANCE instance, const W16DialogItemTe
     if (!item.className) return HWND();
     RECT r{unitsX(item.x), unitsY(item.y), unitsX(item.x + item.cx), unitsY(item.y + item.cy)};
     DWORD style = (item.style | WS_CHILD) & ~(DWORD)WS_POPUP;
-    return CreateWindowEx(0, item.className, item.text ? item.text : "", style, r.left, r.top,
-                          (INT)(r.right - r.left), (INT)(r.bottom - r.top), dialog, HMENU(item.id),
-                          instance, nullptr);
+    return CreateWindowEx(0, item.className, item.text ? item.text : "", style, r.left, r.top, (INT)(r.right - r.left),
+                          (INT)(r.bottom - r.top), dialog, HMENU(item.id), instance, nullptr);
 }
 
 static bool isDefaultButton(const W16DialogItemTemplate& item) {
-    return item.className && lstrcmpi(item.className, "BUTTON") == 0 &&
-           (item.style & 0x0F) == BS_DEFPUSHBUTTON;
+    return item.className && lstrcmpi(item.className, "BUTTON") == 0 && (item.style & 0x0F) == BS_DEFPUSHBUTTON;
 }
 
 // Controls in template order, which is the tab order; the last default
 // push button gives the default id.
-static bool createControls(HWND dialog, HINSTANCE instance, const W16DialogTemplate* t,
-                           DialogState& st) {
+static bool createControls(HWND dialog, HINSTANCE instance, const W16DialogTemplate* t, DialogState& st) {
     for (WORD i = 0; i < t->itemCount && t->items; i++) {
         const W16DialogItemTemplate& item = t->items[i];
         HWND control = createControl(dialog, instance, item);
@@ -84,8 +81,7 @@ static HWND createWindow(HINSTANCE instance, const W16DialogTemplate* t, HWND ow
     if (t->style & DS_MODALFRAME) exStyle |= WS_EX_DLGMODALFRAME;
     if (t->style & DS_SYSMODAL) exStyle |= WS_EX_TOPMOST;
     return CreateWindowEx(exStyle, kDialogClass, t->caption ? t->caption : "", style, r.left, r.top,
-                          (INT)(r.right - r.left), (INT)(r.bottom - r.top), owner, HMENU(), instance,
-                          nullptr);
+                          (INT)(r.right - r.left), (INT)(r.bottom - r.top), owner, HMENU(), instance, nullptr);
 }
 
 // WM_INITDIALOG names the first tab stop; TRUE asks for the focus there.
@@ -99,8 +95,8 @@ static void initialise(HWND dialog, DialogState& st, LPARAM param) {
     st.focus = (now && IsChild(dialog, now)) ? now : focus;
 }
 
-HWND dialogCreate(HINSTANCE instance, const W16DialogTemplate* t, HWND owner, DLGPROC proc,
-                  LPARAM param, bool modal, std::vector<HWND> disabled) {
+HWND dialogCreate(HINSTANCE instance, const W16DialogTemplate* t, HWND owner, DLGPROC proc, LPARAM param, bool modal,
+                  std::vector<HWND> disabled) {
     if (!t) return HWND();
     HWND dialog = createWindow(instance, t, owner);
     std::shared_ptr<DialogState> st = dialog ? dialogState(dialog) : nullptr;
@@ -166,15 +162,13 @@ INT dialogRunModal(HWND dialog) {
     INT result = st->result;
     enableAgain(st->disabled);
     if (!st->gone) DestroyWindow(dialog);
-    if (owner && IsWindow(owner) && IsWindowEnabled(owner) && !GetActiveWindow())
-        SetActiveWindow(owner);
+    if (owner && IsWindow(owner) && IsWindowEnabled(owner) && !GetActiveWindow()) SetActiveWindow(owner);
     return result;
 }
 
 // ---- The public calls ---------------------------------------------------------------------
 
-INT DialogBoxParam(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc,
-                   LPARAM param) {
+INT DialogBoxParam(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc, LPARAM param) {
     const W16DialogTemplate* t = W16FindDialogResource(instance, templateName);
     if (!t) return -1;
     std::vector<HWND> disabled = dialogDisableOwner(owner);
@@ -190,8 +184,7 @@ INT DialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc)
     return DialogBoxParam(instance, templateName, owner, proc, 0);
 }
 
-HWND CreateDialogParam(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc,
-                       LPARAM param) {
+HWND CreateDialogParam(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc, LPARAM param) {
     const W16DialogTemplate* t = W16FindDialogResource(instance, templateName);
     HWND dialog = dialogCreate(instance, t, owner, proc, param, false, {});
     if (dialog && (t->style & WS_VISIBLE)) ShowWindow(dialog, SW_SHOWNORMAL);

@@ -13,10 +13,10 @@ struct DialogState : ControlState {
     INT result = 0;
     bool ended = false;
     bool modal = false;
-    WORD defId = 0;                // DM_GETDEFID's id; 0 for none
-    HWND defLook;                  // the push button drawn as the default one
-    HWND focus;                    // the control to give the focus back to
-    std::vector<HWND> disabled;    // windows the modal loop disabled
+    WORD defId = 0;              // DM_GETDEFID's id; 0 for none
+    HWND defLook;                // the push button drawn as the default one
+    HWND focus;                  // the control to give the focus back to
+    std::vector<HWND> disabled;  // windows the modal loop disabled
 };
 
 std::shared_ptr<DialogState> dialogState(HWND dialog);
@@ -26,8 +26,8 @@ std::shared_ptr<DialogState> dialogState(HWND dialog);
 // its controls cannot be made (the caller then enables `disabled` again).
 // The window is not shown yet; `disabled` are the windows a modal dialog
 // enables again when it ends.
-HWND dialogCreate(HINSTANCE instance, const W16DialogTemplate* dialog, HWND owner, DLGPROC proc,
-                  LPARAM param, bool modal, std::vector<HWND> disabled);
+HWND dialogCreate(HINSTANCE instance, const W16DialogTemplate* dialog, HWND owner, DLGPROC proc, LPARAM param,
+                  bool modal, std::vector<HWND> disabled);
 // Runs the modal loop until EndDialog (or WM_QUIT, which stays posted),
 // shows the dialog when the queue first runs dry, re-enables the windows
 // listed in the dialog's state, destroys the dialog and returns its result.

@@ -44,8 +44,7 @@ static void moveInGroup(HWND dialog, HWND from, bool previous) {
     if (!next || next == current) return;
     if (dialogCode(next, nullptr) & DLGC_RADIOBUTTON) {
         SetFocus(next);
-        if (isAutoRadio(next) && !SendMessage(next, BM_GETCHECK, 0, 0))
-            SendMessage(next, WMP_CLICK, 0, 0);
+        if (isAutoRadio(next) && !SendMessage(next, BM_GETCHECK, 0, 0)) SendMessage(next, WMP_CLICK, 0, 0);
         return;
     }
     dialogSetFocus(dialog, next);

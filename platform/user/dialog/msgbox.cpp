@@ -29,10 +29,10 @@ struct BoxContent {
 
 }  // namespace
 
-#define BOX_MARGIN 16        // around the contents
+#define BOX_MARGIN 16  // around the contents
 #define BOX_ICON 32
-#define BOX_GAP 16           // between icon and text, and text and buttons
-#define BOX_BUTTON_GAP 12    // between two buttons
+#define BOX_GAP 16         // between icon and text, and text and buttons
+#define BOX_BUTTON_GAP 12  // between two buttons
 #define BOX_BUTTON_MIN 72
 #define BOX_TEXT_ID 0xFFFF
 #define BOX_ICON_ID 0xFFFE
@@ -41,15 +41,28 @@ static BoxContent boxContent(LPCSTR text, UINT type) {
     BoxContent s{text ? text : "", type, {}, 0, 0};
     auto add = [&s](INT id, const char* label) { s.buttons[s.count++] = ButtonChoice{id, label}; };
     switch (type & MB_TYPEMASK) {
-    case MB_OKCANCEL: add(IDOK, "OK"); add(IDCANCEL, SJ("キャンセル")); break;
+    case MB_OKCANCEL:
+        add(IDOK, "OK");
+        add(IDCANCEL, SJ("キャンセル"));
+        break;
     case MB_ABORTRETRYIGNORE:
-        add(IDABORT, SJ("中止(&A)")); add(IDRETRY, SJ("再試行(&R)")); add(IDIGNORE, SJ("無視(&I)"));
+        add(IDABORT, SJ("中止(&A)"));
+        add(IDRETRY, SJ("再試行(&R)"));
+        add(IDIGNORE, SJ("無視(&I)"));
         break;
     case MB_YESNOCANCEL:
-        add(IDYES, SJ("はい(&Y)")); add(IDNO, SJ("いいえ(&N)")); add(IDCANCEL, SJ("キャンセル"));
+        add(IDYES, SJ("はい(&Y)"));
+        add(IDNO, SJ("いいえ(&N)"));
+        add(IDCANCEL, SJ("キャンセル"));
         break;
-    case MB_YESNO: add(IDYES, SJ("はい(&Y)")); add(IDNO, SJ("いいえ(&N)")); break;
-    case MB_RETRYCANCEL: add(IDRETRY, SJ("再試行(&R)")); add(IDCANCEL, SJ("キャンセル")); break;
+    case MB_YESNO:
+        add(IDYES, SJ("はい(&Y)"));
+        add(IDNO, SJ("いいえ(&N)"));
+        break;
+    case MB_RETRYCANCEL:
+        add(IDRETRY, SJ("再試行(&R)"));
+        add(IDCANCEL, SJ("キャンセル"));
+        break;
     default: add(IDOK, "OK"); break;
     }
     int wanted = (int)((type & MB_DEFMASK) >> 8);
@@ -120,8 +133,8 @@ static BoxLayout layout(HWND box, const BoxContent& s, bool icon) {
 
 static void createIcon(HWND box, LPCSTR name) {
     HICON icon = LoadIcon(HINSTANCE(), name);
-    HWND s = CreateWindow("STATIC", "", WS_CHILD | WS_VISIBLE | SS_ICON, BOX_MARGIN, BOX_MARGIN,
-                          BOX_ICON, BOX_ICON, box, HMENU(BOX_ICON_ID), HINSTANCE(), nullptr);
+    HWND s = CreateWindow("STATIC", "", WS_CHILD | WS_VISIBLE | SS_ICON, BOX_MARGIN, BOX_MARGIN, BOX_ICON, BOX_ICON,
+                          box, HMENU(BOX_ICON_ID), HINSTANCE(), nullptr);
     if (s && icon) SendMessage(s, STM_SETICON, icon.value(), 0);
 }
 
@@ -129,8 +142,8 @@ static void createText(HWND box, const BoxContent& s, const BoxLayout& l, bool i
     int x = BOX_MARGIN + (icon ? BOX_ICON + BOX_GAP : 0);
     int y = BOX_MARGIN;
     if (icon && l.text.cy < BOX_ICON) y += (BOX_ICON - l.text.cy) / 2;
-    CreateWindow("STATIC", s.text, WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, (INT)x, (INT)y,
-                 (INT)(l.text.cx + 1), l.text.cy, box, HMENU(BOX_TEXT_ID), HINSTANCE(), nullptr);
+    CreateWindow("STATIC", s.text, WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, (INT)x, (INT)y, (INT)(l.text.cx + 1),
+                 l.text.cy, box, HMENU(BOX_TEXT_ID), HINSTANCE(), nullptr);
 }
 
 static HWND createButtons(HWND box, const BoxContent& s, const BoxLayout& l) {
@@ -141,9 +154,8 @@ static HWND createButtons(HWND box, const BoxContent& s, const BoxLayout& l) {
     for (int i = 0; i < s.count; i++) {
         DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i == 0 ? WS_GROUP : 0);
         style |= i == s.defaultIndex ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
-        HWND b = CreateWindow("BUTTON", s.buttons[i].text, style, (INT)x, (INT)y,
-                              (INT)l.buttonWidth, (INT)l.buttonHeight, box, HMENU(s.buttons[i].id),
-                              HINSTANCE(), nullptr);
+        HWND b = CreateWindow("BUTTON", s.buttons[i].text, style, (INT)x, (INT)y, (INT)l.buttonWidth,
+                              (INT)l.buttonHeight, box, HMENU(s.buttons[i].id), HINSTANCE(), nullptr);
         if (i == s.defaultIndex) def = b;
         x += l.buttonWidth + BOX_BUTTON_GAP;
     }

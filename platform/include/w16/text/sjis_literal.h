@@ -10,7 +10,8 @@
 
 namespace w16sj {
 
-template <size_t N> struct Utf8Literal {
+template <size_t N>
+struct Utf8Literal {
     char text[N] = {};
     consteval Utf8Literal(const char (&s)[N]) {
         for (size_t i = 0; i < N; ++i) text[i] = s[i];
@@ -53,8 +54,10 @@ constexpr uint16_t tableCode(uint32_t cp) {
         int mid = (lo + hi) / 2;
         uint32_t key = w16cp932::kEncode[mid] >> 16;
         if (key == cp) return (uint16_t)(w16cp932::kEncode[mid] & 0xFFFF);
-        if (key < cp) lo = mid + 1;
-        else hi = mid - 1;
+        if (key < cp)
+            lo = mid + 1;
+        else
+            hi = mid - 1;
     }
     return 0;
 }
@@ -66,13 +69,15 @@ constexpr uint16_t encodeCodePoint(uint32_t cp) {
 }
 
 // Bytes of the CP932 text, the terminating zero included.
-template <size_t N> consteval size_t cp932Size(const Utf8Literal<N>& literal) {
+template <size_t N>
+consteval size_t cp932Size(const Utf8Literal<N>& literal) {
     size_t size = 1;
     for (size_t i = 0; i + 1 < N;) size += encodeCodePoint(decodeUtf8(literal.text, N - 1, i)) > 0xFF ? 2 : 1;
     return size;
 }
 
-template <Utf8Literal L> consteval std::array<char, cp932Size(L)> toCp932() {
+template <Utf8Literal L>
+consteval std::array<char, cp932Size(L)> toCp932() {
     std::array<char, cp932Size(L)> out = {};
     size_t o = 0;
     for (size_t i = 0; i + 1 < sizeof L.text;) {
@@ -83,7 +88,8 @@ template <Utf8Literal L> consteval std::array<char, cp932Size(L)> toCp932() {
     return out;
 }
 
-template <Utf8Literal L> struct Cp932Literal {
+template <Utf8Literal L>
+struct Cp932Literal {
     static constexpr std::array<char, cp932Size(L)> bytes = toCp932<L>();
 };
 

@@ -69,10 +69,11 @@ static void endWithParent(pid_t parent) {
     if (getppid() != parent) _exit(143);
 }
 
+// The session was started once, before the fork: each worker goes on from
+// its copy of it.
 [[noreturn]] static void runWorker(const Options& options, const std::vector<size_t>& work, const Shared& shared,
                                    int results, pid_t parent) {
     endWithParent(parent);
-    if (!startConverter(options)) _exit(3);  // the others take its share
     bool tell = progressShown();
     for (uint32_t k; (k = shared.next->fetch_add(1)) < work.size();) {
         markPicture(shared, k, Running, results, tell);
@@ -157,7 +158,11 @@ static int convertWithWorkers(const Options& options, const std::vector<size_t>&
     Shared shared{new (memory) std::atomic<uint32_t>(0),
                   (std::atomic<uint8_t>*)((char*)memory + sizeof(std::atomic<uint32_t>))};
     for (size_t k = 0; k < work.size(); ++k) new (&shared.state[k]) std::atomic<uint8_t>(Waiting);
-    std::vector<pid_t> pids = startWorkers(options, work, shared, results);
+    std::vector<pid_t> pids;
+    if (startConverter(options)) {
+        pids = startWorkers(options, work, shared, results);
+        stopConverter();
+    }
     close(results[1]);
     if (!pids.empty()) followProgress(options, work, results[0]);
     close(results[0]);

@@ -231,6 +231,7 @@ static bool flushOne(Pending& p) {
 
 // Every file's changes; false when any of them could not be written.
 static bool flushAll(void) {
+    if (pending.empty()) return true;  // the common case before every wait: no system call
     std::vector<Pending> taken;
     taken.swap(pending);
     bool ok = true;

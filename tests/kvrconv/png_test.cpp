@@ -7,47 +7,11 @@
 
 #include "harness.h"
 #include "pngencoder.h"
+#include "rgbimage.h"
 
 using namespace kvrtest;
 
 namespace {
-
-struct DecodedPng {
-    uint32_t width = 0, height = 0;
-    int depth = 0, colourType = -1;
-    std::vector<png_color> palette;
-    std::vector<std::vector<uint8_t>> rows;  // as stored: 4-bit pixels stay packed
-};
-
-bool decodePngFrom(FILE* file, DecodedPng& out) {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        std::fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_read_info(png, info);
-    out.width = png_get_image_width(png, info);
-    out.height = png_get_image_height(png, info);
-    out.depth = png_get_bit_depth(png, info);
-    out.colourType = png_get_color_type(png, info);
-    png_colorp palette = nullptr;
-    int colours = 0;
-    if (png_get_PLTE(png, info, &palette, &colours)) out.palette.assign(palette, palette + colours);
-    out.rows.assign(out.height, std::vector<uint8_t>(png_get_rowbytes(png, info)));
-    for (auto& row : out.rows) png_read_row(png, row.data(), nullptr);
-    png_read_end(png, nullptr);
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(file);
-    return true;
-}
-
-bool decodePng(const std::string& path, DecodedPng& out) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    return file && decodePngFrom(file, out);
-}
 
 uint32_t dword(const std::vector<uint8_t>& b, size_t at) {
     return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | (uint32_t)b[at + 3] << 24;
@@ -160,10 +124,10 @@ class PngEncoder : public testing::TestWithParam<EncoderCase> {};
 
 std::vector<uint8_t> pixelsFor(const EncoderCase& c, size_t rowBytes) {
     std::vector<uint8_t> pixels(rowBytes * c.height);
-    uint32_t seed = 12345;
+    uint32_t random = 12345;  // a linear congruential sequence: the same noise every run
     for (size_t i = 0; i < pixels.size(); ++i) {
-        seed = seed * 1103515245u + 12345u;
-        pixels[i] = c.noise ? (uint8_t)(seed >> 16) : (uint8_t)(i / 40 * 17);
+        random = random * 1103515245u + 12345u;
+        pixels[i] = c.noise ? (uint8_t)(random >> 16) : (uint8_t)(i / 40 * 17);
     }
     if (c.depth == 4 && c.width % 2)  // the unused low nibble of each row's last byte
         for (size_t row = 0; row < c.height; ++row) pixels[row * rowBytes + rowBytes - 1] &= 0xf0;

@@ -2,17 +2,13 @@
 // and a plain area average to compare thumbnails with.
 #include "rgbimage.h"
 
-#include <png.h>
-
 #include <cstdio>
 
 #include "harness.h"
 
 namespace kvrtest {
 
-bool readRgbPng(const std::string& path, RgbImage& out) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
+bool decodePngFrom(FILE* file, DecodedPng& out) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     if (setjmp(png_jmpbuf(png))) {
@@ -22,18 +18,37 @@ bool readRgbPng(const std::string& path, RgbImage& out) {
     }
     png_init_io(png, file);
     png_read_info(png, info);
-    bool rgb = png_get_color_type(png, info) == PNG_COLOR_TYPE_RGB && png_get_bit_depth(png, info) == 8;
     out.width = png_get_image_width(png, info);
     out.height = png_get_image_height(png, info);
-    int unit = 0;
+    out.depth = png_get_bit_depth(png, info);
+    out.colourType = png_get_color_type(png, info);
+    png_colorp palette = nullptr;
+    int colours = 0, unit = 0;
+    if (png_get_PLTE(png, info, &palette, &colours)) out.palette.assign(palette, palette + colours);
     if (!png_get_pHYs(png, info, &out.physX, &out.physY, &unit)) out.physX = out.physY = 0;
-    out.rgb.assign((size_t)out.width * out.height * 3, 0);
-    for (uint32_t r = 0; rgb && r < out.height; ++r)
-        png_read_row(png, out.rgb.data() + (size_t)r * out.width * 3, nullptr);
-    if (rgb) png_read_end(png, nullptr);
+    out.rows.assign(out.height, std::vector<uint8_t>(png_get_rowbytes(png, info)));
+    for (auto& row : out.rows) png_read_row(png, row.data(), nullptr);
+    png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
     std::fclose(file);
-    return rgb;
+    return true;
+}
+
+bool decodePng(const std::string& path, DecodedPng& out) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    return file && decodePngFrom(file, out);
+}
+
+bool readRgbPng(const std::string& path, RgbImage& out) {
+    DecodedPng png;
+    if (!decodePng(path, png) || png.colourType != PNG_COLOR_TYPE_RGB || png.depth != 8) return false;
+    out.width = png.width;
+    out.height = png.height;
+    out.physX = png.physX;
+    out.physY = png.physY;
+    out.rgb.clear();
+    for (const auto& row : png.rows) out.rgb.insert(out.rgb.end(), row.begin(), row.begin() + (size_t)png.width * 3);
+    return true;
 }
 
 static uint32_t le(const std::vector<uint8_t>& b, size_t at, int bytes) {

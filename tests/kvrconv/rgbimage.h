@@ -2,11 +2,26 @@
 // pixel has, worked out here from the file's bytes as the MSX shows it.
 #pragma once
 
+#include <png.h>
+
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 namespace kvrtest {
+
+// Any PNG as libpng decodes it, rows as stored (4-bit pixels stay packed).
+struct DecodedPng {
+    uint32_t width = 0, height = 0;
+    int depth = 0, colourType = -1;
+    std::vector<png_color> palette;
+    std::vector<std::vector<uint8_t>> rows;
+    uint32_t physX = 0, physY = 0;  // the pHYs chunk, 0 without one
+};
+// Decodes and closes `file`; false for what is no PNG.
+bool decodePngFrom(FILE* file, DecodedPng& out);
+bool decodePng(const std::string& path, DecodedPng& out);
 
 struct RgbImage {
     uint32_t width = 0, height = 0;

@@ -226,11 +226,11 @@ INSTANTIATE_TEST_SUITE_P(Table, ViewerNames,
 
 // ---- Interlaced pairs and 192-line dumps -------------------------------------------------------
 
-// A field whose line y holds byte (y * 5 + x + seed) & 0xFF at byte x.
-Bytes fieldBody(size_t lineBytes, size_t size, int seed) {
+// A field whose line y holds byte (y * 5 + x + shift) & 0xFF at byte x.
+Bytes fieldBody(size_t lineBytes, size_t size, int shift) {
     Bytes body(size, 0);
     for (size_t n = 0; n < 212 * lineBytes && n < size; n++) {
-        body[n] = (uint8_t)((n / lineBytes) * 5 + n % lineBytes + (size_t)seed);
+        body[n] = (uint8_t)((n / lineBytes) * 5 + n % lineBytes + (size_t)shift);
     }
     return body;
 }

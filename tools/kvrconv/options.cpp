@@ -73,57 +73,33 @@ static bool parseSize(const char* text, Options& options, std::string& error) {
     return true;
 }
 
-static bool parseMode(const char* text, Options& options, std::string& error) {
-    if (std::strcmp(text, "auto") == 0)
-        options.mode = 0;
-    else if (std::strcmp(text, "4") == 0)
-        options.mode = 4;
-    else if (std::strcmp(text, "8") == 0)
-        options.mode = 8;
-    else {
-        error = std::string("bad mode '") + text + "': use auto, 4 or 8";
-        return false;
+// A word from a short list of choices; `kind` names the option in the
+// message, which lists the words.
+template <class T>
+struct Choice {
+    const char* word;
+    T value;
+};
+
+template <class T, size_t N>
+static bool parseChoice(const char* text, const Choice<T> (&choices)[N], const char* kind, T& out, std::string& error) {
+    std::string words;
+    for (size_t i = 0; i < N; ++i) {
+        if (std::strcmp(text, choices[i].word) == 0) {
+            out = choices[i].value;
+            return true;
+        }
+        words += (i == 0 ? "" : i + 1 == N ? " or " : ", ") + std::string(choices[i].word);
     }
-    return true;
+    error = std::string("bad ") + kind + " '" + text + "': use " + words;
+    return false;
 }
 
-static bool parseFormat(const char* text, Options& options, std::string& error) {
-    if (std::strcmp(text, "bmp") == 0)
-        options.format = OutputFormat::Bmp;
-    else if (std::strcmp(text, "png") == 0)
-        options.format = OutputFormat::Png;
-    else {
-        error = std::string("bad format '") + text + "': use bmp or png";
-        return false;
-    }
-    return true;
-}
-
-static bool parseColours(const char* text, Options& options, std::string& error) {
-    if (std::strcmp(text, "true") == 0)
-        options.trueColour = true;
-    else if (std::strcmp(text, "palette") == 0)
-        options.trueColour = false;
-    else {
-        error = std::string("bad colours '") + text + "': use true or palette";
-        return false;
-    }
-    return true;
-}
-
-static bool parseAspect(const char* text, Options& options, std::string& error) {
-    if (std::strcmp(text, "square") == 0)
-        options.aspect = PixelAspect::Square;
-    else if (std::strcmp(text, "ntsc") == 0)
-        options.aspect = PixelAspect::Ntsc;
-    else if (std::strcmp(text, "pal") == 0)
-        options.aspect = PixelAspect::Pal;
-    else {
-        error = std::string("bad aspect '") + text + "': use square, ntsc or pal";
-        return false;
-    }
-    return true;
-}
+static const Choice<int> kModes[] = {{"auto", 0}, {"4", 4}, {"8", 8}};
+static const Choice<OutputFormat> kFormats[] = {{"bmp", OutputFormat::Bmp}, {"png", OutputFormat::Png}};
+static const Choice<bool> kColours[] = {{"true", true}, {"palette", false}};
+static const Choice<PixelAspect> kAspects[] = {
+    {"square", PixelAspect::Square}, {"ntsc", PixelAspect::Ntsc}, {"pal", PixelAspect::Pal}};
 
 static bool parseThumbnail(const char* text, Options& options, std::string& error) {
     unsigned long size = 0;
@@ -180,13 +156,13 @@ static bool applyOption(int c, const char* value, Options& options, std::string&
     case 'q': options.quiet = true; return true;
     case 'h':
     case OptHelp: options.help = true; return true;
-    case OptMode: return parseMode(value, options, error);
+    case OptMode: return parseChoice(value, kModes, "mode", options.mode, error);
     case OptSize: return parseSize(value, options, error);
     case OptSettings: options.useSettings = true; return true;
     case OptForce: options.force = true; return true;
-    case OptFormat: return parseFormat(value, options, error);
-    case OptColours: return parseColours(value, options, error);
-    case OptAspect: return parseAspect(value, options, error);
+    case OptFormat: return parseChoice(value, kFormats, "format", options.format, error);
+    case OptColours: return parseChoice(value, kColours, "colours", options.trueColour, error);
+    case OptAspect: return parseChoice(value, kAspects, "aspect", options.aspect, error);
     case OptThumbnail: return parseThumbnail(value, options, error);
     default: return false;
     }

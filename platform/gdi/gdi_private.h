@@ -27,6 +27,7 @@ struct W16Surface {
     int width = 0;
     int height = 0;
     int stride = 0;  // bytes per row
+    int rows = 0;    // rows the pixels hold at that stride (a window's surface may hold more than its height)
     std::unique_ptr<uint8_t[], FreeDeleter> pixels;
     uint8_t* row(int y) { return pixels.get() + (size_t)y * (size_t)stride; }
     const uint8_t* row(int y) const { return pixels.get() + (size_t)y * (size_t)stride; }

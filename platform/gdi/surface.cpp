@@ -30,6 +30,7 @@ bool surfaceAttachPixels(W16Surface* surface, bool zero) {
     size_t bytes = std::max<size_t>((size_t)surface->stride * (size_t)surface->height, 1);
     uint8_t* pixels = (uint8_t*)(zero ? std::calloc(bytes, 1) : std::malloc(bytes));
     surface->pixels.reset(pixels);
+    surface->rows = surface->height;
     return pixels != nullptr;
 }
 
@@ -87,10 +88,16 @@ void surfaceStoreRow(W16Surface* surface, int x, int y, int n, const uint32_t* i
 }
 
 // Windows may be empty (a zero-sized client area); their surfaces then have
-// no pixels and every drawing is clipped away.
+// no pixels and every drawing is clipped away. The pixels are made white at
+// once, so they need no zeroing first.
 W16Surface* surfaceCreate(int width, int height) {
-    W16Surface* surface = surfaceAllocate(displayFormat(), width, height, true);
-    if (surface) surfaceFillRect(surface, RECT{0, 0, (INT)width, (INT)height}, whitePel(surface->format));
+    W16Surface* surface = surfaceAllocate(displayFormat(), width, height, true, true);
+    if (!surface) return nullptr;
+    if (!surfaceAttachPixels(surface, false)) {
+        delete surface;
+        return nullptr;
+    }
+    surfaceFillRect(surface, RECT{0, 0, (INT)width, (INT)height}, whitePel(surface->format));
     return surface;
 }
 
@@ -98,16 +105,51 @@ void surfaceDestroy(W16Surface* surface) {
     delete surface;
 }
 
+// A window that shrinks and grows back (a viewer fitting itself to each
+// picture) keeps its pixels where they are while the new size fits the rows
+// it has and uses at least a quarter of them.
+static bool fitsInPlace(const W16Surface* surface, int width, int height) {
+    size_t stride = (size_t)((width * pelBytes(surface->format) + 3) & ~3);
+    size_t held = (size_t)surface->stride * (size_t)surface->rows;
+    return surface->pixels && stride <= (size_t)surface->stride && height <= surface->rows &&
+           stride * (size_t)height * 4 >= held;
+}
+
+// What the old size did not cover becomes white.
+static void whitenNewAreas(W16Surface* surface, int oldWidth, int oldHeight) {
+    uint32_t white = whitePel(surface->format);
+    surfaceFillRect(surface, RECT{(INT)oldWidth, 0, (INT)surface->width, (INT)oldHeight}, white);
+    surfaceFillRect(surface, RECT{0, (INT)oldHeight, (INT)surface->width, (INT)surface->height}, white);
+}
+
+static void resizeInPlace(W16Surface* surface, int width, int height) {
+    int oldWidth = surface->width, oldHeight = surface->height;
+    surface->width = width;
+    surface->height = height;
+    whitenNewAreas(surface, oldWidth, oldHeight);
+}
+
 void surfaceResize(W16Surface* surface, int width, int height) {
     if (width == surface->width && height == surface->height) return;
-    W16Surface* grown = surfaceCreate(width, height);
-    if (!grown) return;  // keeps the old size; the window system shows what it has
+    if (fitsInPlace(surface, width, height)) {
+        resizeInPlace(surface, width, height);
+        return;
+    }
+    W16Surface* grown = surfaceAllocate(surface->format, width, height, true, true);
+    if (!grown || !surfaceAttachPixels(grown, false)) {
+        delete grown;
+        return;  // keeps the old size; the window system shows what it has
+    }
     int w = std::min(width, surface->width), h = std::min(height, surface->height);
     size_t bytes = (size_t)w * (size_t)pelBytes(surface->format);
     for (int y = 0; y < h; y++) std::memcpy(grown->row(y), surface->row(y), bytes);
+    grown->width = w;
+    grown->height = h;
+    resizeInPlace(grown, width, height);
     surface->width = width;
     surface->height = height;
     surface->stride = grown->stride;
+    surface->rows = grown->rows;
     surface->pixels = std::move(grown->pixels);
     delete grown;
 }

@@ -340,6 +340,10 @@ void setMessageBoxAnswerer(std::function<int(const MessageBoxRecord&)> answer) {
     userSetMessageBoxAnswerer(std::move(answer));
 }
 
+void leaveFramesUnpainted(bool unpainted) {
+    userSetFramesUnseen(unpainted);
+}
+
 // ---- What the user sees and hears -------------------------------------------------------
 
 int beepCount() {

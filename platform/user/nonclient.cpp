@@ -76,6 +76,16 @@ int userHitTest(UserWindow* w, POINT screen) {
     return hasBorder(w) ? HTBORDER : HTNOWHERE;
 }
 
+static bool framesUnseen = false;
+
+void userSetFramesUnseen(bool unseen) {
+    framesUnseen = unseen;
+}
+
+bool userFramesUnseen(void) {
+    return framesUnseen;
+}
+
 void userPaintNonClient(UserWindow* w) {
     if (!userIsVisible(w)) return;
     w->ncDirty = false;

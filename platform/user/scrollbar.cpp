@@ -110,11 +110,13 @@ void userDrawWindowScrollBars(UserWindow* w, HDC dc, const UserNcLayout& l) {
     }
 }
 
+// A hidden window's bars are painted with its frame once it shows.
 static void redrawBar(UserWindow* w) {
     if (!userIsVisible(w)) {
         userSetNcDirty(w);
         return;
     }
+    if (userFramesUnseen()) return;
     UserNcLayout l = userNcLayout(w, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top);
     HDC dc = userGetDC(w, true, nullptr, false);
     if (!dc) return;

@@ -213,6 +213,9 @@ void userValidate(UserWindow* w, const RECT* clientRect);
 // whose non-client area only is dirty get it drawn on the way.
 UserWindow* userNextPaintWindow(HWND filter);
 void userPaintNonClient(UserWindow* w);
+// Whether anyone may look at the windows' frames (see w16auto::leaveFramesUnpainted).
+void userSetFramesUnseen(bool unseen);
+bool userFramesUnseen(void);
 // A DC over a window's surface: client or whole window, clipped to what of
 // the window is visible; `clip` further limits it (surface coordinates).
 HDC userGetDC(UserWindow* w, bool wholeWindow, const RECT* clip, bool clipChildren);

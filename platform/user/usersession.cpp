@@ -48,6 +48,7 @@ void userEndSession(void) {
     userResetFocus();
     userResetCaret();
     userResetMessageBoxes();
+    userSetFramesUnseen(false);
     userDeleteLookObjects();
     gdiEndSession();
 }

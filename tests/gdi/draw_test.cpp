@@ -351,3 +351,37 @@ TEST_F(GdiDraw, EmptyAndResizedSurfaces) {
     EXPECT_FALSE(surfaceCreate(-1, 4));
     EXPECT_FALSE(surfaceCreate(4, 100000));
 }
+
+// A window shrinking and growing again, as a viewer fitting each picture does:
+// after every resize the top-left part keeps what was drawn and everything the
+// old size did not cover is white, whatever was drawn there before a shrink.
+TEST(GdiSurfaceResize, KeepsTheTopLeftAndWhitensWhatIsNew) {
+    struct Size {
+        int width, height;
+    };
+    const Size kSteps[] = {{12, 6}, {20, 10}, {30, 4}, {8, 14}, {20, 10}, {3, 2}, {20, 10}, {64, 40}, {20, 10}};
+    for (int bits : {24, 8}) {
+        DisplayDepth depth{bits};
+        W16Surface* surface = surfaceCreate(20, 10);
+        ASSERT_TRUE(surface);
+        int width = 20, height = 10;
+        for (const Size& step : kSteps) {
+            SCOPED_TRACE(testing::Message() << bits << " bits, " << width << "x" << height << " to " << step.width
+                                            << "x" << step.height);
+            HDC dc = gdiCreateSurfaceDC(surface, POINT{0, 0}, RECT{0, 0, (INT)width, (INT)height}, 1);
+            PatBlt(dc, 0, 0, (INT)width, (INT)height, BLACKNESS);
+            gdiReleaseSurfaceDC(dc);
+            surfaceResize(surface, step.width, step.height);
+            ASSERT_EQ(surfaceWidth(surface), step.width);
+            ASSERT_EQ(surfaceHeight(surface), step.height);
+            std::vector<uint32_t> rgb((size_t)step.width * step.height);
+            surfaceReadRgb(surface, RECT{0, 0, (INT)step.width, (INT)step.height}, rgb.data(), step.width);
+            for (int y = 0; y < step.height; y++)
+                for (int x = 0; x < step.width; x++)
+                    ASSERT_EQ(rgb[(size_t)y * step.width + x], x < width && y < height ? 0u : 0xFFFFFFu)
+                        << "at " << x << "," << y;
+            width = step.width, height = step.height;
+        }
+        surfaceDestroy(surface);
+    }
+}

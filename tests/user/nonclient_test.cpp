@@ -76,6 +76,26 @@ static const BarClick barClicks[] = {
     {"page above the thumb", 40, SB_PAGEUP},
 };
 
+// A tool whose windows nobody sees leaves the bars unpainted; what the calls
+// return and send stays the same.
+TEST_F(UserScrollBars, FramesLeftUnpaintedKeepTheBarsAsTheyWere) {
+    HWND w = makeWindow(WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_VISIBLE, 0, 0, 200, 200);
+    SetScrollRange(w, SB_VERT, 0, 100, TRUE);
+    w16auto::runUntilIdle();
+    std::vector<uint32_t> painted = w16auto::windowPixels(w, nullptr, nullptr);
+    w16auto::leaveFramesUnpainted(true);
+    clearLog();
+    EXPECT_EQ(0, SetScrollPos(w, SB_VERT, 90, TRUE));
+    SetScrollRange(w, SB_VERT, 0, 50, TRUE);
+    EXPECT_EQ(50, GetScrollPos(w, SB_VERT));
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(painted, w16auto::windowPixels(w, nullptr, nullptr));
+    w16auto::leaveFramesUnpainted(false);
+    SetScrollPos(w, SB_VERT, 0, TRUE);
+    SetScrollPos(w, SB_VERT, 40, TRUE);
+    EXPECT_NE(painted, w16auto::windowPixels(w, nullptr, nullptr)) << "the thumb moved down";
+}
+
 TEST_F(UserScrollBars, ClicksOnArrowsAndPagesScroll) {
     HWND w = makeWindow(WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_VISIBLE, 0, 0, 200, 183);
     SetScrollRange(w, SB_VERT, 0, 100, FALSE);

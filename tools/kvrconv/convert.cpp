@@ -69,6 +69,7 @@ bool startConverter(const Options& options) {
     if (W16StartSession(W16_HOST_HEADLESS) != 0) return false;
     forceLoad = options.force;
     w16auto::setMessageBoxAnswerer(answerMessageBox);
+    w16auto::leaveFramesUnpainted(true);
     startOptions = &options;
     HINSTANCE instance = W16CreateInstance(&kelvaroResources, KELVARO_MODULE_NAME);
     INT started = startViewer(instance, HINSTANCE(), "", applyOptionsToState);

@@ -137,9 +137,13 @@ static void resetWindowDc(DcObject* dc) {
     dc->touched = false;
 }
 
+static bool sameRect(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
 static void setArea(DcObject* dc, POINT origin, const RECT& clip) {
     bool sameClip =
-        dc->clipWidth == dc->surface->width && dc->clipHeight == dc->surface->height && EqualRect(&dc->area, &clip);
+        dc->clipWidth == dc->surface->width && dc->clipHeight == dc->surface->height && sameRect(dc->area, clip);
     dc->origin = origin;
     dc->area = clip;
     if (!sameClip) dc->updateClip();

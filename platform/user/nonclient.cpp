@@ -89,6 +89,7 @@ bool userFramesUnseen(void) {
 void userPaintNonClient(UserWindow* w) {
     if (!userIsVisible(w)) return;
     w->ncDirty = false;
+    if (framesUnseen) return;
     int width = w->rect.right - w->rect.left, height = w->rect.bottom - w->rect.top;
     UserNcLayout l = userNcLayout(w, width, height);
     HDC dc = userGetDC(w, true, nullptr, false);

@@ -56,11 +56,17 @@ void PostQuitMessage(INT exitCode) {
     queue.quitCode = (WPARAM)exitCode;
 }
 
+// A program's pump polls between every two slices of its work and nearly
+// always finds nothing: the event it polls into is made once, and made
+// afresh only after it carried one.
 void userPollHost(void) {
     Host* host = hostCurrent();
     if (!host) return;
-    HostEvent event;
-    for (int i = 0; i < kMaxEventsPerPoll && host->waitEvent(event, 0); i++) userTakeHostEvent(event);
+    static HostEvent event;
+    for (int i = 0; i < kMaxEventsPerPoll && host->waitEvent(event, 0); i++) {
+        userTakeHostEvent(event);
+        event = HostEvent();
+    }
     userApplyHostFocus();
 }
 

@@ -76,24 +76,30 @@ static const BarClick barClicks[] = {
     {"page above the thumb", 40, SB_PAGEUP},
 };
 
-// A tool whose windows nobody sees leaves the bars unpainted; what the calls
-// return and send stays the same.
-TEST_F(UserScrollBars, FramesLeftUnpaintedKeepTheBarsAsTheyWere) {
+// A tool whose windows nobody sees leaves their frames unpainted: what was
+// drawn over the frame stays, while the calls answer as they always do.
+TEST_F(UserScrollBars, FramesLeftUnpaintedKeepWhatWasDrawnThere) {
     HWND w = makeWindow(WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_VISIBLE, 0, 0, 200, 200);
+    HMENU menu = CreateMenu();
+    AppendMenu(menu, MF_STRING, 1, "&File");
+    SetMenu(w, menu);
     SetScrollRange(w, SB_VERT, 0, 100, TRUE);
     w16auto::runUntilIdle();
-    std::vector<uint32_t> painted = w16auto::windowPixels(w, nullptr, nullptr);
     w16auto::leaveFramesUnpainted(true);
-    clearLog();
+    HDC dc = GetWindowDC(w);
+    PatBlt(dc, 0, 0, 200, 200, BLACKNESS);
+    ReleaseDC(w, dc);
+    std::vector<uint32_t> black = w16auto::windowPixels(w, nullptr, nullptr);
     EXPECT_EQ(0, SetScrollPos(w, SB_VERT, 90, TRUE));
     SetScrollRange(w, SB_VERT, 0, 50, TRUE);
     EXPECT_EQ(50, GetScrollPos(w, SB_VERT));
-    EXPECT_TRUE(log.empty());
-    EXPECT_EQ(painted, w16auto::windowPixels(w, nullptr, nullptr));
+    ModifyMenu(menu, 1, MF_BYCOMMAND | MF_STRING, 1, "&Edit");
+    DrawMenuBar(w);
+    EXPECT_EQ(0, SendMessage(w, WM_NCPAINT, 1, 0));
+    EXPECT_EQ(black, w16auto::windowPixels(w, nullptr, nullptr));
     w16auto::leaveFramesUnpainted(false);
-    SetScrollPos(w, SB_VERT, 0, TRUE);
-    SetScrollPos(w, SB_VERT, 40, TRUE);
-    EXPECT_NE(painted, w16auto::windowPixels(w, nullptr, nullptr)) << "the thumb moved down";
+    SendMessage(w, WM_NCPAINT, 1, 0);
+    EXPECT_NE(black, w16auto::windowPixels(w, nullptr, nullptr)) << "the frame is painted again";
 }
 
 TEST_F(UserScrollBars, ClicksOnArrowsAndPagesScroll) {

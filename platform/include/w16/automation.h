@@ -99,10 +99,10 @@ void autoAnswerMessageBoxes(int id);
 // (the record's result is not filled yet); an empty function turns this off.
 // Used by tools that run the program's code without a user (kvrconv).
 void setMessageBoxAnswerer(std::function<int(const MessageBoxRecord&)> answer);
-// Nobody will look at the windows' frames: the scroll bars that SetScrollPos
-// and SetScrollRange would redraw at once are left as they are (WM_NCPAINT
-// still reaches the window). For tools like the one above; the session's end
-// clears it.
+// Nobody will look at the windows' frames: borders, menu bars and scroll bars
+// are left as they are, by WM_NCPAINT's default, DrawMenuBar and the redraw of
+// SetScrollPos and SetScrollRange alike (the messages still reach the
+// windows). For tools like the one above; the session's end clears it.
 void leaveFramesUnpainted(bool unpainted);
 
 // ---- What the user sees and hears ------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "host/sdl/composecache.h"
 #include "host/sdl/x11canvas.h"
 #include "host/sdl/x11link.h"
 
@@ -86,6 +87,7 @@ bool SdlHost::open(char* error, size_t errorSize) {
     // when it closes them, and the errors of its wake-up connection (a
     // wake-up sent to a window that has just gone) are read only then.
     x11IgnoreVanishedWindows();
+    useComposeCache();  // before SDL opens its input method
     std::string failure = "SDL could not start its events";
     if (SDL_Init(SDL_INIT_EVENTS) != 0 || !initVideo(&failure)) {
         snprintf(error, errorSize, "cannot open a display: %s", failure.c_str());

@@ -4,6 +4,7 @@
 set(W16_MODULE_SOURCES
   blit.cpp
   clipformats.cpp
+  composecache.cpp
   keymap.cpp
   sdlcursor.cpp
   sdlevents.cpp

@@ -200,20 +200,23 @@ HFILE _lcreat(LPCSTR path, INT attribute) {
     return openPath(path, OF_READWRITE, true, attribute);
 }
 
+// Every handle holds a regular file, whose read comes up short only at its
+// end: the end needs no second read to be found.
+static ssize_t readAt(int fd, void* buffer, size_t count, off_t at) {
+    for (;;) {
+        ssize_t n = pread(fd, buffer, count, at);
+        if (n >= 0 || errno != EINTR) return n;
+    }
+}
+
 UINT _lread(HFILE file, void* buffer, UINT count) {
     int fd = descriptorOf(file);
     if (fd < 0 || (!buffer && count != 0) || faultInjected(W16_FAULT_LREAD)) return HFILE_READ_ERROR;
     if (!dosFlushWrites(file)) return HFILE_READ_ERROR;
-    size_t done = 0;
-    while (done < count) {
-        ssize_t n = pread(fd, (char*)buffer + done, count - done, positionOf(file));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return HFILE_READ_ERROR;
-        if (n == 0) break;
-        done += (size_t)n;
-        positionOf(file) += n;
-    }
-    return (UINT)done;
+    ssize_t n = readAt(fd, buffer, count, positionOf(file));
+    if (n < 0) return HFILE_READ_ERROR;
+    positionOf(file) += n;
+    return (UINT)n;
 }
 
 // A count of 0 sets the file's end at the current position, as in DOS.

@@ -1,5 +1,5 @@
 // What the file functions ask of the host: moves answered from the handle's
-// own position, write opens that check no permission apart, commits that look
+// own position, one read for the end, write opens that check no permission apart, commits that look
 // at no file they have just made and unnamed files linked by descriptor. The
 // C library's calls are counted here, before the platform's reach them.
 #include <cerrno>
@@ -18,7 +18,7 @@
 
 namespace {
 std::string countedPrefix = "/nowhere/";  // paths counted: the test folder's entries
-int seeks = 0, writeChecks = 0, fileLooks = 0, procLinks = 0, descriptorLinks = 0;
+int seeks = 0, reads = 0, writeChecks = 0, fileLooks = 0, procLinks = 0, descriptorLinks = 0;
 bool descriptorLinksRefused = false;  // as a host that links no descriptor would
 
 void countLook(const char* path) {
@@ -38,6 +38,26 @@ extern "C" off_t lseek(int fd, off_t offset, int whence) noexcept {
     static auto real = next<off_t (*)(int, off_t, int)>("lseek");
     ++seeks;
     return real(fd, offset, whence);
+}
+
+extern "C" off64_t lseek64(int fd, off64_t offset, int whence) noexcept {
+    return lseek(fd, (off_t)offset, whence);
+}
+
+extern "C" ssize_t read(int fd, void* buffer, size_t count) {
+    static auto real = next<ssize_t (*)(int, void*, size_t)>("read");
+    ++reads;
+    return real(fd, buffer, count);
+}
+
+extern "C" ssize_t pread(int fd, void* buffer, size_t count, off_t at) {
+    static auto real = next<ssize_t (*)(int, void*, size_t, off_t)>("pread");
+    ++reads;
+    return real(fd, buffer, count, at);
+}
+
+extern "C" ssize_t pread64(int fd, void* buffer, size_t count, off64_t at) {
+    return pread(fd, buffer, count, (off_t)at);
 }
 
 extern "C" int access(const char* path, int mode) noexcept {
@@ -138,6 +158,19 @@ TEST_F(HostCalls, MovesAskTheHostForNoSeek) {
     EXPECT_EQ(_lclose(file), 0);
     EXPECT_EQ(d_.read("NEW.BIN"), std::string("abc\0", 4));
     EXPECT_EQ(seeks, 0);
+}
+
+// A read that comes up short has met the end: it is not asked again.
+TEST_F(HostCalls, AReadMeetsTheEndOnce) {
+    d_.write("PIC.SC5", "0123456789");
+    HFILE file = _lopen("D:\\PIC.SC5", OF_READ);
+    ASSERT_NE(file, HFILE_ERROR);
+    reads = 0;
+    EXPECT_EQ(readFrom(file, 7), "0123456");
+    EXPECT_EQ(readFrom(file, 100), "789");
+    EXPECT_EQ(readFrom(file, 100), "");
+    EXPECT_EQ(reads, 3);
+    EXPECT_EQ(_lclose(file), 0);
 }
 
 // Two handles on one file each keep their own position.

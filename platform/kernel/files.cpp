@@ -1,5 +1,6 @@
 // DOS file handles over host descriptors: _lopen, _lcreat, _lread, _lwrite,
-// _llseek and _lclose.
+// _llseek and _lclose. Each handle keeps its own file position and reads and
+// writes at it, so that a move costs the host nothing until the next transfer.
 #include <cerrno>
 
 #include <fcntl.h>
@@ -36,6 +37,12 @@ static int descriptorOf(HFILE file) {
     return descriptors()[index];
 }
 
+// The position of each handle; the descriptor's own offset stays unused.
+static off_t& positionOf(HFILE file) {
+    static off_t positions[kHandleCount];
+    return positions[file - kFirstHandle];
+}
+
 // ---- Writes held back ------------------------------------------------------------------------
 static const size_t kHeldBytes = 256 * 1024;  // held writes go out before they pass this
 
@@ -50,27 +57,31 @@ static HeldWrites& heldOf(HFILE file) {
     return held[file - kFirstHandle];
 }
 
-static bool writeOut(int fd, const uint8_t* data, size_t count) {
-    for (size_t done = 0; done < count;) {
-        ssize_t n = write(fd, data + done, count - done);
+// Writes at `at` until everything is written or the host writes nothing;
+// the count written.
+static size_t writeAt(int fd, const uint8_t* data, size_t count, off_t at) {
+    size_t done = 0;
+    while (done < count) {
+        ssize_t n = pwrite(fd, data + done, count - done, at + (off_t)done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
+        if (n <= 0) break;
         done += (size_t)n;
     }
-    return true;
+    return done;
 }
 
 void dosBufferWrites(HFILE file) {
     if (descriptorOf(file) >= 0) heldOf(file).on = true;
 }
 
+// The held bytes end at the handle's position.
 bool dosFlushWrites(HFILE file) {
     int fd = descriptorOf(file);
     if (fd < 0 || !heldOf(file).on) return fd >= 0;
     HeldWrites& held = heldOf(file);
-    bool written = writeOut(fd, held.room.get(), held.size);
+    size_t size = held.size;
     held.size = 0;
-    return written;
+    return writeAt(fd, held.room.get(), size, positionOf(file) - (off_t)size) == size;
 }
 
 // The room stays for the handle's next file, so that a batch of saves asks
@@ -89,14 +100,18 @@ static bool holdWrite(HFILE file, const void* buffer, size_t count) {
     if (!held.room) return false;
     std::memcpy(held.room.get() + held.size, buffer, count);
     held.size += count;
+    positionOf(file) += (off_t)count;
     return true;
 }
 
+// Every descriptor adopted has just been opened: its handle starts at 0.
 HFILE dosAdoptHandle(int fd) {
     for (int index = 0; index < kHandleCount; ++index) {
         if (descriptors()[index] == -1) {
             descriptors()[index] = fd;
-            return (HFILE)(index + kFirstHandle);
+            HFILE file = (HFILE)(index + kFirstHandle);
+            positionOf(file) = 0;
+            return file;
         }
     }
     close(fd);
@@ -121,7 +136,8 @@ static int accessFlags(int access) {
 
 // Opened without blocking (a FIFO would wait for a writer) and checked to be
 // a regular file, and writable when it is opened for writing, before anything
-// is truncated.
+// is truncated: the open for writing has checked the permission, so only the
+// write bits that hold for root too are left to look at.
 // A file that is new here may be read-only from its creation (_lcreat's
 // attribute 1) and is still written through this handle.
 static int openOrCreate(const std::string& host, int flags, mode_t mode, bool* fresh) {
@@ -146,7 +162,7 @@ int dosOpenHost(const std::string& host, int access, bool create, int dosAttribu
     if (fd < 0) return -1;
     struct stat st;
     bool writing = create || (access & 3) != OF_READ;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (writing && !fresh && dosIsReadOnly(host, st.st_mode))) {
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (writing && !fresh && (st.st_mode & 0222) == 0)) {
         close(fd);
         errno = EACCES;
         return -1;
@@ -184,58 +200,64 @@ HFILE _lcreat(LPCSTR path, INT attribute) {
     return openPath(path, OF_READWRITE, true, attribute);
 }
 
+// Every handle holds a regular file, whose read comes up short only at its
+// end: the end needs no second read to be found.
+static ssize_t readAt(int fd, void* buffer, size_t count, off_t at) {
+    for (;;) {
+        ssize_t n = pread(fd, buffer, count, at);
+        if (n >= 0 || errno != EINTR) return n;
+    }
+}
+
 UINT _lread(HFILE file, void* buffer, UINT count) {
     int fd = descriptorOf(file);
     if (fd < 0 || (!buffer && count != 0) || faultInjected(W16_FAULT_LREAD)) return HFILE_READ_ERROR;
     if (!dosFlushWrites(file)) return HFILE_READ_ERROR;
-    size_t done = 0;
-    while (done < count) {
-        ssize_t n = read(fd, (char*)buffer + done, count - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return HFILE_READ_ERROR;
-        if (n == 0) break;
-        done += (size_t)n;
-    }
-    return (UINT)done;
+    ssize_t n = readAt(fd, buffer, count, positionOf(file));
+    if (n < 0) return HFILE_READ_ERROR;
+    positionOf(file) += n;
+    return (UINT)n;
 }
 
 // A count of 0 sets the file's end at the current position, as in DOS.
 UINT _lwrite(HFILE file, const void* buffer, UINT count) {
     int fd = descriptorOf(file);
     if (fd < 0 || (!buffer && count != 0)) return HFILE_READ_ERROR;
-    if (count == 0) {
-        off_t position = dosFlushWrites(file) ? lseek(fd, 0, SEEK_CUR) : -1;
-        return position >= 0 && ftruncate(fd, position) == 0 ? 0 : HFILE_READ_ERROR;
-    }
-    size_t done = 0, fits = faultWritable(count);
+    if (count == 0) return dosFlushWrites(file) && ftruncate(fd, positionOf(file)) == 0 ? 0 : HFILE_READ_ERROR;
+    size_t fits = faultWritable(count);
     if (fits == count && holdWrite(file, buffer, count)) return count;
     if (!dosFlushWrites(file)) return HFILE_READ_ERROR;
-    while (done < fits) {
-        ssize_t n = write(fd, (const char*)buffer + done, fits - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += (size_t)n;
-    }
-    if (done == fits && fits < count) errno = ENOSPC;               // the test's disk is full
-    return done > 0 || count == 0 ? (UINT)done : HFILE_READ_ERROR;  // a full disk writes less
+    size_t done = writeAt(fd, (const uint8_t*)buffer, fits, positionOf(file));
+    positionOf(file) += (off_t)done;
+    if (done == fits && fits < count) errno = ENOSPC;  // the test's disk is full
+    return done > 0 ? (UINT)done : HFILE_READ_ERROR;   // a full disk writes less
 }
 
-// Positions beyond the 32-bit signed range fail (and the position stays):
-// a LONG cannot hold them.
+// Where a move goes: the end is asked of the host, since others may have
+// changed the file's size; -1 for an origin DOS does not have.
+static off_t moveBase(int fd, off_t position, INT origin) {
+    struct stat st;
+    switch (origin) {
+    case 0: return 0;
+    case 1: return position;
+    case 2: return fstat(fd, &st) == 0 ? st.st_size : -1;
+    default: return -1;
+    }
+}
+
+// Positions before the start or beyond the 32-bit signed range fail (and
+// the position stays): a LONG cannot hold the latter.
 LONG _llseek(HFILE file, LONG offset, INT origin) {
     int fd = descriptorOf(file);
-    static const int whence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
-    if (fd < 0 || origin < 0 || origin > 2 || !dosFlushWrites(file)) return -1;
-    // A LONG offset from the start always fits; only a move from the current
-    // position or the end needs the way back.
-    off_t before = origin == 0 ? 0 : lseek(fd, 0, SEEK_CUR);
-    if (origin == 1 && offset == 0) return before < 0 || before > 0x7FFFFFFF ? -1 : (LONG)before;
-    off_t position = lseek(fd, offset, whence[origin]);
-    if (position < 0) return -1;
-    if (position > 0x7FFFFFFF) {
-        lseek(fd, before, SEEK_SET);
+    if (fd < 0 || !dosFlushWrites(file)) return -1;
+    off_t base = moveBase(fd, positionOf(file), origin);
+    if (base < 0) return -1;
+    off_t position = base + offset;
+    if (position < 0 || position > 0x7FFFFFFF) {
+        errno = EINVAL;
         return -1;
     }
+    positionOf(file) = position;
     return (LONG)position;
 }
 

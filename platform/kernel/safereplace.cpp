@@ -200,10 +200,21 @@ static bool syncData(int fd) {
     return fsync(fd) == 0;
 }
 
-static bool linkUnnamedAs(const Replacement& r, const std::string& name) {
+static bool linkThroughProc(const Replacement& r, const std::string& name) {
     char self[64];
     std::snprintf(self, sizeof self, "/proc/self/fd/%d", r.fd);
     return linkat(AT_FDCWD, self, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+// The descriptor itself where the host lets this process link it (it spares
+// the walk through /proc), else its name in /proc, from then on at once.
+static bool linkUnnamedAs(const Replacement& r, const std::string& name) {
+    static bool linksDescriptors = true;
+    if (!linksDescriptors) return linkThroughProc(r, name);
+    if (linkat(r.fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) return true;
+    if ((errno != ENOENT && errno != EPERM) || !linkThroughProc(r, name)) return false;
+    linksDescriptors = false;
+    return true;
 }
 
 static bool linkUnnamed(Replacement& r) {
@@ -251,8 +262,8 @@ bool replacementCommit(Replacement& r) {
         return false;
     }
     forgetPartial(r.slot);
-    dosNoteChanged(r.temporary);
-    dosNoteChanged(r.target);
+    if (!r.unnamed) dosNoteChanged(r.temporary, false);  // a name linked at the commit was never seen
+    dosNoteChanged(r.target, true);
     return true;
 }
 

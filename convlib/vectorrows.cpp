@@ -202,13 +202,25 @@ KVR_SSSE3 __m128i doubledChunk(const BYTE* src, UINT c, int s) {
     return _mm_shuffle_epi8(load(src), _mm_setr_epi8(0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7));
 }
 
-// A 4-bit row from one byte per pixel: the left column's nibble from pixel
-// j - s, the right column's from pixel j.
-KVR_SSSE3 void writeDoubledPairs(const BYTE* src, int s, const PairTables& t, BYTE* row) {
-    for (UINT c = 0; c < 16; ++c) {
-        const __m128i right = load(src + 16 * c);
-        const __m128i left = s ? shiftedChunk(src, c, s) : right;
-        store(row + 16 * c, _mm_or_si128(_mm_shuffle_epi8(t.left, left), _mm_shuffle_epi8(t.right, right)));
+// The line's pixels 2 i - 1 .. 2 i + 29 (one byte per 16 at i): the low
+// nibbles of the bytes before, pixel 0 standing in for pixel -1.
+KVR_SSSE3 __m128i previousLowNibbles(const BYTE* line, int i, __m128i bytes) {
+    if (i > 0) return lowNibbles(load(line + i - 1));
+    const __m128i firstPixel =
+        _mm_and_si128(highNibbles(bytes), _mm_setr_epi8(-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0));
+    return _mm_or_si128(lowNibbles(_mm_slli_si128(bytes, 1)), firstPixel);
+}
+
+// A SCREEN 5 row from the line's bytes, no pixel expanded: row byte j is
+// make(pixel j - s, pixel j), made for 32 row bytes from 16 line bytes.
+template <class Make>
+KVR_SSSE3 void writeDoubledScreen5(const RowJob& job, int s, Make make) {
+    const BYTE* line = paletteScreenLine(job.vram, 5, job.line);
+    for (int i = 0; i < 128; i += 16) {
+        const __m128i bytes = load(line + i);
+        const __m128i high = highNibbles(bytes), low = lowNibbles(bytes);
+        const __m128i leftOfEven = s ? previousLowNibbles(line, i, bytes) : high;
+        storeInterleaved(make(leftOfEven, high), make(s ? high : low, low), job.row + 2 * i);
     }
 }
 
@@ -228,12 +240,15 @@ KVR_SSSE3 void writePairedRow(const RowJob& job, const PairTables& t) {
         writeDirect(job, t);
         return;
     }
-    expandIndices(job);
     const int shift = doublingOf(job);
-    if (shift >= 0)
-        writeDoubledPairs(pixels, shift, t, job.row);
-    else
-        gatherPairs(*job.plans, t, job.row);
+    if (shift >= 0 && job.screenMode == 5) {
+        writeDoubledScreen5(job, shift, [=](__m128i left, __m128i right) KVR_SSSE3 {
+            return _mm_or_si128(_mm_shuffle_epi8(t.left, left), _mm_shuffle_epi8(t.right, right));
+        });
+        return;
+    }
+    expandIndices(job);
+    gatherPairs(*job.plans, t, job.row);
 }
 
 // Each colour's SCREEN 5 cell and checkerboard halves, for both parities.
@@ -271,12 +286,13 @@ KVR_SSSE3 PairTables indexTables() {
 
 KVR_SSSE3 void writeScreen5Row16(const RowJob& job) {
     const __m128i cells = load(tablesFor(job.palette).cells[job.parity]);
-    expandIndices(job);
     const int shift = doublingOf(job);
-    if (shift >= 0)
-        writeDoubledLefts(pixels, shift, job.row, Through{cells});
-    else
-        gather(job.plans->lefts, pixels, job.row, Through{cells});
+    if (shift >= 0) {
+        writeDoubledScreen5(job, shift, [=](__m128i left, __m128i) KVR_SSSE3 { return _mm_shuffle_epi8(cells, left); });
+        return;
+    }
+    expandIndices(job);
+    gather(job.plans->lefts, pixels, job.row, Through{cells});
 }
 
 // Both parities' cells of 8 pixels, the first lowest, each pair of bytes one

@@ -1,6 +1,7 @@
 // Programs without a display never load the SDL host's libraries: kvrconv
 // and its thumbnailer (as the loader reports every library it starts), and a
-// headless session in this very process (its own memory map).
+// headless session in this very process (its own memory map). The PNG
+// writer's compressor is loaded only by runs that write a PNG through it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,6 +31,11 @@ void expectNoDisplayLibrary(const std::vector<std::string>& libraries) {
         for (const char* display : kDisplayLibraries) EXPECT_EQ(library.find(display), std::string::npos) << library;
 }
 
+bool startedOne(const std::vector<std::string>& libraries, const char* name) {
+    return std::any_of(libraries.begin(), libraries.end(),
+                       [name](const std::string& l) { return l.find(name) != std::string::npos; });
+}
+
 struct Case {
     const char* what;
     std::vector<std::string> args;
@@ -47,11 +53,30 @@ TEST_F(KvrconvTest, RunsWithoutLoadingTheDisplayLibraries) {
         RunResult result = kvrconv(work, run.args, {.environment = {"LD_DEBUG=libs"}});
         EXPECT_EQ(result.status, 0) << result.err;
         std::vector<std::string> started = startedLibraries(result.err);
-        ASSERT_TRUE(std::any_of(started.begin(), started.end(),
-                                [](const std::string& l) { return l.find("libw16.so") != std::string::npos; }))
-            << "no report of the loader:\n"
-            << result.err;
+        ASSERT_TRUE(startedOne(started, "libw16.so")) << "no report of the loader:\n" << result.err;
         expectNoDisplayLibrary(started);
+    }
+}
+
+TEST_F(KvrconvTest, LoadsTheCompressorOnlyToWriteAPng) {
+    copySample("SUNSET.SC5", work + "/SUNSET.SC5");
+    struct Run {
+        Case run;
+        bool compressor;
+    };
+    const Run runs[] = {
+        {{"help", {"--help"}}, false},
+        {{"BMP", {"-q", "SUNSET.SC5"}}, false},
+        {{"PNG", {"-q", "--format", "png", "SUNSET.SC5"}}, true},
+        {{"thumbnail (libpng's own compression)", {"--thumbnail", "128", "SUNSET.SC5", "thumb.png"}}, false},
+    };
+    for (const Run& r : runs) {
+        SCOPED_TRACE(r.run.what);
+        RunResult result = kvrconv(work, r.run.args, {.environment = {"LD_DEBUG=libs"}});
+        EXPECT_EQ(result.status, 0) << result.err;
+        std::vector<std::string> started = startedLibraries(result.err);
+        ASSERT_TRUE(startedOne(started, "libw16.so")) << "no report of the loader:\n" << result.err;
+        EXPECT_EQ(startedOne(started, "libdeflate"), r.compressor);
     }
 }
 

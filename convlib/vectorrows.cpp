@@ -295,18 +295,25 @@ KVR_SSSE3 void writeScreen5Row16(const RowJob& job) {
     gather(job.plans->lefts, pixels, job.row, Through{cells});
 }
 
-// Both parities' cells of 8 pixels, the first lowest, each pair of bytes one
-// 16-bit look-up.
-KVR_SSSE3 __m128i eightCellPairs(uint64_t eight) {
-    const auto pair = [&](int n) {
-        uint16_t both;
-        std::memcpy(&both, screen8Dither[(eight >> 8 * n) & 255], 2);
-        return (int)both;
-    };
-    __m128i v = _mm_cvtsi32_si128(pair(0));
-#pragma GCC unroll 7
-    for (int n = 1; n < 8; ++n) v = _mm_insert_epi16(v, pair(n), n);
-    return v;
+// Both parities' cells of pixel n of 8 (the bytes of one load, the first
+// lowest), one 16-bit look-up.
+int cellPair(uint64_t eight, int n) {
+    uint16_t both;
+    std::memcpy(&both, screen8Dither[(eight >> 8 * n) & 255], 2);
+    return both;
+}
+
+// The cell pairs of the 8 pixels; the lanes are numbered as the instruction
+// needs them, by constants. Made in the loop that calls it, not called.
+KVR_SSSE3 __attribute__((always_inline)) inline __m128i eightCellPairs(uint64_t eight) {
+    __m128i v = _mm_cvtsi32_si128(cellPair(eight, 0));
+    v = _mm_insert_epi16(v, cellPair(eight, 1), 1);
+    v = _mm_insert_epi16(v, cellPair(eight, 2), 2);
+    v = _mm_insert_epi16(v, cellPair(eight, 3), 3);
+    v = _mm_insert_epi16(v, cellPair(eight, 4), 4);
+    v = _mm_insert_epi16(v, cellPair(eight, 5), 5);
+    v = _mm_insert_epi16(v, cellPair(eight, 6), 6);
+    return _mm_insert_epi16(v, cellPair(eight, 7), 7);
 }
 
 // SCREEN 8 cells follow no pattern a shuffle could: each of the line's bytes

@@ -58,17 +58,20 @@ TEST_F(KvrconvTest, RunsWithoutLoadingTheDisplayLibraries) {
     }
 }
 
+// Loaded once by a run of workers too: the parent loads it before they fork.
 TEST_F(KvrconvTest, LoadsTheCompressorOnlyToWriteAPng) {
     copySample("SUNSET.SC5", work + "/SUNSET.SC5");
+    copySample("COLORS.SC8", work + "/COLORS.SC8");
     struct Run {
         Case run;
-        bool compressor;
+        long loads;
     };
     const Run runs[] = {
-        {{"help", {"--help"}}, false},
-        {{"BMP", {"-q", "SUNSET.SC5"}}, false},
-        {{"PNG", {"-q", "--format", "png", "SUNSET.SC5"}}, true},
-        {{"thumbnail (libpng's own compression)", {"--thumbnail", "128", "SUNSET.SC5", "thumb.png"}}, false},
+        {{"help", {"--help"}}, 0},
+        {{"BMP", {"-q", "SUNSET.SC5"}}, 0},
+        {{"PNG", {"-q", "--format", "png", "SUNSET.SC5"}}, 1},
+        {{"PNG by two workers", {"-q", "-j", "2", "--format", "png", "SUNSET.SC5", "COLORS.SC8"}}, 1},
+        {{"thumbnail (libpng's own compression)", {"--thumbnail", "128", "SUNSET.SC5", "thumb.png"}}, 0},
     };
     for (const Run& r : runs) {
         SCOPED_TRACE(r.run.what);
@@ -76,7 +79,9 @@ TEST_F(KvrconvTest, LoadsTheCompressorOnlyToWriteAPng) {
         EXPECT_EQ(result.status, 0) << result.err;
         std::vector<std::string> started = startedLibraries(result.err);
         ASSERT_TRUE(startedOne(started, "libw16.so")) << "no report of the loader:\n" << result.err;
-        EXPECT_EQ(startedOne(started, "libdeflate"), r.compressor);
+        EXPECT_EQ(std::count_if(started.begin(), started.end(),
+                                [](const std::string& l) { return l.find("libdeflate") != std::string::npos; }),
+                  r.loads);
     }
 }
 

@@ -42,12 +42,27 @@ void buildPlan(const Selection& sel, UINT outputs, GatherPlan& plan) {
     for (UINT k = 0; plan.usable && 16 * k < outputs; ++k) plan.usable = planChunk(sel, k, plan);
 }
 
+// Whether the map shows each column twice, from column i = shift on.
+bool doublesFrom(const WORD* entries, UINT width, int shift) {
+    for (UINT i = 0; i < width; ++i)
+        if (entries[i] != std::max(0, ((int)i - shift) / 2)) return false;
+    return true;
+}
+
+// The doubled rows read 16 whole output bytes at a time from a 256-byte line.
+int doublingShift(const WORD* entries, UINT width) {
+    if (width != 2 * 256) return -1;
+    if (doublesFrom(entries, width, 0)) return 0;
+    return doublesFrom(entries, width, 1) ? 1 : -1;
+}
+
 }  // namespace
 
 void buildColumnPlans(const WORD* entries, UINT width, ColumnPlans& plans) {
     buildPlan({entries, 2}, width / 2, plans.lefts);
     buildPlan({entries + 1, 2}, width / 2, plans.rights);
     buildPlan({entries, 1}, width, plans.every);
+    plans.doubling = doublingShift(entries, width);
 }
 
 }  // namespace kvr

@@ -132,10 +132,12 @@ static_assert(gridRoom == KVR_DIFFUSION_GRID_ROOM && maxPairs == KVR_DIFFUSION_M
 static_assert(offsetof(RgbLine, green) == 256 && offsetof(RgbLine, blue) == 512, "layout of the loop");
 static_assert(indexLimit == 2048 && groupPairs == 4, "the loop tests indices with -2048 and runs four pairs");
 
-// Made when the library is loaded; the scratch part changes in every row.
+// The tables are made by the first row that needs them, so a program that
+// loads the library and converts no SCREEN 12 picture never touches them;
+// the scratch part changes in every row.
 Diffusion diffusion;
 
-__attribute__((constructor)) void buildDiffusion() {
+void buildDiffusion() {
     Diffusion& d = diffusion;
     for (int i = 0; i < nearestEntries; ++i) {
         const FixedRgb& c = fixedRgb[nearestFixed[i]];
@@ -354,6 +356,8 @@ void runGroups(Diffusion& d, const WORD* columns, size_t pairs, LoopState& state
 }  // namespace
 
 void diffuseRow16(const RgbLine& line, const WORD* columns, UINT width, BYTE* row, Accumulators& acc) {
+    static const bool built = (buildDiffusion(), true);
+    (void)built;
     Diffusion& d = diffusion;
     if (&line != &d.lines.colours) {
         std::memcpy(&d.lines.colours, &line, sizeof line);

@@ -74,6 +74,9 @@ struct ColumnPlans {
     GatherPlan lefts;
     GatherPlan rights;
     GatherPlan every;
+    // Where DIB column i shows MSX column max(0, (i - doubling) / 2), as at
+    // twice a 256-column line's width, the shift (0 or 1); otherwise -1.
+    int doubling;
 };
 // Chunk k's first output byte.
 inline UINT planChunkStart(UINT k, UINT outputs) {

@@ -4,6 +4,7 @@
 #include "kvrprivate.h"
 
 #if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
 #include <tmmintrin.h>
 #define KVR_VECTOR_ROWS 1
 #else
@@ -175,10 +176,75 @@ KVR_SSSE3 void writeDirect(const RowJob& job, const PairTables& t) {
     }
 }
 
+// ---- Rows at twice a 256-column line's width ----------------------------------
+//
+// There DIB column i shows MSX column max(0, (i - s) / 2) for a shift s of 0
+// or 1, so a 4-bit row byte j holds pixels j - s and j and an 8-bit row is the
+// line's bytes doubled and moved by s: fixed shuffles of the line, no plan.
+
+// The plans' shift where the row's map is such a doubling, else -1.
+int doublingOf(const RowJob& job) {
+    return msxColumns(job.screenMode) == 256 ? job.plans->doubling : -1;
+}
+
+// Bytes max(0, 16 c + t - s) of src for t = 0..15: the line moved right by s.
+KVR_SSSE3 __m128i shiftedChunk(const BYTE* src, UINT c, int s) {
+    if (s == 0 || c > 0) return load(src + 16 * c - s);
+    return _mm_shuffle_epi8(load(src), _mm_setr_epi8(0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14));
+}
+
+// Bytes max(0, (16 c + t - s) / 2) of src for t = 0..15.
+KVR_SSSE3 __m128i doubledChunk(const BYTE* src, UINT c, int s) {
+    if (s == 0)
+        return _mm_shuffle_epi8(load(src + 8 * c), _mm_setr_epi8(0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7));
+    if (c > 0)
+        return _mm_shuffle_epi8(load(src + 8 * c - 1), _mm_setr_epi8(0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8));
+    return _mm_shuffle_epi8(load(src), _mm_setr_epi8(0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7));
+}
+
+// The line's pixels 2 i - 1 .. 2 i + 29 (one byte per 16 at i): the low
+// nibbles of the bytes before, pixel 0 standing in for pixel -1.
+KVR_SSSE3 __m128i previousLowNibbles(const BYTE* line, int i, __m128i bytes) {
+    if (i > 0) return lowNibbles(load(line + i - 1));
+    const __m128i firstPixel =
+        _mm_and_si128(highNibbles(bytes), _mm_setr_epi8(-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0));
+    return _mm_or_si128(lowNibbles(_mm_slli_si128(bytes, 1)), firstPixel);
+}
+
+// A SCREEN 5 row from the line's bytes, no pixel expanded: row byte j is
+// make(pixel j - s, pixel j), made for 32 row bytes from 16 line bytes.
+template <class Make>
+KVR_SSSE3 void writeDoubledScreen5(const RowJob& job, int s, Make make) {
+    const BYTE* line = paletteScreenLine(job.vram, 5, job.line);
+    for (int i = 0; i < 128; i += 16) {
+        const __m128i bytes = load(line + i);
+        const __m128i high = highNibbles(bytes), low = lowNibbles(bytes);
+        const __m128i leftOfEven = s ? previousLowNibbles(line, i, bytes) : high;
+        storeInterleaved(make(leftOfEven, high), make(s ? high : low, low), job.row + 2 * i);
+    }
+}
+
+// A 4-bit row whose byte j is made from the left column's pixel alone.
+template <class Lookup>
+KVR_SSSE3 void writeDoubledLefts(const BYTE* src, int s, BYTE* row, Lookup lookup) {
+    for (UINT c = 0; c < 16; ++c) store(row + 16 * c, lookup(shiftedChunk(src, c, s)));
+}
+
+KVR_SSSE3 void writeDoubledBytes(const BYTE* src, int s, BYTE* row) {
+    for (UINT c = 0; c < 32; ++c) store(row + 16 * c, doubledChunk(src, c, s));
+}
+
 // SCREEN 6 and 7 rows and the 4-bit rows of 256 colours: every column's pixel, in pairs.
 KVR_SSSE3 void writePairedRow(const RowJob& job, const PairTables& t) {
     if (showsEveryColumnOnce(job)) {
         writeDirect(job, t);
+        return;
+    }
+    const int shift = doublingOf(job);
+    if (shift >= 0 && job.screenMode == 5) {
+        writeDoubledScreen5(job, shift, [=](__m128i left, __m128i right) KVR_SSSE3 {
+            return _mm_or_si128(_mm_shuffle_epi8(t.left, left), _mm_shuffle_epi8(t.right, right));
+        });
         return;
     }
     expandIndices(job);
@@ -220,28 +286,49 @@ KVR_SSSE3 PairTables indexTables() {
 
 KVR_SSSE3 void writeScreen5Row16(const RowJob& job) {
     const __m128i cells = load(tablesFor(job.palette).cells[job.parity]);
+    const int shift = doublingOf(job);
+    if (shift >= 0) {
+        writeDoubledScreen5(job, shift, [=](__m128i left, __m128i) KVR_SSSE3 { return _mm_shuffle_epi8(cells, left); });
+        return;
+    }
     expandIndices(job);
     gather(job.plans->lefts, pixels, job.row, Through{cells});
 }
 
+// Both parities' cells of pixel n of 8 (the bytes of one load, the first
+// lowest), one 16-bit look-up.
+int cellPair(uint64_t eight, int n) {
+    uint16_t both;
+    std::memcpy(&both, screen8Dither[(eight >> 8 * n) & 255], 2);
+    return both;
+}
+
+// The cell pairs of the 8 pixels; the lanes are numbered as the instruction
+// needs them, by constants. Made in the loop that calls it, not called.
+KVR_SSSE3 __attribute__((always_inline)) inline __m128i eightCellPairs(uint64_t eight) {
+    __m128i v = _mm_cvtsi32_si128(cellPair(eight, 0));
+    v = _mm_insert_epi16(v, cellPair(eight, 1), 1);
+    v = _mm_insert_epi16(v, cellPair(eight, 2), 2);
+    v = _mm_insert_epi16(v, cellPair(eight, 3), 3);
+    v = _mm_insert_epi16(v, cellPair(eight, 4), 4);
+    v = _mm_insert_epi16(v, cellPair(eight, 5), 5);
+    v = _mm_insert_epi16(v, cellPair(eight, 6), 6);
+    return _mm_insert_epi16(v, cellPair(eight, 7), 7);
+}
+
 // SCREEN 8 cells follow no pattern a shuffle could: each of the line's bytes
-// is looked up on its own, both parities at once, then split.
+// is looked up on its own, both parities at once, and split in the register.
 KVR_SSSE3 void fillCellLine(const BYTE* line) {
     std::memcpy(cellLine.bytes, line, 256);
-    alignas(16) BYTE both[512];
-    for (int x = 0; x < 256; x += 8) {
-        uint64_t eight;  // the bytes of 8 pixels from one load, the first lowest
-        std::memcpy(&eight, line + x, 8);
-#pragma GCC unroll 8
-        for (int n = 0; n < 8; ++n) std::memcpy(both + 2 * (x + n), screen8Dither[(eight >> 8 * n) & 255], 2);
-    }
-    const __m128i lowBytes = _mm_set1_epi16(0xFF);
+    const __m128i split = _mm_setr_epi8(0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15);
     for (int x = 0; x < 256; x += 16) {
-        const __m128i a = load(both + 2 * x), b = load(both + 2 * x + 16);
-        const __m128i even = _mm_packus_epi16(_mm_and_si128(a, lowBytes), _mm_and_si128(b, lowBytes));
-        const __m128i odd = _mm_packus_epi16(_mm_srli_epi16(a, 8), _mm_srli_epi16(b, 8));
-        store(cellLine.cells[0] + x, even);
-        store(cellLine.cells[1] + x, odd);
+        uint64_t first, second;  // the bytes of 8 pixels each, from one load
+        std::memcpy(&first, line + x, 8);
+        std::memcpy(&second, line + x + 8, 8);
+        const __m128i a = _mm_shuffle_epi8(eightCellPairs(first), split);
+        const __m128i b = _mm_shuffle_epi8(eightCellPairs(second), split);
+        store(cellLine.cells[0] + x, _mm_unpacklo_epi64(a, b));
+        store(cellLine.cells[1] + x, _mm_unpackhi_epi64(a, b));
     }
     cellLine.valid = true;
 }
@@ -256,7 +343,11 @@ KVR_SSSE3 bool sameLine(const BYTE* a, const BYTE* b) {
 KVR_SSSE3 void writeScreen8Row16(const RowJob& job) {
     const BYTE* line = screen8Line(job.vram, job.line);
     if (!cellLine.valid || !sameLine(cellLine.bytes, line)) fillCellLine(line);
-    gather(job.plans->lefts, cellLine.cells[job.parity], job.row, AsIs());
+    const int shift = doublingOf(job);
+    if (shift >= 0)
+        writeDoubledLefts(cellLine.cells[job.parity], shift, job.row, AsIs());
+    else
+        gather(job.plans->lefts, cellLine.cells[job.parity], job.row, AsIs());
 }
 
 KVR_SSSE3 void writeScreen8Row256(const RowJob& job) {
@@ -267,7 +358,11 @@ KVR_SSSE3 void writeScreen8Row256(const RowJob& job) {
         const __m128i v = load(line + x);
         store(pixels + x, _mm_and_si128(_mm_shuffle_epi8(high, highNibbles(v)), _mm_shuffle_epi8(low, lowNibbles(v))));
     }
-    gather(job.plans->every, pixels, job.row, AsIs());
+    const int shift = doublingOf(job);
+    if (shift >= 0)
+        writeDoubledBytes(pixels, shift, job.row);
+    else
+        gather(job.plans->every, pixels, job.row, AsIs());
 }
 
 KVR_SSSE3 void writeIndexRow(const RowJob& job) {
@@ -277,12 +372,13 @@ KVR_SSSE3 void writeIndexRow(const RowJob& job) {
         writePairedRow(job, indexTables());
 }
 
-// Asked once; the rows ask this file's own copy, which costs no call
-// through the library's interface.
+// Asked once, when the first row asks; the rows ask this file's own copy,
+// which costs no call through the library's interface. The processor is asked
+// directly: the compiler's feature check would ask it at every load.
 bool hasSsse3() {
     static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("ssse3") != 0;
+        unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+        return __get_cpuid(1, &eax, &ebx, &ecx, &edx) && (ecx & bit_SSSE3) != 0;
     }();
     return has;
 }

@@ -66,4 +66,30 @@ TEST(KvrlibVectorRows, MatchThePlainRowsAtEveryWidth) {
         }
 }
 
+// At twice a 256-column line's width the rows take fixed shuffles instead of
+// the plans: the map must be recognised exactly where it doubles each column.
+TEST(KvrlibVectorRows, RecogniseTheDoubledColumnMaps) {
+    struct Case {
+        INT screen;
+        UINT width;
+        int shift;
+    };
+    const Case cases[] = {
+        {5, 512, 1},
+        {8, 512, 1},
+        {5 | KVRLIB_LINES_424, 512, 0},
+        {8 | KVRLIB_LINES_424, 512, 0},
+        {5, 504, -1},
+        {5, 1024, -1},
+        {5, 256, -1},
+        {6, 512, -1},
+        {7, 512, -1},
+        {6 | KVRLIB_LINES_424, 1024, -1},
+    };
+    for (const Case& c : cases) {
+        kvr::updateColumnMap(c.screen, c.width);
+        EXPECT_EQ(kvr::columnMap.plans.doubling, c.shift) << "ScreenMode " << c.screen << " width " << c.width;
+    }
+}
+
 }  // namespace

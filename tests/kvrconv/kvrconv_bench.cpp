@@ -367,32 +367,55 @@ BENCHMARK_CAPTURE(thumbnailRun, Screen6Thumbnail512, true)->UseRealTime()->Unit(
 
 // Exec to exit: the empty program linked with libpng alone (the yardstick),
 // `kvrconv --help`, and one SCREEN 5 picture to BMP. The program's start
-// should stay within 1.5 times the yardstick's.
+// should stay within 1.5 times the yardstick's. The same empty program with
+// the C++ library loaded shows how much of that any C++ program pays. The picture is written as a
+// new file (removed between runs, outside the time), so the figure is the
+// program's start and work; replacing an existing output adds the safe
+// replacement's sync, which on a disk costs more than all the rest and is
+// the file's promise, not the start: OnePictureReplacing shows it apart.
 bool runAt(const char* path, const std::vector<std::string>& args) {
     int status = 0;
     waitpid(spawn(path, args), &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-enum StartKind { EmptyProgram, Help, OnePicture };
+enum StartKind { EmptyProgram, EmptyCxxProgram, Help, OnePicture, OnePictureReplacing };
+
+bool startOnce(benchmark::State& state, StartKind kind, const std::string& sample, const std::string& out) {
+    switch (kind) {
+    case EmptyProgram: return runAt(EMPTY_PNG_PATH, {});
+    case EmptyCxxProgram: return runAt(EMPTY_PNG_CXX_PATH, {});
+    case Help: return runAt(KVRCONV_PATH, {"--help"});
+    case OnePicture:
+        state.PauseTiming();
+        fs::remove(out + "/SUNSET.BMP");
+        state.ResumeTiming();
+        return runAt(KVRCONV_PATH, {"-q", "-d", out, sample});
+    case OnePictureReplacing: return runAt(KVRCONV_PATH, {"-q", "-d", out, sample});
+    }
+    return false;
+}
 
 void startRun(benchmark::State& state, StartKind kind) {
     const std::string sample = std::string(KELVARO_SAMPLES_DIR) + "/SUNSET.SC5";
     const std::string out = folder().root + "/start";
     fs::create_directories(out);
+    if (kind == OnePictureReplacing && !runAt(KVRCONV_PATH, {"-q", "-d", out, sample}))
+        state.SkipWithError("the program failed");
     for (auto _ : state) {
-        bool ok = kind == EmptyProgram ? runAt(EMPTY_PNG_PATH, {})
-                  : kind == Help       ? runAt(KVRCONV_PATH, {"--help"})
-                                       : runAt(KVRCONV_PATH, {"-q", "-d", out, sample});
-        if (!ok) {
+        if (!startOnce(state, kind, sample, out)) {
             state.SkipWithError("the program failed");
             break;
         }
     }
 }
 BENCHMARK_CAPTURE(startRun, EmptyProgramWithLibpng, EmptyProgram)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(startRun, EmptyProgramWithLibpngAndLibstdcxx, EmptyCxxProgram)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(startRun, Help, Help)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(startRun, OnePicture, OnePicture)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(startRun, OnePictureReplacing, OnePictureReplacing)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int usableCores() {
     cpu_set_t set;

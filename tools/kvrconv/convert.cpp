@@ -1,5 +1,7 @@
 // One picture through the viewer's own code: loading, the conversion run and
 // the BMP export, in a headless session holding the viewer's main window.
+#include <libdeflate.h>
+
 #include <cstdlib>
 
 #include <unistd.h>
@@ -67,6 +69,10 @@ static void applyOptionsToState() {
 // not shown, the caller reports that the session could not start.
 bool startConverter(const Options& options) {
     if (W16StartSession(W16_HOST_HEADLESS) != 0) return false;
+    // The PNG writer's compressor is loaded on its first call: made here, in
+    // the process the workers fork from, they share it instead of each
+    // loading it again.
+    if (options.format == OutputFormat::Png && !options.trueColour) libdeflate_crc32(0, nullptr, 0);
     forceLoad = options.force;
     w16auto::setMessageBoxAnswerer(answerMessageBox);
     w16auto::leaveFramesUnpainted(true);

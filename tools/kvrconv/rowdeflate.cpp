@@ -168,8 +168,10 @@ static void parse(Parse& p, Matcher& m) {
     flushBlock(p, m, m.size, true);
 }
 
+// Every block stored, each of at least BLOCK_SYMBOLS bytes but the last, with
+// its headers, its pieces' lengths and a partial byte.
 size_t deflateRowsBound(size_t size) {
-    return size + 5 * (size / 65535 + 1) + 6 + 8;
+    return size + 6 * (size / BLOCK_SYMBOLS + size / 65535 + 2) + 6;
 }
 
 static void putBig32(uint8_t* at, uint32_t value) {

@@ -20,18 +20,19 @@ static const uint8_t kDistanceExtra[DISTANCES] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3
 // The order in which a block's header gives the code-length code's lengths.
 static const uint8_t kLengthOrder[LENGTH_CODES] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
 
-// Codes for each match length and distance, looked up rather than searched.
+// Codes for each match length and distance, looked up rather than searched;
+// made by the compiler.
 struct CodeTables {
-    uint8_t length[259];
-    uint8_t nearDistance[256];  // distances 1 to 256
-    uint8_t farDistance[256];   // the rest, by (distance - 1) >> 7
-    CodeTables() {
-        for (int code = 0; code < 29; ++code)
-            for (int length = kLengthBase[code]; length < kLengthBase[code] + (1 << kLengthExtra[code]); ++length)
-                if (length <= 258) this->length[length] = (uint8_t)code;
-        this->length[258] = 28;
+    uint8_t length[259] = {};
+    uint8_t nearDistance[256] = {};  // distances 1 to 256
+    uint8_t farDistance[256] = {};   // the rest, by (distance - 1) >> 7
+    constexpr CodeTables() {
+        for (int code = 0; code < 28; ++code)
+            for (int n = kLengthBase[code]; n < kLengthBase[code] + (1 << kLengthExtra[code]); ++n) length[n] = code;
+        length[258] = 28;
         for (int code = 0; code < DISTANCES; ++code)
-            for (int d = kDistanceBase[code]; d < kDistanceBase[code] + (1 << kDistanceExtra[code]); ++d)
+            for (int d = kDistanceBase[code];
+                 d<kDistanceBase[code] + (1 << kDistanceExtra[code]); d += d> 256 ? 128 : 1)
                 if (d <= 256)
                     nearDistance[d - 1] = (uint8_t)code;
                 else
@@ -39,9 +40,10 @@ struct CodeTables {
     }
 };
 
+static constexpr CodeTables kTables;
+
 static const CodeTables& tables() {
-    static const CodeTables made;
-    return made;
+    return kTables;
 }
 
 static int distanceCode(unsigned distance) {

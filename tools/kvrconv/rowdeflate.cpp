@@ -20,6 +20,7 @@ enum {
     CHAIN = 96,  // hash-chain entries looked at for one position
     FAR = 4096,  // a shortest match farther than this costs more than its literals
     LAZY = 32,   // a shorter match is tried again one byte later
+    GOOD = 8,    // and one this long with a quarter of the chain
     BLOCK_SYMBOLS = 16383,
 };
 
@@ -71,12 +72,15 @@ static uint32_t hashAt(const uint8_t* at) {
 }
 
 static void insertUpTo(Matcher& m, size_t end) {
+    if (m.size < HASHED) return;
     end = std::min(end, m.size - (HASHED - 1));
-    for (; m.inserted < end; ++m.inserted) {
-        uint32_t& first = m.head[hashAt(m.in + m.inserted)];
-        m.previous[m.inserted & (WINDOW - 1)] = first;
-        first = m.base + (uint32_t)m.inserted;
+    uint32_t *head = m.head.data(), *previous = m.previous.data();
+    for (size_t at = m.inserted; at < end; ++at) {
+        uint32_t& first = head[hashAt(m.in + at)];
+        previous[at & (WINDOW - 1)] = first;
+        first = m.base + (uint32_t)at;
     }
+    m.inserted = std::max(m.inserted, end);
 }
 
 // Whether the bytes up to `length` can match at all: most candidates in a
@@ -106,18 +110,19 @@ static void tryNeighbours(const Matcher& m, size_t pos, unsigned limit, Match& b
         if (distance) tryDistance(m, pos, distance, limit, best);
 }
 
-static Match longestMatch(const Matcher& m, size_t pos) {
+static Match longestMatch(const Matcher& m, size_t pos, int chain = CHAIN) {
     unsigned limit = (unsigned)std::min<size_t>(LONGEST, m.size - pos);
     Match best = {SHORTEST - 1, 0};
     if (limit < SHORTEST) return best;
     tryNeighbours(m, pos, limit, best);
     if (limit < HASHED) return best;
     uint32_t candidate = m.head[hashAt(m.in + pos)], here = m.base + (uint32_t)pos;
-    for (int looked = 0; candidate >= m.base && best.length < limit && looked < CHAIN; ++looked) {
+    for (int looked = 0; candidate >= m.base && best.length < limit && looked < chain; ++looked) {
         if (here - candidate > WINDOW) break;
         tryDistance(m, pos, here - candidate, limit, best);
         candidate = m.previous[(candidate - m.base) & (WINDOW - 1)];
     }
+    if (best.length == SHORTEST && best.distance > FAR) best.length = SHORTEST - 1;
     return best;
 }
 
@@ -150,9 +155,8 @@ static void parse(Parse& p, Matcher& m) {
             match = longestMatch(m, ++pos);
             continue;
         }
-        if (match.length == SHORTEST && match.distance > FAR) match.length = 0;
         if (match.length < LAZY && pos + 1 < m.size) {
-            Match later = longestMatch(m, pos + 1);
+            Match later = longestMatch(m, pos + 1, match.length >= GOOD ? CHAIN / 4 : CHAIN);
             if (later.length > match.length) {
                 emit(p, m, {m.in[pos], 0}, pos + 1);
                 ++pos;

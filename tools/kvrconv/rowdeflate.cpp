@@ -71,16 +71,27 @@ static uint32_t hashAt(const uint8_t* at) {
     return (uint32_t)((bytes * 0x9E3779B97F4A7C15ull) >> (64 - HASH_BITS));
 }
 
+// Runs give one hash many times over: its chain's head is kept in a local
+// until the hash changes, not stored and loaded again at every position.
 static void insertUpTo(Matcher& m, size_t end) {
     if (m.size < HASHED) return;
     end = std::min(end, m.size - (HASHED - 1));
-    uint32_t *head = m.head.data(), *previous = m.previous.data();
+    if (m.inserted >= end) return;
+    uint32_t* head = m.head.data();
+    uint32_t* previous = m.previous.data();
+    uint32_t hash = hashAt(m.in + m.inserted), first = head[hash];
     for (size_t at = m.inserted; at < end; ++at) {
-        uint32_t& first = head[hashAt(m.in + at)];
+        uint32_t next = hashAt(m.in + at);
+        if (next != hash) {
+            head[hash] = first;
+            hash = next;
+            first = head[hash];
+        }
         previous[at & (WINDOW - 1)] = first;
         first = m.base + (uint32_t)at;
     }
-    m.inserted = std::max(m.inserted, end);
+    head[hash] = first;
+    m.inserted = end;
 }
 
 // Whether the bytes up to `length` can match at all: most candidates in a
@@ -93,21 +104,37 @@ static bool mayBeLonger(const uint8_t* at, const uint8_t* earlier, unsigned leng
     return a == b;
 }
 
-// The match `distance` back if it is longer than `best`.
-static void tryDistance(const Matcher& m, size_t pos, size_t distance, unsigned limit, Match& best) {
-    if (distance > pos || distance > WINDOW || best.length >= limit) return;
-    const uint8_t* at = m.in + pos;
+// The match `distance` back from `at` if it is longer than `best`.
+static inline void tryDistance(const uint8_t* at, uint32_t distance, unsigned limit, Match& best) {
     if (!mayBeLonger(at, at - distance, best.length)) return;
     unsigned length = matchLength(at, at - distance, limit);
-    if (length > best.length) best = {length, (unsigned)distance};
+    if (length > best.length) best = {length, distance};
 }
 
 // Where pictures repeat: runs of one byte or two, the rows above, and a
 // row above one pixel either side.
-static void tryNeighbours(const Matcher& m, size_t pos, unsigned limit, Match& best) {
+static void tryNeighbours(const Matcher& m, size_t pos, unsigned limit, Match& found) {
     const size_t distances[] = {1, m.rowBytes, 2 * m.rowBytes, 2, m.rowBytes - 1, m.rowBytes + 1, 4 * m.rowBytes};
+    const uint8_t* at = m.in + pos;
+    Match best = found;  // in a local, which the compiler cannot know the matcher's fields do not alias
     for (size_t distance : distances)
-        if (distance) tryDistance(m, pos, distance, limit, best);
+        if (distance && distance <= pos && distance <= WINDOW && best.length < limit)
+            tryDistance(at, (uint32_t)distance, limit, best);
+    found = best;
+}
+
+// The longest of the chain's matches, if longer than `found`.
+static void walkChain(const Matcher& m, size_t pos, unsigned limit, int chain, Match& found) {
+    const uint8_t* at = m.in + pos;
+    const uint32_t base = m.base, here = base + (uint32_t)pos, *previous = m.previous.data();
+    Match best = found;
+    uint32_t candidate = m.head[hashAt(at)];
+    for (int looked = 0; candidate >= base && best.length < limit && looked < chain; ++looked) {
+        if (here - candidate > WINDOW) break;
+        tryDistance(at, here - candidate, limit, best);
+        candidate = previous[(candidate - base) & (WINDOW - 1)];
+    }
+    found = best;
 }
 
 static Match longestMatch(const Matcher& m, size_t pos, int chain = CHAIN) {
@@ -115,13 +142,7 @@ static Match longestMatch(const Matcher& m, size_t pos, int chain = CHAIN) {
     Match best = {SHORTEST - 1, 0};
     if (limit < SHORTEST) return best;
     tryNeighbours(m, pos, limit, best);
-    if (limit < HASHED) return best;
-    uint32_t candidate = m.head[hashAt(m.in + pos)], here = m.base + (uint32_t)pos;
-    for (int looked = 0; candidate >= m.base && best.length < limit && looked < chain; ++looked) {
-        if (here - candidate > WINDOW) break;
-        tryDistance(m, pos, here - candidate, limit, best);
-        candidate = m.previous[(candidate - m.base) & (WINDOW - 1)];
-    }
+    if (limit >= HASHED) walkChain(m, pos, limit, chain, best);
     if (best.length == SHORTEST && best.distance > FAR) best.length = SHORTEST - 1;
     return best;
 }

@@ -6,30 +6,38 @@
 #include <algorithm>
 #include <cstring>
 
-enum { LITERALS = 286, DISTANCES = 30, LENGTH_CODES = 19, END_OF_BLOCK = 256, MOST_BITS = 15, STORED_MOST = 65535 };
+enum {
+    LITERALS = 286,
+    MATCH_LENGTHS = 29,
+    DISTANCES = 30,
+    LENGTH_CODES = 19,
+    END_OF_BLOCK = 256,
+    MOST_BITS = 15,
+    STORED_MOST = 65535
+};
 
-static const uint16_t kLengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
-                                         31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
-static const uint8_t kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
-                                         2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-static const uint16_t kDistanceBase[DISTANCES] = {1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
-                                                  33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
-                                                  1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-static const uint8_t kDistanceExtra[DISTANCES] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
-                                                  6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+static constexpr uint16_t kLengthBase[MATCH_LENGTHS] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                                        31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+static constexpr uint8_t kLengthExtra[MATCH_LENGTHS] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                                        2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+static constexpr uint16_t kDistanceBase[DISTANCES] = {1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
+                                                      33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
+                                                      1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+static constexpr uint8_t kDistanceExtra[DISTANCES] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
+                                                      6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 // The order in which a block's header gives the code-length code's lengths.
 static const uint8_t kLengthOrder[LENGTH_CODES] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
 
 // Codes for each match length and distance, looked up rather than searched;
 // made by the compiler.
 struct CodeTables {
-    uint8_t length[259] = {};
+    uint8_t length[259] = {};        // by match length, 3 to 258
     uint8_t nearDistance[256] = {};  // distances 1 to 256
     uint8_t farDistance[256] = {};   // the rest, by (distance - 1) >> 7
     constexpr CodeTables() {
-        for (int code = 0; code < 28; ++code)
+        for (int code = 0; code < MATCH_LENGTHS - 1; ++code)  // the last is 258 alone
             for (int n = kLengthBase[code]; n < kLengthBase[code] + (1 << kLengthExtra[code]); ++n) length[n] = code;
-        length[258] = 28;
+        length[258] = MATCH_LENGTHS - 1;
         for (int code = 0; code < DISTANCES; ++code)
             for (int d = kDistanceBase[code];
                  d<kDistanceBase[code] + (1 << kDistanceExtra[code]); d += d> 256 ? 128 : 1)
@@ -163,7 +171,10 @@ static void atLeastTwo(uint32_t* frequency, int symbols) {
     int used = 0;
     for (int s = 0; s < symbols; ++s) used += frequency[s] != 0;
     for (int s = 0; used < 2; ++s)
-        if (!frequency[s]) frequency[s] = 1, ++used;
+        if (!frequency[s]) {
+            frequency[s] = 1;
+            ++used;
+        }
 }
 
 struct Code {
@@ -325,7 +336,10 @@ void writeDeflateBlock(BitSink& sink, const DeflateSymbol* symbols, size_t count
                        bool last) {
     DynamicBlock block;
     planBlock(symbols, count, block);
-    if (block.bits >= storedBits(rawSize)) return writeStored(sink, raw, rawSize, last);
+    if (block.bits >= storedBits(rawSize)) {
+        writeStored(sink, raw, rawSize, last);
+        return;
+    }
     writeHeader(sink, block, last);
     writeSymbols(sink, block, symbols, count);
 }

@@ -1,5 +1,5 @@
 // Rows compressed by looking where picture rows repeat themselves first: the
-// byte to the left (runs) and the row above, then a short hash chain for the
+// bytes to the left (runs) and the rows above, then a hash chain for the
 // rest; lazy matching as zlib's default level does it.
 #include "rowdeflate.h"
 

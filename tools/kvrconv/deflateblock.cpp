@@ -320,7 +320,7 @@ static void writeStored(BitSink& sink, const uint8_t* raw, size_t size, bool las
         }
         uint8_t lengths[4] = {(uint8_t)piece, (uint8_t)(piece >> 8), (uint8_t)~piece, (uint8_t)(~piece >> 8)};
         std::memcpy(sink.out, lengths, 4);
-        std::memcpy(sink.out + 4, raw, piece);
+        if (piece) std::memcpy(sink.out + 4, raw, piece);  // an empty input may have no bytes at all
         sink.out += piece + 4;
         raw += piece;
         size -= piece;

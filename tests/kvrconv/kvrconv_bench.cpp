@@ -193,9 +193,10 @@ bool encodeShownWithDefaults(std::vector<uint8_t>& out) {
     return true;
 }
 
-// The yardstick for the PNG rows above: encoding alone, with libpng's
-// defaults, of the picture kvrconv converts (no reading, decoding or file).
-void encodeWithDefaults(benchmark::State& state, const char* sample, int mode, unsigned width, unsigned height) {
+// Encoding alone, of the picture kvrconv converts (no reading, decoding or
+// file), by `encode`.
+void encodeConverted(benchmark::State& state, bool (*encode)(std::vector<uint8_t>&), const char* sample, int mode,
+                     unsigned width, unsigned height) {
     Options options;
     options.format = OutputFormat::Png;
     options.mode = mode;
@@ -210,18 +211,39 @@ void encodeWithDefaults(benchmark::State& state, const char* sample, int mode, u
     }
     std::vector<uint8_t> png;
     for (auto _ : state)
-        if (!encodeShownWithDefaults(png)) state.SkipWithError("libpng failed");
+        if (!encode(png)) state.SkipWithError("the encoder failed");
     state.counters["bytes"] = (double)png.size();
     stopConverter();
     state.SetItemsProcessed(state.iterations());
 }
 
-BENCHMARK_CAPTURE(encodeWithDefaults, Png256Screen5Mode8, "SUNSET.SC5", 8, 256, 212);
-BENCHMARK_CAPTURE(encodeWithDefaults, Png256Screen7Mode8, "RINGS.SC7", 8, 256, 212);
-BENCHMARK_CAPTURE(encodeWithDefaults, Png256Screen8Mode8, "COLORS.SC8", 8, 256, 212);
-BENCHMARK_CAPTURE(encodeWithDefaults, Png512Screen5Mode8, "SUNSET.SC5", 8, 512, 424);
-BENCHMARK_CAPTURE(encodeWithDefaults, Png512Screen7Mode8, "RINGS.SC7", 8, 512, 424);
-BENCHMARK_CAPTURE(encodeWithDefaults, Png512Screen8Mode8, "COLORS.SC8", 8, 512, 424);
+// The yardstick for the PNG rows above: libpng at its defaults.
+void encodeWithDefaults(benchmark::State& state, const char* sample, int mode, unsigned width, unsigned height) {
+    encodeConverted(state, encodeShownWithDefaults, sample, mode, width, height);
+}
+
+bool encodeShownOwn(std::vector<uint8_t>& png) {
+    return encodeShownPng(png) == 0;
+}
+
+// kvrconv's own encoder, on the same pictures.
+void encodeWithKvrconv(benchmark::State& state, const char* sample, int mode, unsigned width, unsigned height) {
+    encodeConverted(state, encodeShownOwn, sample, mode, width, height);
+}
+
+#define PNG_ENCODER_CASES(encoder)                                               \
+    BENCHMARK_CAPTURE(encoder, Png256Screen5Mode8, "SUNSET.SC5", 8, 256, 212);   \
+    BENCHMARK_CAPTURE(encoder, Png256Screen6Mode8, "STRIPES.SC6", 8, 256, 212);  \
+    BENCHMARK_CAPTURE(encoder, Png256Screen7Mode8, "RINGS.SC7", 8, 256, 212);    \
+    BENCHMARK_CAPTURE(encoder, Png256Screen8Mode8, "COLORS.SC8", 8, 256, 212);   \
+    BENCHMARK_CAPTURE(encoder, Png256Screen12Mode8, "RAINBOW.SCC", 8, 256, 212); \
+    BENCHMARK_CAPTURE(encoder, Png512Screen5Mode8, "SUNSET.SC5", 8, 512, 424);   \
+    BENCHMARK_CAPTURE(encoder, Png512Screen7Mode8, "RINGS.SC7", 8, 512, 424);    \
+    BENCHMARK_CAPTURE(encoder, Png512Screen8Mode8, "COLORS.SC8", 8, 512, 424);   \
+    BENCHMARK_CAPTURE(encoder, Png512Screen5Mode4, "SUNSET.SC5", 4, 512, 424);   \
+    BENCHMARK_CAPTURE(encoder, Png2048Screen5Mode8, "SUNSET.SC5", 8, 2048, 1280)
+PNG_ENCODER_CASES(encodeWithDefaults);
+PNG_ENCODER_CASES(encodeWithKvrconv);
 
 // The CPU time of the program runs so far: a run's wall time also holds its
 // waits for the disk, which move with other traffic.

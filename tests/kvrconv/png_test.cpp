@@ -101,10 +101,20 @@ TEST_P(KvrconvPng, NoLargerThanTheEncodersDefaults) {
     EXPECT_LE(readFile(path).size(), defaults.size());
 }
 
+// Each sample at the smallest size, doubled, doubled in 16 colours, and the
+// largest; and a size that doubles no line.
 INSTANTIATE_TEST_SUITE_P(Samples, KvrconvPng,
-                         testing::Values(PngCase{"SUNSET.SC5", "4", "512x424"}, PngCase{"SUNSET.SC5", "8", "256x212"},
-                                         PngCase{"RINGS.SC7", "8", "512x424"}, PngCase{"COLORS.SC8", "4", "256x212"},
-                                         PngCase{"COLORS.SC8", "8", "512x424"}, PngCase{"RAINBOW.SCC", "8", "264x214"},
+                         testing::Values(PngCase{"SUNSET.SC5", "8", "256x212"}, PngCase{"SUNSET.SC5", "8", "512x424"},
+                                         PngCase{"SUNSET.SC5", "4", "512x424"}, PngCase{"SUNSET.SC5", "8", "2048x1280"},
+                                         PngCase{"STRIPES.SC6", "8", "256x212"}, PngCase{"STRIPES.SC6", "8", "512x424"},
+                                         PngCase{"STRIPES.SC6", "4", "512x424"},
+                                         PngCase{"STRIPES.SC6", "8", "2048x1280"}, PngCase{"RINGS.SC7", "8", "256x212"},
+                                         PngCase{"RINGS.SC7", "8", "512x424"}, PngCase{"RINGS.SC7", "4", "512x424"},
+                                         PngCase{"RINGS.SC7", "8", "2048x1280"}, PngCase{"COLORS.SC8", "8", "256x212"},
+                                         PngCase{"COLORS.SC8", "4", "256x212"}, PngCase{"COLORS.SC8", "8", "512x424"},
+                                         PngCase{"COLORS.SC8", "4", "512x424"}, PngCase{"COLORS.SC8", "8", "2048x1280"},
+                                         PngCase{"RAINBOW.SCC", "8", "256x212"}, PngCase{"RAINBOW.SCC", "8", "264x214"},
+                                         PngCase{"RAINBOW.SCC", "8", "512x424"}, PngCase{"RAINBOW.SCC", "4", "512x424"},
                                          PngCase{"RAINBOW.SCC", "4", "2048x1280"}));
 
 // Pictures the converter's samples do not give: rows that end inside a byte,

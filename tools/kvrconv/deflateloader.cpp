@@ -2,7 +2,7 @@
 // or prints its help never maps it, and starts that much sooner. The PNG
 // writer calls the library's own names, defined here. Where the library cannot
 // be loaded the checksums come from zlib (the same values) and no compressor
-// is made, so every picture takes zlib's stream.
+// is made, so every picture takes kvrconv's own row compressor.
 #include <dlfcn.h>
 #include <libdeflate.h>
 #include <zlib.h>

@@ -88,6 +88,8 @@ bool writeOutput(const Options& options, const std::string& picture, OutputTarge
 // The shown picture as an indexed PNG (the BMP's pixels and colour table) in
 // place of the file at the DOS `path`; 0, or -1 with errno set.
 int writeShownPng(LPCSTR path);
+// That PNG file's bytes in `png`; 0, or the errno of what failed.
+int encodeShownPng(std::vector<uint8_t>& png);
 
 // ---- True colour and the MSX aspect (truecolour.cpp, thumbnail.cpp) ---------------------
 // The size a converter starts with, which each picture's aspect starts from.

@@ -1,13 +1,14 @@
 // PNG's chunks are simple enough to write here, which leaves the choice of
-// compressor free: zlib's default level takes flat pictures (long runs, repeated
-// rows) smallest, libdeflate's busy ones smaller and at twice the speed.
+// compressor free: flat pictures (long runs, repeated rows) go to one that
+// looks for the matches such rows have, busy ones to libdeflate.
 #include "pngencoder.h"
 
 #include <libdeflate.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
+
+#include "rowdeflate.h"
 
 static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 
@@ -83,29 +84,6 @@ static libdeflate_compressor* busyCompressor() {
     return compressor;
 }
 
-// A bare deflate stream: the zlib header and checksum are put around it here,
-// libdeflate's checksum being several times faster than zlib's own.
-static z_stream* flatCompressor() {
-    static z_stream stream;
-    static bool made = deflateInit2(&stream, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
-    return made && deflateReset(&stream) == Z_OK ? &stream : nullptr;
-}
-
-static size_t compressFlat(const std::vector<uint8_t>& rows, uint8_t* out, size_t room) {
-    z_stream* stream = flatCompressor();
-    if (!stream || room < 6) return 0;
-    out[0] = 0x78;  // deflate with a 32 KB window, the default level
-    out[1] = 0x9c;
-    stream->next_in = const_cast<Bytef*>(rows.data());
-    stream->avail_in = (uInt)rows.size();
-    stream->next_out = out + 2;
-    stream->avail_out = (uInt)(room - 6);
-    if (deflate(stream, Z_FINISH) != Z_STREAM_END) return 0;
-    size_t size = room - 4 - stream->avail_out;
-    putBig32(out + size, libdeflate_adler32(1, rows.data(), rows.size()));
-    return size + 4;
-}
-
 static size_t compressBusy(const std::vector<uint8_t>& rows, uint8_t* out, size_t room) {
     libdeflate_compressor* compressor = busyCompressor();
     return compressor ? libdeflate_zlib_compress(compressor, rows.data(), rows.size(), out, room) : 0;
@@ -114,12 +92,15 @@ static size_t compressBusy(const std::vector<uint8_t>& rows, uint8_t* out, size_
 bool encodePng(const PngImage& image, std::vector<uint8_t>& file) {
     static std::vector<uint8_t> rows;
     bool busy = unfilteredRows(image, rows);
-    size_t room = compressBound((uLong)rows.size());
+    size_t room = deflateRowsBound(rows.size());
     if (busyCompressor()) room = std::max(room, libdeflate_zlib_compress_bound(busyCompressor(), rows.size()));
     file.resize(8 + 25 + 21 + 12 + 768 + 12 + room + 12);
     size_t size = headerChunks(image, file.data());
     uint8_t* idat = file.data() + size;
-    size_t packed = busy ? compressBusy(rows, idat + 8, room) : compressFlat(rows, idat + 8, room);
+    // Without libdeflate a busy picture takes the row compressor too.
+    size_t packed = busy && busyCompressor()
+                        ? compressBusy(rows, idat + 8, room)
+                        : deflateRows(rows.data(), rows.size(), rowBytesOf(image) + 1, idat + 8, room);
     if (!packed) return false;
     size += closeChunk(idat, "IDAT", packed);
     size += closeChunk(file.data() + size, "IEND", 0);

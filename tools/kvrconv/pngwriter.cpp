@@ -25,7 +25,7 @@ static int writePieces(HFILE file, const std::vector<uint8_t>& bytes) {
 }
 
 // The DIB's rows bottom row first, as the PNG's top row first.
-static int encodeShown(HFILE file, const BITMAPINFO& info, const BYTE* bits) {
+static bool encodeShown(const BITMAPINFO& info, const BYTE* bits, std::vector<uint8_t>& png) {
     const BITMAPINFOHEADER& h = info.bmiHeader;
     PngImage image;
     image.width = (unsigned)h.biWidth;
@@ -43,18 +43,23 @@ static int encodeShown(HFILE file, const BITMAPINFO& info, const BYTE* bits) {
     image.topRow = bits + (ptrdiff_t)(h.biHeight - 1) * rowBytes;
     image.rowStride = -rowBytes;
     pngPixelShape(image.shapeX, image.shapeY);
-    static std::vector<uint8_t> png;  // kept: its pages are reused by the next picture
-    if (!encodePng(image, png)) return ENOMEM;
-    return writePieces(file, png);
+    return encodePng(image, png);
+}
+
+int encodeShownPng(std::vector<uint8_t>& png) {
+    const BYTE* bits = (const BYTE*)GlobalLock(vs.hDibBits);
+    int error = !bits ? EIO : encodeShown(vs.bmiShown, bits, png) ? 0 : ENOMEM;
+    GlobalUnlock(vs.hDibBits);
+    return error;
 }
 
 int writeShownPng(LPCSTR path) {
     if (!vs.pictureLoaded) return -1;
     HFILE file = W16CreateReplacement(path);
     if (file == HFILE_ERROR) return -1;
-    const BYTE* bits = (const BYTE*)GlobalLock(vs.hDibBits);
-    int error = bits ? encodeShown(file, vs.bmiShown, bits) : EIO;
-    GlobalUnlock(vs.hDibBits);
+    static std::vector<uint8_t> png;  // kept: its pages are reused by the next picture
+    int error = encodeShownPng(png);
+    if (!error) error = writePieces(file, png);
     if (error) {
         W16DiscardReplacement(file);
         errno = error;

@@ -1,14 +1,19 @@
 // The case-insensitive lookup's per-folder index: right after changes by the
 // platform and by other processes, and reading a folder once, not per lookup.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -59,9 +64,9 @@ protected:
     int reads() const { return folderReads[d_.path()]; }
     // Another process's change, with the folder's time surely moved even
     // where the file system's clock is coarse.
-    void changedByOthers() {
+    void changedByOthers(const std::string& folder = "") {
         struct timespec times[2] = {{0, UTIME_OMIT}, {1000000 + ++touches_, 0}};
-        ASSERT_EQ(utimensat(AT_FDCWD, d_.path().c_str(), times, 0), 0);
+        ASSERT_EQ(utimensat(AT_FDCWD, (folder.empty() ? d_.path() : d_.host(folder)).c_str(), times, 0), 0);
     }
     TempDir d_;
     DriveMap drives_;
@@ -193,4 +198,90 @@ TEST_F(NameIndex, LooksAtTheDiskOncePerPathThatExists) {
         if (o.asWritten) EXPECT_EQ(looks, 0);
     }
     lookPrefix = "/nowhere/";
+}
+
+// Changes made beside the platform, as another process makes them: the
+// platform hears of none of them.
+static void makeFile(const std::string& path) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0) << path;
+    close(fd);
+}
+
+// Where the kernel reports a folder's changes the index follows them
+// without reading the folder again.
+static bool changesReported(const std::string& folder) {
+    struct statfs fs;
+    return statfs(folder.c_str(), &fs) == 0 && (fs.f_type == TMPFS_MAGIC || fs.f_type == EXT4_SUPER_MAGIC);
+}
+
+// Each step is a change beside the platform, then the names found for
+// "c.pl5", "d.pl5" and "e.pl5". Two names exchanged are reported as two
+// renames, one away from each name; a folder put in the place of another
+// is read anew.
+TEST_F(NameIndex, FollowsOtherProcessesChangesAsReported) {
+    d_.mkdir("SUB");
+    d_.mkdir("OTHER");
+    const std::string sub = d_.host("SUB/");
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        const char *c, *d, *e;
+    };
+    const Step steps[] = {
+        {"nothing", [] {}, "c.pl5", "d.pl5", "e.pl5"},
+        {"made", [&] { makeFile(sub + "C.PL5"); }, "C.PL5", "d.pl5", "e.pl5"},
+        {"renamed", [&] { rename((sub + "C.PL5").c_str(), (sub + "D.Pl5").c_str()); }, "c.pl5", "D.Pl5", "e.pl5"},
+        {"exchanged",
+         [&] {
+             makeFile(sub + "E.PL5");
+             ASSERT_EQ(renameat2(AT_FDCWD, (sub + "D.Pl5").c_str(), AT_FDCWD, (sub + "E.PL5").c_str(),
+                                 RENAME_EXCHANGE),
+                       0);
+         },
+         "c.pl5", "D.Pl5", "E.PL5"},
+        {"removed", [&] { unlink((sub + "D.Pl5").c_str()); }, "c.pl5", "d.pl5", "E.PL5"},
+        {"moved out", [&] { rename((sub + "E.PL5").c_str(), d_.host("OTHER/E.PL5").c_str()); }, "c.pl5", "d.pl5",
+         "e.pl5"},
+        {"variants",
+         [&] {
+             makeFile(sub + "e.PL5");
+             makeFile(sub + "E.pl5");
+             mkdir((sub + "C.pl5").c_str(), 0755);
+         },
+         "C.pl5", "d.pl5", "E.pl5"},
+        {"folder replaced",
+         [&] {
+             rename(d_.host("SUB").c_str(), d_.host("OLD").c_str());
+             rename(d_.host("OTHER").c_str(), d_.host("SUB").c_str());
+         },
+         "c.pl5", "d.pl5", "E.PL5"},
+    };
+    int folderReads = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        changedByOthers("SUB");
+        int before = ::folderReads[d_.host("SUB")];
+        EXPECT_EQ(parse("sub\\c.pl5"), std::string("D:\\SUB\\") + step.c);
+        EXPECT_EQ(parse("sub\\d.pl5"), std::string("D:\\SUB\\") + step.d);
+        EXPECT_EQ(parse("sub\\e.pl5"), std::string("D:\\SUB\\") + step.e);
+        folderReads += ::folderReads[d_.host("SUB")] - before;
+    }
+    // The first look, and the folder put in the place of the watched one.
+    if (changesReported(d_.path())) EXPECT_LE(folderReads, 3);
+}
+
+// A forked child reads no change reported to its parent: each sees every
+// change, the parent's look after the child's included.
+TEST_F(NameIndex, ParentAndForkedChildEachSeeChanges) {
+    EXPECT_EQ(parse("c.pl5"), "D:\\c.pl5");
+    makeFile(d_.host("C.PL5"));
+    changedByOthers();
+    pid_t child = fork();
+    if (child == 0) _exit(parse("c.pl5") == "D:\\C.PL5" ? 0 : 1);
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child's look";
+    EXPECT_EQ(parse("c.pl5"), "D:\\C.PL5");
 }

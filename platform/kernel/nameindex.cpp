@@ -39,6 +39,7 @@ struct FolderIndex {
     Stamp stamp;
     bool recheck = false;                                             // the stamp was within a tick of now when taken
     bool stale = false;                                               // reported changes were lost: read it again
+    size_t namesReadAgain = 0;                                        // because the folder changed
     FolderWatch watch;
     std::unordered_map<std::string, std::vector<std::string>> names;  // folded name -> names, sorted
 };
@@ -46,6 +47,7 @@ struct FolderIndex {
 
 static const size_t kFolders = 8;                // the most recently used are kept
 static const long long kSettledNs = 20'000'000;  // longer than any file system clock's tick
+static const size_t kWatchAfter = 65536;         // names read again before a folder is watched
 
 static std::vector<FolderIndex>& folders() {
     static std::vector<FolderIndex> list;  // the most recently used first
@@ -125,19 +127,27 @@ static void dropWatch(FolderIndex& index) {
 }
 
 // The stamp is taken first: a change made during the reading moves it, and
-// the next look reads the folder again. The watch is made before the
-// reading, so that no change falls between the two.
+// the next look reads the folder again. A watch costs the process's exit a
+// wait in the kernel (about as long as reading 64K names), so a folder is
+// watched only once changes have made it read again for that long; the watch
+// is made before the reading, so that no change falls between the two.
 static bool readFolder(FolderIndex& index, const Stamp& stamp) {
+    bool changed = index.stamp.inode != 0 && !sameStamp(index.stamp, stamp);
     if (!sameFolder(index.stamp, stamp)) dropWatch(index);
-    if (!folderWatchCurrent(index.watch)) folderWatch(index.directory, index.watch);
+    if (changed && index.namesReadAgain >= kWatchAfter && !folderWatchCurrent(index.watch))
+        folderWatch(index.directory, index.watch);
     DIR* dir = opendir(index.directory.c_str());
     if (!dir) return false;
     index.names.clear();
+    size_t count = 0;
     while (struct dirent* entry = readdir(dir)) {
         std::string name = entry->d_name;
-        if (name != "." && name != "..") addName(index, name);
+        if (name == "." || name == "..") continue;
+        addName(index, name);
+        ++count;
     }
     closedir(dir);
+    if (changed) index.namesReadAgain += count;
     index.stamp = stamp;
     index.recheck = !settled(stamp);
     index.stale = false;

@@ -51,6 +51,14 @@ extern "C" int lstat(const char* path, struct stat* st) noexcept {
     return real(path, st);
 }
 
+// Changes made beside the platform, as another process makes them: the
+// platform hears of none of them.
+static void makeFile(const std::string& path) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0) << path;
+    close(fd);
+}
+
 // D: is a temporary folder, the current directory its root.
 class NameIndex : public testing::Test {
 protected:
@@ -67,6 +75,15 @@ protected:
     void changedByOthers(const std::string& folder = "") {
         struct timespec times[2] = {{0, UTIME_OMIT}, {1000000 + ++touches_, 0}};
         ASSERT_EQ(utimensat(AT_FDCWD, (folder.empty() ? d_.path() : d_.host(folder)).c_str(), times, 0), 0);
+    }
+    // A folder changed so often that reading it again has cost as much as a
+    // watch does: from then on the index takes the changes the kernel reports.
+    void makeBusy(const std::string& folder) {
+        for (int i = 0; i < 2048; ++i) makeFile(d_.host(folder + "/N" + std::to_string(i)));
+        for (int i = 0; i < 40; ++i) {
+            changedByOthers(folder);
+            parse(folder + "\\x");
+        }
     }
     TempDir d_;
     DriveMap drives_;
@@ -200,14 +217,6 @@ TEST_F(NameIndex, LooksAtTheDiskOncePerPathThatExists) {
     lookPrefix = "/nowhere/";
 }
 
-// Changes made beside the platform, as another process makes them: the
-// platform hears of none of them.
-static void makeFile(const std::string& path) {
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-    ASSERT_GE(fd, 0) << path;
-    close(fd);
-}
-
 // Where the kernel reports a folder's changes the index follows them
 // without reading the folder again.
 static bool changesReported(const std::string& folder) {
@@ -257,6 +266,7 @@ TEST_F(NameIndex, FollowsOtherProcessesChangesAsReported) {
          },
          "c.pl5", "d.pl5", "E.PL5"},
     };
+    makeBusy("SUB");
     int folderReads = 0;
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
@@ -268,20 +278,49 @@ TEST_F(NameIndex, FollowsOtherProcessesChangesAsReported) {
         EXPECT_EQ(parse("sub\\e.pl5"), std::string("D:\\SUB\\") + step.e);
         folderReads += ::folderReads[d_.host("SUB")] - before;
     }
-    // The first look, and the folder put in the place of the watched one.
-    if (changesReported(d_.path())) EXPECT_LE(folderReads, 3);
+    // Only the folder put in the place of the watched one.
+    if (changesReported(d_.path())) EXPECT_LE(folderReads, 1);
 }
 
 // A forked child reads no change reported to its parent: each sees every
 // change, the parent's look after the child's included.
 TEST_F(NameIndex, ParentAndForkedChildEachSeeChanges) {
-    EXPECT_EQ(parse("c.pl5"), "D:\\c.pl5");
-    makeFile(d_.host("C.PL5"));
-    changedByOthers();
+    d_.mkdir("SUB");
+    makeBusy("SUB");
+    EXPECT_EQ(parse("sub\\c.pl5"), "D:\\SUB\\c.pl5");
+    makeFile(d_.host("SUB/C.PL5"));
+    changedByOthers("SUB");
     pid_t child = fork();
-    if (child == 0) _exit(parse("c.pl5") == "D:\\C.PL5" ? 0 : 1);
+    if (child == 0) _exit(parse("sub\\c.pl5") == "D:\\SUB\\C.PL5" ? 0 : 1);
     int status = -1;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child's look";
-    EXPECT_EQ(parse("c.pl5"), "D:\\C.PL5");
+    EXPECT_EQ(parse("sub\\c.pl5"), "D:\\SUB\\C.PL5");
+}
+
+// A watch costs the exit of the process that made it a wait in the kernel:
+// folders that only the platform changes, or that are seldom read again, are
+// not watched. A forked child starts with no watch of its own.
+TEST_F(NameIndex, QuietFoldersAreNotWatched) {
+    pid_t child = fork();
+    if (child == 0) {
+        for (int i = 0; i < 20; ++i) {
+            std::string name = "P" + std::to_string(i) + ".BMP";
+            parse(name);
+            _lclose(_lcreat(name.c_str(), 0));
+            changedByOthers();
+            parse("x" + name);
+        }
+        int watching = 0;
+        for (int fd = 0; fd < 64; ++fd) {
+            char target[64] = {};
+            std::string link = "/proc/self/fd/" + std::to_string(fd);
+            watching += readlink(link.c_str(), target, sizeof target - 1) > 0 && strstr(target, "inotify");
+        }
+        _exit(watching);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "inotify instances open";
 }

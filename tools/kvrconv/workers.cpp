@@ -3,6 +3,7 @@
 // slow picture holds up no other, and marks in shared memory when it starts
 // and ends one; only for a progress bar does it also tell the parent through
 // a pipe, which otherwise sleeps until the workers are gone.
+#include <malloc.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -185,7 +186,16 @@ static std::vector<size_t> pictureWork(const Options& options, int& failures) {
     return work;
 }
 
+// Every picture allocates and frees the same large buffers again. Kept in the
+// heap rather than mapped and unmapped each time (or trimmed off its top), their
+// pages are not faulted in and zeroed by the kernel once a picture.
+static void keepFreedMemory() {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+}
+
 int convertAll(const Options& options) {
+    keepFreedMemory();
     int failures = 0;
     std::vector<size_t> work = pictureWork(options, failures);
     catchInterrupts();

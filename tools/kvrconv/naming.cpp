@@ -71,14 +71,38 @@ static int pictureType(const std::string& path) {
     return findPictureType(name.c_str());
 }
 
-// The files the viewer reads beside a picture (its palette file), as host paths.
-static std::vector<std::string> companionsOf(const std::string& path) {
-    std::string name, utf8;
+static std::vector<std::string> companionNames(const std::string& name) {
     CHAR found[MAX_COMPANIONS][COMPANION_NAME_SIZE];
+    std::vector<std::string> names;
+    for (INT i = 0, count = pictureCompanions(name.c_str(), found); i < count; ++i) names.push_back(found[i]);
+    return names;
+}
+
+// A picture's companions are its name up to the last dot with other
+// extensions, chosen by its own extension alone (a dot is never a trail byte;
+// the viewer takes no extension from a name's first character). They are
+// worked out once for each extension: the plan is made before any worker
+// starts, so its time holds them all up.
+static std::vector<std::string> companionNames(const std::string& name,
+                                               std::map<std::string, std::vector<std::string>>& byExtension) {
+    size_t dot = name.find_last_of('.');
+    if (dot == std::string::npos || dot == 0 || name.size() + 16 >= COMPANION_NAME_SIZE) return companionNames(name);
+    std::string extension = name.substr(dot);
+    auto known = byExtension.find(extension);
+    if (known == byExtension.end()) known = byExtension.emplace(extension, companionNames("A" + extension)).first;
+    std::vector<std::string> names;
+    for (const std::string& companion : known->second) names.push_back(name.substr(0, dot) + companion.substr(1));
+    return names;
+}
+
+// The files the viewer reads beside a picture (its palette file), as host paths.
+static std::vector<std::string> companionsOf(const std::string& path,
+                                             std::map<std::string, std::vector<std::string>>& byExtension) {
+    std::string name, utf8;
     if (!utf8ToCp932(hostBaseName(path), name, CP932_HOSTNAME)) return {};
     std::vector<std::string> companions;
-    for (INT i = 0, count = pictureCompanions(name.c_str(), found); i < count; ++i)
-        if (cp932ToUtf8(found[i], utf8, CP932_HOSTNAME)) companions.push_back(joinHost(hostDirName(path), utf8));
+    for (const std::string& companion : companionNames(name, byExtension))
+        if (cp932ToUtf8(companion, utf8, CP932_HOSTNAME)) companions.push_back(joinHost(hostDirName(path), utf8));
     return companions;
 }
 
@@ -86,16 +110,22 @@ struct PlanState {
     std::map<std::string, size_t> pictureAt, pictureFolded, outputOf;
     std::map<std::string, size_t> companions;    // the picture reading each
     std::map<std::string, std::string> folders;  // resolved
+    std::vector<std::string> keys, foldedKeys;   // each picture's
+    std::vector<int> types;                      // each picture's, by its name
     std::string key(const std::string& path, bool folded) { return fileKey(path, folded, folders); }
 };
 
 static PlanState knownFiles(const std::vector<std::string>& pictures) {
     PlanState known;
+    std::map<std::string, std::vector<std::string>> byExtension;
     for (size_t i = 0; i < pictures.size(); ++i) {
-        known.pictureAt.emplace(known.key(pictures[i], false), i);
-        known.pictureFolded.emplace(known.key(pictures[i], true), i);
-        for (const std::string& companion : companionsOf(pictures[i]))
+        known.keys.push_back(known.key(pictures[i], false));
+        known.foldedKeys.push_back(known.key(pictures[i], true));
+        known.pictureAt.emplace(known.keys[i], i);
+        known.pictureFolded.emplace(known.foldedKeys[i], i);
+        for (const std::string& companion : companionsOf(pictures[i], byExtension))
             known.companions.emplace(known.key(companion, true), i);
+        known.types.push_back(pictureType(pictures[i]));
     }
     return known;
 }
@@ -126,7 +156,7 @@ static void markOutputs(const Options& options, const std::vector<size_t>& candi
     for (size_t i : candidates) {
         auto given = known.pictureFolded.find(known.key(predictedOutput(options, options.pictures[i]), true));
         if (given == known.pictureFolded.end() || given->second == i) continue;
-        if (plans[given->second].what == Plan::Convert && pictureType(options.pictures[given->second]) < 0)
+        if (plans[given->second].what == Plan::Convert && known.types[given->second] < 0)
             plans[given->second].what = Plan::Output;
     }
 }
@@ -140,9 +170,9 @@ std::vector<Plan> planOutputs(const Options& options) {
     std::vector<Plan> plans(pictures.size());
     std::vector<size_t> candidates;
     for (size_t i = 0; i < pictures.size(); ++i) {
-        if (known.pictureAt.at(known.key(pictures[i], false)) != i)
+        if (known.pictureAt.at(known.keys[i]) != i)
             plans[i].what = Plan::Repeat;
-        else if (known.companions.count(known.key(pictures[i], true)))
+        else if (known.companions.count(known.foldedKeys[i]))
             plans[i].what = Plan::Palette;
         else
             candidates.push_back(i);
@@ -150,7 +180,7 @@ std::vector<Plan> planOutputs(const Options& options) {
     markOutputs(options, candidates, known, plans);
     for (bool typed : {true, false})
         for (size_t i : candidates)
-            if (plans[i].what == Plan::Convert && (pictureType(pictures[i]) >= 0) == typed)
+            if (plans[i].what == Plan::Convert && (known.types[i] >= 0) == typed)
                 plans[i] = claimOutput(options, i, known, plans);
     return plans;
 }

@@ -308,14 +308,45 @@ cpu_set_t quietestProcessors(int count) {
     return chosen;
 }
 
+// What the one-worker runs so far gave, into an output folder that exists
+// (0) or an empty one (1): pictures per second and CPU time per picture, for
+// each the iterations it had. Only the runs with the most iterations count:
+// the others are the library's first tries at a count.
+struct OneWorker {
+    int64_t iterations;
+    double rate, cpu;
+};
+std::map<int, std::vector<OneWorker>> oneWorker;
+
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
-// Pictures per second and CPU time per picture of the one-worker runs so
-// far, into an output folder that exists (0) or an empty one (1).
-std::map<int, std::vector<double>> oneWorkerRates, oneWorkerCpu;
+double oneWorkerMedian(bool fresh, double OneWorker::*figure) {
+    int64_t most = 0;
+    for (const OneWorker& run : oneWorker[fresh]) most = std::max(most, run.iterations);
+    std::vector<double> values;
+    for (const OneWorker& run : oneWorker[fresh])
+        if (run.iterations == most) values.push_back(run.*figure);
+    return median(values);
+}
+
+// The pictures per second and CPU time per picture of runs over every copy,
+// and, but for the one-worker runs themselves, both against theirs.
+void reportAgainstOneWorker(benchmark::State& state, bool isOneWorker, bool fresh, double cpuSeconds, double wall) {
+    int64_t pictures = state.iterations() * (int64_t)folder().copies.size();
+    state.SetItemsProcessed(pictures);
+    double cpu = cpuSeconds * 1e6 / (double)std::max<int64_t>(pictures, 1);
+    double rate = wall > 0 ? (double)pictures / wall : 0;
+    state.counters["cpu_us_per_picture"] = cpu;
+    if (isOneWorker) {
+        oneWorker[fresh].push_back({(int64_t)state.iterations(), rate, cpu});
+    } else if (!oneWorker[fresh].empty()) {
+        state.counters["speedup"] = rate / oneWorkerMedian(fresh, &OneWorker::rate);
+        state.counters["cpu_vs_one"] = cpu / oneWorkerMedian(fresh, &OneWorker::cpu);
+    }
+}
 
 // One run of the program over every copy; its wall time is added to `wall`.
 bool runProgram(int jobs, const cpu_set_t& cpus, double& wall) {
@@ -350,18 +381,43 @@ void programRun(benchmark::State& state) {
             break;
         }
     }
-    int64_t pictures = state.iterations() * (int64_t)folder().copies.size();
-    state.SetItemsProcessed(pictures);
-    double cpu = (childCpuSeconds - cpuBefore) * 1e6 / (double)std::max<int64_t>(pictures, 1);
-    double rate = wall > 0 ? (double)pictures / wall : 0;
-    state.counters["cpu_us_per_picture"] = cpu;
-    if (jobs == 1) {
-        oneWorkerRates[fresh].push_back(rate);
-        oneWorkerCpu[fresh].push_back(cpu);
-    } else if (!oneWorkerRates[fresh].empty()) {
-        state.counters["speedup"] = rate / median(oneWorkerRates[fresh]);
-        state.counters["cpu_vs_one"] = cpu / median(oneWorkerCpu[fresh]);
+    reportAgainstOneWorker(state, jobs == 1, fresh, childCpuSeconds - cpuBefore, wall);
+}
+
+// The yardstick of the workers' speed-up: `count` separate one-worker runs at
+// once, each over its share of the pictures into a folder of its own and on
+// a processor of its own. What they lose against one run alone is the
+// machine's (shared caches, memory, the other work on it), not the workers'.
+void independentRuns(benchmark::State& state) {
+    int count = (int)state.range(0);
+    cpu_set_t all = quietestProcessors(count);
+    std::vector<cpu_set_t> own;
+    std::vector<std::vector<std::string>> shares(count);
+    for (int cpu = 0; cpu < CPU_SETSIZE && (int)own.size() < count; ++cpu)
+        if (CPU_ISSET(cpu, &all)) {
+            own.emplace_back();
+            CPU_ZERO(&own.back());
+            CPU_SET(cpu, &own.back());
+        }
+    for (size_t i = 0; i < folder().copies.size(); ++i) shares[i % count].push_back(folder().copies[i]);
+    for (int k = 0; k < count; ++k) fs::create_directories(folder().root + "/out" + std::to_string(k));
+    double cpuBefore = childCpuSeconds, wall = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        std::vector<pid_t> runs;
+        for (int k = 0; k < count; ++k) {
+            std::vector<std::string> args = {"-q", "-d", folder().root + "/out" + std::to_string(k)};
+            args.insert(args.end(), shares[k].begin(), shares[k].end());
+            runs.push_back(spawn(KVRCONV_PATH, args, "", k < (int)own.size() ? &own[k] : nullptr));
+        }
+        for (pid_t pid : runs) {
+            struct rusage usage = {};
+            wait4(pid, nullptr, 0, &usage);
+            childCpuSeconds += seconds(usage.ru_utime) + seconds(usage.ru_stime);
+        }
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
+    reportAgainstOneWorker(state, false, false, childCpuSeconds - cpuBefore, wall);
 }
 
 // A folder of `count` SCREEN 5 pictures without palette files (so that each
@@ -490,6 +546,9 @@ int main(int argc, char** argv) {
         run->Args({usableCores(), fresh});
     }
     run->ArgNames({"jobs", "fresh"})->UseRealTime()->Unit(benchmark::kMillisecond);
+    auto* apart = benchmark::RegisterBenchmark("independentRuns", independentRuns);
+    for (int count = 2; count < usableCores(); count *= 2) apart->Arg(count);
+    apart->Arg(usableCores())->ArgName("runs")->UseRealTime()->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

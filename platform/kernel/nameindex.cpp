@@ -34,14 +34,20 @@ struct Stamp {
     struct timespec modified = {}, changed = {};
 };
 
+struct Variant {
+    std::string name;
+    unsigned seen;  // the folder's reading it was last seen or noted in
+};
+
 struct FolderIndex {
     std::string directory;
     Stamp stamp;
-    bool recheck = false;                                             // the stamp was within a tick of now when taken
-    bool stale = false;                                               // reported changes were lost: read it again
-    size_t namesReadAgain = 0;                                        // because the folder changed
+    bool recheck = false;          // the stamp was within a tick of now when taken
+    bool stale = false;            // reported changes were lost: read it again
+    size_t namesReadAgain = 0;     // because the folder changed
+    unsigned reading = 0;          // how many times the folder was read
     FolderWatch watch;
-    std::unordered_map<std::string, std::vector<std::string>> names;  // folded name -> names, sorted
+    std::unordered_map<std::string, std::vector<Variant>> names;  // folded name -> names, sorted
 };
 }  // namespace
 
@@ -54,10 +60,14 @@ static std::vector<FolderIndex>& folders() {
     return list;
 }
 
+static void fold(std::string& name) {
+    for (char& c : name)
+        if (c >= 'a' && c <= 'z') c = (char)(c - 32);
+}
+
 static std::string folded(const std::string& name) {
     std::string s = name;
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = (char)(c - 32);
+    fold(s);
     return s;
 }
 
@@ -101,18 +111,39 @@ static bool sameFolder(const Stamp& a, const Stamp& b) {
     return a.device == b.device && a.inode == b.inode;
 }
 
+static void markName(FolderIndex& index, const std::string& key, const char* name) {
+    std::vector<Variant>& variants = index.names[key];
+    auto at = variants.begin();
+    while (at != variants.end() && at->name < name) ++at;
+    if (at != variants.end() && at->name == name)
+        at->seen = index.reading;
+    else
+        variants.insert(at, Variant{name, index.reading});
+}
+
 static void addName(FolderIndex& index, const std::string& name) {
-    std::vector<std::string>& variants = index.names[folded(name)];
-    auto at = std::lower_bound(variants.begin(), variants.end(), name);
-    if (at == variants.end() || *at != name) variants.insert(at, name);
+    markName(index, folded(name), name.c_str());
 }
 
 static void removeName(FolderIndex& index, const std::string& name) {
     auto entry = index.names.find(folded(name));
     if (entry == index.names.end()) return;
-    std::vector<std::string>& variants = entry->second;
-    variants.erase(std::remove(variants.begin(), variants.end(), name), variants.end());
+    std::vector<Variant>& variants = entry->second;
+    variants.erase(std::remove_if(variants.begin(), variants.end(), [&](const Variant& v) { return v.name == name; }),
+                   variants.end());
     if (variants.empty()) index.names.erase(entry);
+}
+
+// A name the reading did not see is gone. Reading into the names kept
+// rather than afresh makes a name already known cost no allocation.
+static void forgetUnseen(FolderIndex& index) {
+    for (auto entry = index.names.begin(); entry != index.names.end();) {
+        std::vector<Variant>& variants = entry->second;
+        variants.erase(std::remove_if(variants.begin(), variants.end(),
+                                      [&](const Variant& v) { return v.seen != index.reading; }),
+                       variants.end());
+        entry = variants.empty() ? index.names.erase(entry) : std::next(entry);
+    }
 }
 
 // Another index may watch the same folder under another path.
@@ -138,15 +169,19 @@ static bool readFolder(FolderIndex& index, const Stamp& stamp) {
         folderWatch(index.directory, index.watch);
     DIR* dir = opendir(index.directory.c_str());
     if (!dir) return false;
-    index.names.clear();
+    ++index.reading;
     size_t count = 0;
+    std::string key;
     while (struct dirent* entry = readdir(dir)) {
-        std::string name = entry->d_name;
-        if (name == "." || name == "..") continue;
-        addName(index, name);
+        const char* name = entry->d_name;
+        if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0) continue;
+        key.assign(name);  // its buffer serves every name
+        fold(key);
+        markName(index, key, name);
         ++count;
     }
     closedir(dir);
+    forgetUnseen(index);
     if (changed) index.namesReadAgain += count;
     index.stamp = stamp;
     index.recheck = !settled(stamp);
@@ -239,7 +274,7 @@ static bool findStamped(const std::string& directory, const Stamp& now, const st
     }
     auto entry = index->names.find(folded(name));
     if (entry == index->names.end()) return false;
-    found = entry->second.front();
+    found = entry->second.front().name;
     return true;
 }
 

@@ -42,10 +42,10 @@ struct Variant {
 struct FolderIndex {
     std::string directory;
     Stamp stamp;
-    bool recheck = false;          // the stamp was within a tick of now when taken
-    bool stale = false;            // reported changes were lost: read it again
-    size_t namesReadAgain = 0;     // because the folder changed
-    unsigned reading = 0;          // how many times the folder was read
+    bool recheck = false;       // the stamp was within a tick of now when taken
+    bool stale = false;         // reported changes were lost: read it again
+    size_t namesReadAgain = 0;  // because the folder changed
+    unsigned reading = 0;       // how many times the folder was read
     FolderWatch watch;
     std::unordered_map<std::string, std::vector<Variant>> names;  // folded name -> names, sorted
 };
@@ -139,9 +139,9 @@ static void removeName(FolderIndex& index, const std::string& name) {
 static void forgetUnseen(FolderIndex& index) {
     for (auto entry = index.names.begin(); entry != index.names.end();) {
         std::vector<Variant>& variants = entry->second;
-        variants.erase(std::remove_if(variants.begin(), variants.end(),
-                                      [&](const Variant& v) { return v.seen != index.reading; }),
-                       variants.end());
+        variants.erase(
+            std::remove_if(variants.begin(), variants.end(), [&](const Variant& v) { return v.seen != index.reading; }),
+            variants.end());
         entry = variants.empty() ? index.names.erase(entry) : std::next(entry);
     }
 }
@@ -149,8 +149,7 @@ static void forgetUnseen(FolderIndex& index) {
 // Another index may watch the same folder under another path.
 static void dropWatch(FolderIndex& index) {
     for (const FolderIndex& other : folders())
-        if (&other != &index && folderWatchCurrent(other.watch) &&
-            other.watch.descriptor == index.watch.descriptor) {
+        if (&other != &index && folderWatchCurrent(other.watch) && other.watch.descriptor == index.watch.descriptor) {
             index.watch = {};
             return;
         }

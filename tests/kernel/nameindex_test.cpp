@@ -244,8 +244,7 @@ TEST_F(NameIndex, FollowsOtherProcessesChangesAsReported) {
         {"exchanged",
          [&] {
              makeFile(sub + "E.PL5");
-             ASSERT_EQ(renameat2(AT_FDCWD, (sub + "D.Pl5").c_str(), AT_FDCWD, (sub + "E.PL5").c_str(),
-                                 RENAME_EXCHANGE),
+             ASSERT_EQ(renameat2(AT_FDCWD, (sub + "D.Pl5").c_str(), AT_FDCWD, (sub + "E.PL5").c_str(), RENAME_EXCHANGE),
                        0);
          },
          "c.pl5", "D.Pl5", "E.PL5"},

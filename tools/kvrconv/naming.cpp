@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <string_view>
+#include <unordered_map>
 
 #include "kvrconv.h"
 #include "viewer.h"
@@ -50,14 +52,25 @@ static std::string predictedOutput(const Options& options, const std::string& pi
 // any case, so for a file still to be written names that differ only in
 // case are one file.
 // The folders of a plan are resolved once each (`resolved` keeps them).
-static std::string fileKey(const std::string& path, bool folded, std::map<std::string, std::string>& resolved) {
-    std::string folder = hostDirName(path);
+// A key is made for every picture, output and companion before any worker
+// starts: the folder is looked up in place and the key made in one piece.
+static std::string fileKey(const std::string& path, bool folded,
+                           std::map<std::string, std::string, std::less<>>& resolved) {
+    size_t slash = path.find_last_of('/');
+    std::string_view folder = slash == std::string::npos ? std::string_view(".")
+                              : slash == 0               ? std::string_view("/")
+                                                         : std::string_view(path).substr(0, slash);
+    std::string_view base =
+        slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
     auto known = resolved.find(folder);
     if (known == resolved.end()) {
+        std::string name(folder);
         char real[PATH_MAX];
-        known = resolved.emplace(folder, realpath(folder.c_str(), real) ? real : folder).first;
+        known = resolved.emplace(name, realpath(name.c_str(), real) ? real : name).first;
     }
-    std::string key = known->second + "/" + hostBaseName(path);
+    std::string key;
+    key.reserve(known->second.size() + 1 + base.size());
+    key.append(known->second).append("/").append(base);
     if (folded)
         for (char& c : key)
             if (c >= 'A' && c <= 'Z') c = (char)(c - 'A' + 'a');
@@ -107,11 +120,11 @@ static std::vector<std::string> companionsOf(const std::string& path,
 }
 
 struct PlanState {
-    std::map<std::string, size_t> pictureAt, pictureFolded, outputOf;
-    std::map<std::string, size_t> companions;    // the picture reading each
-    std::map<std::string, std::string> folders;  // resolved
-    std::vector<std::string> keys, foldedKeys;   // each picture's
-    std::vector<int> types;                      // each picture's, by its name
+    std::unordered_map<std::string, size_t> pictureAt, pictureFolded, outputOf;
+    std::unordered_map<std::string, size_t> companions;       // the picture reading each
+    std::map<std::string, std::string, std::less<>> folders;  // resolved
+    std::vector<std::string> keys, foldedKeys;                // each picture's
+    std::vector<int> types;                                   // each picture's, by its name
     std::string key(const std::string& path, bool folded) { return fileKey(path, folded, folders); }
 };
 

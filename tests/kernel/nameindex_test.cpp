@@ -78,10 +78,12 @@ protected:
     }
     // A folder changed so often that reading it again has cost as much as a
     // watch does: from then on the index takes the changes the kernel reports.
+    // (The second look after a change finds the folder quiet and reads it.)
     void makeBusy(const std::string& folder) {
         for (int i = 0; i < 2048; ++i) makeFile(d_.host(folder + "/N" + std::to_string(i)));
         for (int i = 0; i < 40; ++i) {
             changedByOthers(folder);
+            parse(folder + "\\x");
             parse(folder + "\\x");
         }
     }
@@ -322,4 +324,19 @@ TEST_F(NameIndex, QuietFoldersAreNotWatched) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "inotify instances open";
+}
+
+// A folder changed by others since its index was read is scanned for each
+// name while it keeps changing; a note of the platform's own change made
+// then must not make the old index count as true again.
+TEST_F(NameIndex, AScannedFolderIsReadBeforeItsIndexCounts) {
+    EXPECT_EQ(parse("c.pl5"), "D:\\c.pl5");
+    makeFile(d_.host("C.PL5"));
+    changedByOthers();
+    EXPECT_EQ(parse("c.pl5"), "D:\\C.PL5") << "scanned";
+    d_.write("Z.PL5", "");
+    W16HostPathChanged(d_.host("Z.PL5").c_str());
+    EXPECT_EQ(parse("x.pl5"), "D:\\x.pl5");
+    EXPECT_EQ(parse("c.pl5"), "D:\\C.PL5");
+    EXPECT_EQ(parse("z.pl5"), "D:\\Z.PL5");
 }

@@ -214,7 +214,9 @@ TEST_F(NameIndex, LooksAtTheDiskOncePerPathThatExists) {
         ASSERT_NE(file, HFILE_ERROR);
         EXPECT_EQ(_lclose(file), 0);
         EXPECT_STREQ(of.szPathName, "D:\\SUB\\DEEP\\P.SC5");
-        if (o.asWritten) EXPECT_EQ(looks, 0);
+        if (o.asWritten) {
+            EXPECT_EQ(looks, 0);
+        }
     }
     lookPrefix = "/nowhere/";
 }
@@ -280,7 +282,9 @@ TEST_F(NameIndex, FollowsOtherProcessesChangesAsReported) {
         folderReads += ::folderReads[d_.host("SUB")] - before;
     }
     // Only the folder put in the place of the watched one.
-    if (changesReported(d_.path())) EXPECT_LE(folderReads, 1);
+    if (changesReported(d_.path())) {
+        EXPECT_LE(folderReads, 1);
+    }
 }
 
 // A forked child reads no change reported to its parent: each sees every

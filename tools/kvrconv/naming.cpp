@@ -77,46 +77,46 @@ static std::string fileKey(const std::string& path, bool folded,
     return key;
 }
 
-// The viewer's picture type of a host name (its table of extensions).
-static int pictureType(const std::string& path) {
-    std::string name;
-    if (!utf8ToCp932(hostBaseName(path), name, CP932_HOSTNAME)) return -1;
-    return findPictureType(name.c_str());
-}
+// What the viewer reads beside a picture, and its type: the name up to the
+// last dot with other extensions, and the type, chosen by the extension
+// alone (a dot is never a trail byte; the viewer takes no extension from a
+// name's first character). They are worked out once for each extension: the
+// plan is made before any worker starts, so its time holds them all up.
+struct NameFacts {
+    int type = -1;                        // the viewer's, from its table of extensions
+    std::vector<std::string> companions;  // CP932 names
+};
 
-static std::vector<std::string> companionNames(const std::string& name) {
+static NameFacts factsOf(const std::string& name) {
+    NameFacts facts;
     CHAR found[MAX_COMPANIONS][COMPANION_NAME_SIZE];
-    std::vector<std::string> names;
-    for (INT i = 0, count = pictureCompanions(name.c_str(), found); i < count; ++i) names.push_back(found[i]);
-    return names;
+    facts.type = findPictureType(name.c_str());
+    for (INT i = 0, count = pictureCompanions(name.c_str(), found); i < count; ++i)
+        facts.companions.push_back(found[i]);
+    return facts;
 }
 
-// A picture's companions are its name up to the last dot with other
-// extensions, chosen by its own extension alone (a dot is never a trail byte;
-// the viewer takes no extension from a name's first character). They are
-// worked out once for each extension: the plan is made before any worker
-// starts, so its time holds them all up.
-static std::vector<std::string> companionNames(const std::string& name,
-                                               std::map<std::string, std::vector<std::string>>& byExtension) {
+static NameFacts factsOf(const std::string& name, std::map<std::string, NameFacts>& byExtension) {
     size_t dot = name.find_last_of('.');
-    if (dot == std::string::npos || dot == 0 || name.size() + 16 >= COMPANION_NAME_SIZE) return companionNames(name);
+    if (dot == std::string::npos || dot == 0 || name.size() + 16 >= COMPANION_NAME_SIZE) return factsOf(name);
     std::string extension = name.substr(dot);
     auto known = byExtension.find(extension);
-    if (known == byExtension.end()) known = byExtension.emplace(extension, companionNames("A" + extension)).first;
-    std::vector<std::string> names;
-    for (const std::string& companion : known->second) names.push_back(name.substr(0, dot) + companion.substr(1));
-    return names;
+    if (known == byExtension.end()) known = byExtension.emplace(extension, factsOf("A" + extension)).first;
+    NameFacts facts = known->second;
+    for (std::string& companion : facts.companions) companion = name.substr(0, dot) + companion.substr(1);
+    return facts;
 }
 
-// The files the viewer reads beside a picture (its palette file), as host paths.
-static std::vector<std::string> companionsOf(const std::string& path,
-                                             std::map<std::string, std::vector<std::string>>& byExtension) {
+// The type and companions (as host paths) of the picture at a host path.
+static NameFacts pictureFacts(const std::string& path, std::map<std::string, NameFacts>& byExtension) {
     std::string name, utf8;
     if (!utf8ToCp932(hostBaseName(path), name, CP932_HOSTNAME)) return {};
+    NameFacts facts = factsOf(name, byExtension);
     std::vector<std::string> companions;
-    for (const std::string& companion : companionNames(name, byExtension))
+    for (const std::string& companion : facts.companions)
         if (cp932ToUtf8(companion, utf8, CP932_HOSTNAME)) companions.push_back(joinHost(hostDirName(path), utf8));
-    return companions;
+    facts.companions = companions;
+    return facts;
 }
 
 struct PlanState {
@@ -130,15 +130,15 @@ struct PlanState {
 
 static PlanState knownFiles(const std::vector<std::string>& pictures) {
     PlanState known;
-    std::map<std::string, std::vector<std::string>> byExtension;
+    std::map<std::string, NameFacts> byExtension;
     for (size_t i = 0; i < pictures.size(); ++i) {
         known.keys.push_back(known.key(pictures[i], false));
         known.foldedKeys.push_back(known.key(pictures[i], true));
         known.pictureAt.emplace(known.keys[i], i);
         known.pictureFolded.emplace(known.foldedKeys[i], i);
-        for (const std::string& companion : companionsOf(pictures[i], byExtension))
-            known.companions.emplace(known.key(companion, true), i);
-        known.types.push_back(pictureType(pictures[i]));
+        NameFacts facts = pictureFacts(pictures[i], byExtension);
+        for (const std::string& companion : facts.companions) known.companions.emplace(known.key(companion, true), i);
+        known.types.push_back(facts.type);
     }
     return known;
 }

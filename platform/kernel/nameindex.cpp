@@ -46,8 +46,6 @@ struct FolderIndex {
     bool stale = false;         // reported changes were lost: read it again
     size_t namesReadAgain = 0;  // because the folder changed
     unsigned reading = 0;       // how many times the folder was read
-    bool behind = false;        // changed since: looks scan the folder until it is quiet
-    Stamp scanned;              // the folder's at the last scan
     FolderWatch watch;
     std::unordered_map<std::string, std::vector<Variant>> names;  // folded name -> names, sorted
 };
@@ -106,7 +104,7 @@ static bool settled(const Stamp& stamp) {
 }
 
 static bool trusted(const FolderIndex& index, const Stamp& now) {
-    return !index.stale && !index.behind && sameStamp(index.stamp, now) && !(index.recheck && settled(now));
+    return !index.stale && sameStamp(index.stamp, now) && !(index.recheck && settled(now));
 }
 
 static bool sameFolder(const Stamp& a, const Stamp& b) {
@@ -183,7 +181,6 @@ static bool readFolder(FolderIndex& index, const Stamp& stamp) {
     }
     closedir(dir);
     forgetUnseen(index);
-    index.behind = false;
     if (changed) index.namesReadAgain += count;
     index.stamp = stamp;
     index.recheck = !settled(stamp);
@@ -245,46 +242,6 @@ static bool synced(FolderIndex& index, const Stamp& now) {
     return true;
 }
 
-// A folder that has changed again since the last look, and that no watch
-// follows, is scanned for the one name: other processes making files in it
-// move its time at every look, and remaking the index each time costs many
-// times more. It is read whole again once it is quiet, or once its scans
-// have cost as much as a watch.
-static bool scanInstead(const FolderIndex& index, const Stamp& now) {
-    return index.stamp.inode != 0 && !trusted(index, now) && !index.stale && !folderWatchCurrent(index.watch) &&
-           sameFolder(index.stamp, now) && !sameStamp(index.behind ? index.scanned : index.stamp, now) &&
-           index.namesReadAgain < kWatchAfter;
-}
-
-static bool sameFolded(const char* name, const std::string& key) {
-    size_t i = 0;
-    for (; name[i] && i < key.size(); ++i) {
-        char c = name[i] >= 'a' && name[i] <= 'z' ? (char)(name[i] - 32) : name[i];
-        if (c != key[i]) return false;
-    }
-    return !name[i] && i == key.size();
-}
-
-// Scanning costs about an eighth of reading into the index.
-static bool scanFolder(FolderIndex& index, const Stamp& now, const std::string& name, std::string& found) {
-    DIR* dir = opendir(index.directory.c_str());
-    if (!dir) return false;
-    std::string key = folded(name);
-    size_t count = 0;
-    bool any = false;
-    while (struct dirent* entry = readdir(dir)) {
-        ++count;
-        if (!sameFolded(entry->d_name, key) || (any && found <= entry->d_name)) continue;
-        found = entry->d_name;
-        any = true;
-    }
-    closedir(dir);
-    index.behind = true;
-    index.scanned = now;
-    index.namesReadAgain += count / 8;
-    return any;
-}
-
 // The index of `directory` moved to the front, or null.
 static FolderIndex* cached(const std::string& directory) {
     std::vector<FolderIndex>& list = folders();
@@ -310,7 +267,6 @@ static FolderIndex& fresh(const std::string& directory) {
 static bool findStamped(const std::string& directory, const Stamp& now, const std::string& name, std::string& found) {
     FolderIndex* index = cached(directory);
     if (!index) index = &fresh(directory);
-    if (scanInstead(*index, now)) return scanFolder(*index, now, name, found);
     if (!synced(*index, now)) {
         forget(folders().begin());
         return false;

@@ -330,14 +330,13 @@ TEST_F(NameIndex, QuietFoldersAreNotWatched) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << "inotify instances open";
 }
 
-// A folder changed by others since its index was read is scanned for each
-// name while it keeps changing; a note of the platform's own change made
-// then must not make the old index count as true again.
-TEST_F(NameIndex, AScannedFolderIsReadBeforeItsIndexCounts) {
+// A note of the platform's own change keeps what a look took in of another
+// process's change made before it.
+TEST_F(NameIndex, ANoteKeepsTheChangesOthersMadeBefore) {
     EXPECT_EQ(parse("c.pl5"), "D:\\c.pl5");
     makeFile(d_.host("C.PL5"));
     changedByOthers();
-    EXPECT_EQ(parse("c.pl5"), "D:\\C.PL5") << "scanned";
+    EXPECT_EQ(parse("c.pl5"), "D:\\C.PL5");
     d_.write("Z.PL5", "");
     W16HostPathChanged(d_.host("Z.PL5").c_str());
     EXPECT_EQ(parse("x.pl5"), "D:\\x.pl5");

@@ -5,8 +5,12 @@
 // an index read at one time holds while the time stays. Two changes within one
 // tick of the file system's clock can share a time, and a note cannot tell
 // the platform's own change from another process's made just before it: an
-// index whose time was that recent is read once more when the folder has been
-// quiet for a while.
+// index whose time was that recent is looked at once more when the folder has
+// been quiet for a while.
+//
+// Where the kernel reports a folder's changes, an index whose time moved
+// takes the changes reported since instead of reading the folder again, so
+// processes making files in one folder do not read it whole at each look.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +23,7 @@
 #include <unistd.h>
 
 #include "kernel/dospath.h"
+#include "kernel/folderevents.h"
 #include "kernel/nameindex.h"
 #include "w16/kernel.h"
 
@@ -29,26 +34,40 @@ struct Stamp {
     struct timespec modified = {}, changed = {};
 };
 
+struct Variant {
+    std::string name;
+    unsigned seen;  // the folder's reading it was last seen or noted in
+};
+
 struct FolderIndex {
     std::string directory;
     Stamp stamp;
-    bool recheck = false;                                             // the stamp was within a tick of now when taken
-    std::unordered_map<std::string, std::vector<std::string>> names;  // folded name -> names, sorted
+    bool recheck = false;       // the stamp was within a tick of now when taken
+    bool stale = false;         // reported changes were lost: read it again
+    size_t namesReadAgain = 0;  // because the folder changed
+    unsigned reading = 0;       // how many times the folder was read
+    FolderWatch watch;
+    std::unordered_map<std::string, std::vector<Variant>> names;  // folded name -> names, sorted
 };
 }  // namespace
 
 static const size_t kFolders = 8;                // the most recently used are kept
 static const long long kSettledNs = 20'000'000;  // longer than any file system clock's tick
+static const size_t kWatchAfter = 65536;         // names read again before a folder is watched
 
 static std::vector<FolderIndex>& folders() {
     static std::vector<FolderIndex> list;  // the most recently used first
     return list;
 }
 
+static void fold(std::string& name) {
+    for (char& c : name)
+        if (c >= 'a' && c <= 'z') c = (char)(c - 32);
+}
+
 static std::string folded(const std::string& name) {
     std::string s = name;
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = (char)(c - 32);
+    fold(s);
     return s;
 }
 
@@ -85,36 +104,141 @@ static bool settled(const Stamp& stamp) {
 }
 
 static bool trusted(const FolderIndex& index, const Stamp& now) {
-    return sameStamp(index.stamp, now) && !(index.recheck && settled(now));
+    return !index.stale && sameStamp(index.stamp, now) && !(index.recheck && settled(now));
+}
+
+static bool sameFolder(const Stamp& a, const Stamp& b) {
+    return a.device == b.device && a.inode == b.inode;
+}
+
+static void markName(FolderIndex& index, const std::string& key, const char* name) {
+    std::vector<Variant>& variants = index.names[key];
+    auto at = variants.begin();
+    while (at != variants.end() && at->name < name) ++at;
+    if (at != variants.end() && at->name == name)
+        at->seen = index.reading;
+    else
+        variants.insert(at, Variant{name, index.reading});
 }
 
 static void addName(FolderIndex& index, const std::string& name) {
-    std::vector<std::string>& variants = index.names[folded(name)];
-    auto at = std::lower_bound(variants.begin(), variants.end(), name);
-    if (at == variants.end() || *at != name) variants.insert(at, name);
+    markName(index, folded(name), name.c_str());
 }
 
 static void removeName(FolderIndex& index, const std::string& name) {
     auto entry = index.names.find(folded(name));
     if (entry == index.names.end()) return;
-    std::vector<std::string>& variants = entry->second;
-    variants.erase(std::remove(variants.begin(), variants.end(), name), variants.end());
+    std::vector<Variant>& variants = entry->second;
+    variants.erase(std::remove_if(variants.begin(), variants.end(), [&](const Variant& v) { return v.name == name; }),
+                   variants.end());
     if (variants.empty()) index.names.erase(entry);
 }
 
+// A name the reading did not see is gone. Reading into the names kept
+// rather than afresh makes a name already known cost no allocation.
+static void forgetUnseen(FolderIndex& index) {
+    for (auto entry = index.names.begin(); entry != index.names.end();) {
+        std::vector<Variant>& variants = entry->second;
+        variants.erase(
+            std::remove_if(variants.begin(), variants.end(), [&](const Variant& v) { return v.seen != index.reading; }),
+            variants.end());
+        entry = variants.empty() ? index.names.erase(entry) : std::next(entry);
+    }
+}
+
+// Another index may watch the same folder under another path.
+static void dropWatch(FolderIndex& index) {
+    for (const FolderIndex& other : folders())
+        if (&other != &index && folderWatchCurrent(other.watch) && other.watch.descriptor == index.watch.descriptor) {
+            index.watch = {};
+            return;
+        }
+    folderUnwatch(index.watch);
+}
+
 // The stamp is taken first: a change made during the reading moves it, and
-// the next look reads the folder again.
+// the next look reads the folder again. A watch costs the process's exit a
+// wait in the kernel (about as long as reading 64K names), so a folder is
+// watched only once changes have made it read again for that long; the watch
+// is made before the reading, so that no change falls between the two.
 static bool readFolder(FolderIndex& index, const Stamp& stamp) {
+    bool changed = index.stamp.inode != 0 && !sameStamp(index.stamp, stamp);
+    if (!sameFolder(index.stamp, stamp)) dropWatch(index);
+    if (changed && index.namesReadAgain >= kWatchAfter && !folderWatchCurrent(index.watch))
+        folderWatch(index.directory, index.watch);
     DIR* dir = opendir(index.directory.c_str());
     if (!dir) return false;
-    index.names.clear();
+    ++index.reading;
+    size_t count = 0;
+    std::string key;
     while (struct dirent* entry = readdir(dir)) {
-        std::string name = entry->d_name;
-        if (name != "." && name != "..") addName(index, name);
+        const char* name = entry->d_name;
+        if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0) continue;
+        key.assign(name);  // its buffer serves every name
+        fold(key);
+        markName(index, key, name);
+        ++count;
     }
     closedir(dir);
+    forgetUnseen(index);
+    if (changed) index.namesReadAgain += count;
     index.stamp = stamp;
     index.recheck = !settled(stamp);
+    index.stale = false;
+    return true;
+}
+
+static std::string joinHost(const std::string& directory, const std::string& name) {
+    return directory == "/" ? "/" + name : directory + "/" + name;
+}
+
+// A name renamed away may be there still (two names exchanged report the
+// same changes as two renames one after the other): one look tells.
+static void confirmMovedAway(FolderIndex& index, const std::string& name) {
+    struct stat st;
+    if (lstat(joinHost(index.directory, name).c_str(), &st) == 0) addName(index, name);
+}
+
+static void applyEvent(FolderIndex& index, const FolderEvent& event,
+                       std::vector<std::pair<FolderIndex*, std::string>>& movedAway) {
+    switch (event.kind) {
+    case FolderEvent::Added: addName(index, event.name); break;
+    case FolderEvent::Removed: removeName(index, event.name); break;
+    case FolderEvent::MovedAway:
+        removeName(index, event.name);
+        movedAway.emplace_back(&index, event.name);
+        break;
+    case FolderEvent::Gone:
+        folderUnwatch(index.watch);  // a new folder at the path may have the old one's inode number
+        index.stale = true;
+        break;
+    case FolderEvent::Lost: index.stale = true; break;
+    }
+}
+
+// The changes reported since the last look, applied to the indexes of the
+// folders they were made in.
+static void followEvents() {
+    std::vector<FolderEvent> events;
+    folderEventsRead(events);
+    std::vector<std::pair<FolderIndex*, std::string>> movedAway;
+    for (const FolderEvent& event : events)
+        for (FolderIndex& index : folders())
+            if (folderWatchCurrent(index.watch) &&
+                (event.kind == FolderEvent::Lost || index.watch.descriptor == event.descriptor))
+                applyEvent(index, event, movedAway);
+    for (auto& [index, name] : movedAway) confirmMovedAway(*index, name);
+}
+
+// Whether the index holds as the folder is now, reading the changes reported
+// since or the folder itself when it does not.
+static bool synced(FolderIndex& index, const Stamp& now) {
+    if (trusted(index, now)) return true;
+    bool watched = !index.stale && folderWatchCurrent(index.watch) && sameFolder(index.stamp, now);
+    if (watched) followEvents();
+    if (!watched || index.stale || !folderWatchCurrent(index.watch)) return readFolder(index, now);
+    index.stamp = now;
+    index.recheck = !settled(now);
     return true;
 }
 
@@ -127,9 +251,14 @@ static FolderIndex* cached(const std::string& directory) {
     return &list.front();
 }
 
+static void forget(std::vector<FolderIndex>::iterator at) {
+    dropWatch(*at);
+    folders().erase(at);
+}
+
 static FolderIndex& fresh(const std::string& directory) {
     std::vector<FolderIndex>& list = folders();
-    if (list.size() == kFolders) list.pop_back();
+    if (list.size() == kFolders) forget(list.end() - 1);
     list.insert(list.begin(), FolderIndex{});
     list.front().directory = directory;
     return list.front();
@@ -138,13 +267,13 @@ static FolderIndex& fresh(const std::string& directory) {
 static bool findStamped(const std::string& directory, const Stamp& now, const std::string& name, std::string& found) {
     FolderIndex* index = cached(directory);
     if (!index) index = &fresh(directory);
-    if (!trusted(*index, now) && !readFolder(*index, now)) {
-        folders().erase(folders().begin());
+    if (!synced(*index, now)) {
+        forget(folders().begin());
         return false;
     }
     auto entry = index->names.find(folded(name));
     if (entry == index->names.end()) return false;
-    found = entry->second.front();
+    found = entry->second.front().name;
     return true;
 }
 
@@ -177,8 +306,8 @@ static void noteChanged(const std::string& host, const bool* exists) {
     else
         removeName(*index, name);
     Stamp now;
-    if (!readStamp(directory, now) || now.device != index->stamp.device || now.inode != index->stamp.inode) {
-        folders().erase(folders().begin());
+    if (!readStamp(directory, now) || !sameFolder(now, index->stamp)) {
+        forget(folders().begin());
         return;
     }
     index->stamp = now;

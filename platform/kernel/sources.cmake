@@ -7,6 +7,7 @@ set(W16_MODULE_SOURCES
   drives.cpp
   faults.cpp
   files.cpp
+  folderevents.cpp
   globalmem.cpp
   module.cpp
   nameindex.cpp

@@ -1,14 +1,19 @@
 // The case-insensitive lookup's per-folder index: right after changes by the
 // platform and by other processes, and reading a folder once, not per lookup.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -46,6 +51,14 @@ extern "C" int lstat(const char* path, struct stat* st) noexcept {
     return real(path, st);
 }
 
+// Changes made beside the platform, as another process makes them: the
+// platform hears of none of them.
+static void makeFile(const std::string& path) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0) << path;
+    close(fd);
+}
+
 // D: is a temporary folder, the current directory its root.
 class NameIndex : public testing::Test {
 protected:
@@ -59,9 +72,20 @@ protected:
     int reads() const { return folderReads[d_.path()]; }
     // Another process's change, with the folder's time surely moved even
     // where the file system's clock is coarse.
-    void changedByOthers() {
+    void changedByOthers(const std::string& folder = "") {
         struct timespec times[2] = {{0, UTIME_OMIT}, {1000000 + ++touches_, 0}};
-        ASSERT_EQ(utimensat(AT_FDCWD, d_.path().c_str(), times, 0), 0);
+        ASSERT_EQ(utimensat(AT_FDCWD, (folder.empty() ? d_.path() : d_.host(folder)).c_str(), times, 0), 0);
+    }
+    // A folder changed so often that reading it again has cost as much as a
+    // watch does: from then on the index takes the changes the kernel reports.
+    // (The second look after a change finds the folder quiet and reads it.)
+    void makeBusy(const std::string& folder) {
+        for (int i = 0; i < 2048; ++i) makeFile(d_.host(folder + "/N" + std::to_string(i)));
+        for (int i = 0; i < 40; ++i) {
+            changedByOthers(folder);
+            parse(folder + "\\x");
+            parse(folder + "\\x");
+        }
     }
     TempDir d_;
     DriveMap drives_;
@@ -190,7 +214,132 @@ TEST_F(NameIndex, LooksAtTheDiskOncePerPathThatExists) {
         ASSERT_NE(file, HFILE_ERROR);
         EXPECT_EQ(_lclose(file), 0);
         EXPECT_STREQ(of.szPathName, "D:\\SUB\\DEEP\\P.SC5");
-        if (o.asWritten) EXPECT_EQ(looks, 0);
+        if (o.asWritten) {
+            EXPECT_EQ(looks, 0);
+        }
     }
     lookPrefix = "/nowhere/";
+}
+
+// Where the kernel reports a folder's changes the index follows them
+// without reading the folder again.
+static bool changesReported(const std::string& folder) {
+    struct statfs fs;
+    return statfs(folder.c_str(), &fs) == 0 && (fs.f_type == TMPFS_MAGIC || fs.f_type == EXT4_SUPER_MAGIC);
+}
+
+// Each step is a change beside the platform, then the names found for
+// "c.pl5", "d.pl5" and "e.pl5". Two names exchanged are reported as two
+// renames, one away from each name; a folder put in the place of another
+// is read anew.
+TEST_F(NameIndex, FollowsOtherProcessesChangesAsReported) {
+    d_.mkdir("SUB");
+    d_.mkdir("OTHER");
+    const std::string sub = d_.host("SUB/");
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        const char *c, *d, *e;
+    };
+    const Step steps[] = {
+        {"nothing", [] {}, "c.pl5", "d.pl5", "e.pl5"},
+        {"made", [&] { makeFile(sub + "C.PL5"); }, "C.PL5", "d.pl5", "e.pl5"},
+        {"renamed", [&] { rename((sub + "C.PL5").c_str(), (sub + "D.Pl5").c_str()); }, "c.pl5", "D.Pl5", "e.pl5"},
+        {"exchanged",
+         [&] {
+             makeFile(sub + "E.PL5");
+             ASSERT_EQ(renameat2(AT_FDCWD, (sub + "D.Pl5").c_str(), AT_FDCWD, (sub + "E.PL5").c_str(), RENAME_EXCHANGE),
+                       0);
+         },
+         "c.pl5", "D.Pl5", "E.PL5"},
+        {"removed", [&] { unlink((sub + "D.Pl5").c_str()); }, "c.pl5", "d.pl5", "E.PL5"},
+        {"moved out", [&] { rename((sub + "E.PL5").c_str(), d_.host("OTHER/E.PL5").c_str()); }, "c.pl5", "d.pl5",
+         "e.pl5"},
+        {"variants",
+         [&] {
+             makeFile(sub + "e.PL5");
+             makeFile(sub + "E.pl5");
+             mkdir((sub + "C.pl5").c_str(), 0755);
+         },
+         "C.pl5", "d.pl5", "E.pl5"},
+        {"folder replaced",
+         [&] {
+             rename(d_.host("SUB").c_str(), d_.host("OLD").c_str());
+             rename(d_.host("OTHER").c_str(), d_.host("SUB").c_str());
+         },
+         "c.pl5", "d.pl5", "E.PL5"},
+    };
+    makeBusy("SUB");
+    int folderReads = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        changedByOthers("SUB");
+        int before = ::folderReads[d_.host("SUB")];
+        EXPECT_EQ(parse("sub\\c.pl5"), std::string("D:\\SUB\\") + step.c);
+        EXPECT_EQ(parse("sub\\d.pl5"), std::string("D:\\SUB\\") + step.d);
+        EXPECT_EQ(parse("sub\\e.pl5"), std::string("D:\\SUB\\") + step.e);
+        folderReads += ::folderReads[d_.host("SUB")] - before;
+    }
+    // Only the folder put in the place of the watched one.
+    if (changesReported(d_.path())) {
+        EXPECT_LE(folderReads, 1);
+    }
+}
+
+// A forked child reads no change reported to its parent: each sees every
+// change, the parent's look after the child's included.
+TEST_F(NameIndex, ParentAndForkedChildEachSeeChanges) {
+    d_.mkdir("SUB");
+    makeBusy("SUB");
+    EXPECT_EQ(parse("sub\\c.pl5"), "D:\\SUB\\c.pl5");
+    makeFile(d_.host("SUB/C.PL5"));
+    changedByOthers("SUB");
+    pid_t child = fork();
+    if (child == 0) _exit(parse("sub\\c.pl5") == "D:\\SUB\\C.PL5" ? 0 : 1);
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child's look";
+    EXPECT_EQ(parse("sub\\c.pl5"), "D:\\SUB\\C.PL5");
+}
+
+// A watch costs the exit of the process that made it a wait in the kernel:
+// folders that only the platform changes, or that are seldom read again, are
+// not watched. A forked child starts with no watch of its own.
+TEST_F(NameIndex, QuietFoldersAreNotWatched) {
+    pid_t child = fork();
+    if (child == 0) {
+        for (int i = 0; i < 20; ++i) {
+            std::string name = "P" + std::to_string(i) + ".BMP";
+            parse(name);
+            _lclose(_lcreat(name.c_str(), 0));
+            changedByOthers();
+            parse("x" + name);
+        }
+        int watching = 0;
+        for (int fd = 0; fd < 64; ++fd) {
+            char target[64] = {};
+            std::string link = "/proc/self/fd/" + std::to_string(fd);
+            watching += readlink(link.c_str(), target, sizeof target - 1) > 0 && strstr(target, "inotify");
+        }
+        _exit(watching);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "inotify instances open";
+}
+
+// A note of the platform's own change keeps what a look took in of another
+// process's change made before it.
+TEST_F(NameIndex, ANoteKeepsTheChangesOthersMadeBefore) {
+    EXPECT_EQ(parse("c.pl5"), "D:\\c.pl5");
+    makeFile(d_.host("C.PL5"));
+    changedByOthers();
+    EXPECT_EQ(parse("c.pl5"), "D:\\C.PL5");
+    d_.write("Z.PL5", "");
+    W16HostPathChanged(d_.host("Z.PL5").c_str());
+    EXPECT_EQ(parse("x.pl5"), "D:\\x.pl5");
+    EXPECT_EQ(parse("c.pl5"), "D:\\C.PL5");
+    EXPECT_EQ(parse("z.pl5"), "D:\\Z.PL5");
 }

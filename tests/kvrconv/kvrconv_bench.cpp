@@ -14,11 +14,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <sstream>
 
 #include "kvrconv.h"
 #include "viewer.h"
@@ -254,8 +257,9 @@ double seconds(const struct timeval& t) {
 }
 
 // Starts the program at `path` with `args`, in `directory` when one is
-// given, its output thrown away.
-pid_t spawn(const char* path, std::vector<std::string> args, const std::string& directory = "") {
+// given, on the processors of `cpus` when it has any, its output thrown away.
+pid_t spawn(const char* path, std::vector<std::string> args, const std::string& directory = "",
+            const cpu_set_t* cpus = nullptr) {
     args.insert(args.begin(), path);
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
@@ -266,6 +270,7 @@ pid_t spawn(const char* path, std::vector<std::string> args, const std::string& 
         dup2(null, STDOUT_FILENO);
         dup2(null, STDERR_FILENO);
         if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(126);
+        if (cpus && CPU_COUNT(cpus) > 0) sched_setaffinity(0, sizeof *cpus, cpus);
         execv(path, argv.data());
         _exit(127);
     }
@@ -275,9 +280,9 @@ pid_t spawn(const char* path, std::vector<std::string> args, const std::string& 
 // One run of the program with `options` and then `pictures`, in `directory`
 // when one is given; false when it did not succeed.
 bool runKvrconv(std::vector<std::string> args, const std::vector<std::string>& pictures,
-                const std::string& directory = "") {
+                const std::string& directory = "", const cpu_set_t* cpus = nullptr) {
     args.insert(args.end(), pictures.begin(), pictures.end());
-    pid_t pid = spawn(KVRCONV_PATH, args, directory);
+    pid_t pid = spawn(KVRCONV_PATH, args, directory, cpus);
     int status = 0;
     struct rusage usage = {};
     wait4(pid, &status, 0, &usage);
@@ -285,24 +290,156 @@ bool runKvrconv(std::vector<std::string> args, const std::vector<std::string>& p
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// One run of the program over every copy.
-bool runProgram(int jobs) {
-    return runKvrconv({"-q", "-j", std::to_string(jobs), "-d", folder().root + "/out"}, folder().copies);
+// Busy and all time of each processor so far, from /proc/stat.
+std::map<int, std::pair<long long, long long>> processorTimes() {
+    std::map<int, std::pair<long long, long long>> times;
+    std::ifstream stat("/proc/stat");
+    for (std::string line; std::getline(stat, line);) {
+        if (line.compare(0, 3, "cpu") != 0 || line.size() < 4 || !isdigit((unsigned char)line[3])) continue;
+        std::istringstream fields(line.substr(3));
+        int cpu;
+        long long value, all = 0, idle = 0;
+        fields >> cpu;
+        for (int i = 0; fields >> value; ++i) {
+            all += value;
+            if (i == 3 || i == 4) idle += value;  // idle, iowait
+        }
+        times[cpu] = {all - idle, all};
+    }
+    return times;
 }
 
-// Besides the pictures per second of wall time: the CPU time all the run's
-// processes took per picture, which more workers should not raise.
+// The `count` processors of this process's set that other work used least
+// over a short look, so that one worker and several get a fair share of a
+// shared machine.
+cpu_set_t quietestProcessors(int count) {
+    cpu_set_t usable, chosen;
+    CPU_ZERO(&chosen);
+    if (sched_getaffinity(0, sizeof usable, &usable) != 0) return chosen;
+    auto before = processorTimes();
+    usleep(200000);
+    auto after = processorTimes();
+    std::vector<std::pair<double, int>> load;
+    for (auto& [cpu, time] : after) {
+        if (!CPU_ISSET(cpu, &usable) || !before.count(cpu)) continue;
+        long long all = time.second - before[cpu].second;
+        load.push_back({all > 0 ? (double)(time.first - before[cpu].first) / (double)all : 0.0, cpu});
+    }
+    std::sort(load.begin(), load.end());
+    for (int i = 0; i < count && i < (int)load.size(); ++i) CPU_SET(load[i].second, &chosen);
+    return chosen;
+}
+
+// What the one-worker runs so far gave, into an output folder that exists
+// (0) or an empty one (1): pictures per second and CPU time per picture, for
+// each the iterations it had. Only the runs with the most iterations count:
+// the others are the library's first tries at a count.
+struct OneWorker {
+    int64_t iterations;
+    double rate, cpu;
+};
+std::map<int, std::vector<OneWorker>> oneWorker;
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+double oneWorkerMedian(bool fresh, double OneWorker::*figure) {
+    int64_t most = 0;
+    for (const OneWorker& run : oneWorker[fresh]) most = std::max(most, run.iterations);
+    std::vector<double> values;
+    for (const OneWorker& run : oneWorker[fresh])
+        if (run.iterations == most) values.push_back(run.*figure);
+    return median(values);
+}
+
+// The pictures per second and CPU time per picture of runs over every copy,
+// and, but for the one-worker runs themselves, both against theirs.
+void reportAgainstOneWorker(benchmark::State& state, bool isOneWorker, bool fresh, double cpuSeconds, double wall) {
+    int64_t pictures = state.iterations() * (int64_t)folder().copies.size();
+    state.SetItemsProcessed(pictures);
+    double cpu = cpuSeconds * 1e6 / (double)std::max<int64_t>(pictures, 1);
+    double rate = wall > 0 ? (double)pictures / wall : 0;
+    state.counters["cpu_us_per_picture"] = cpu;
+    if (isOneWorker) {
+        oneWorker[fresh].push_back({(int64_t)state.iterations(), rate, cpu});
+    } else if (!oneWorker[fresh].empty()) {
+        state.counters["speedup"] = rate / oneWorkerMedian(fresh, &OneWorker::rate);
+        state.counters["cpu_vs_one"] = cpu / oneWorkerMedian(fresh, &OneWorker::cpu);
+    }
+}
+
+// One run of the program over every copy; its wall time is added to `wall`.
+bool runProgram(int jobs, const cpu_set_t& cpus, double& wall) {
+    const std::string out = folder().root + "/out";
+    auto start = std::chrono::steady_clock::now();
+    bool ok = runKvrconv({"-q", "-j", std::to_string(jobs), "-d", out}, folder().copies, "", &cpus);
+    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return ok;
+}
+
+// The program over 500 pictures with `jobs` workers on as many of the
+// quietest processors, replacing the outputs of the run before or into an
+// empty folder (each worker's look-ups of its new outputs then meet the
+// others' files). Besides the pictures per second of wall time: the CPU time
+// all the run's processes took per picture, which more workers should not
+// raise, and both against one worker's in the same run (the one-worker runs
+// come first).
 void programRun(benchmark::State& state) {
     int jobs = (int)state.range(0);
-    double cpuBefore = childCpuSeconds;
-    for (auto _ : state)
-        if (!runProgram(jobs)) {
+    bool fresh = state.range(1) != 0;
+    cpu_set_t cpus = quietestProcessors(jobs);
+    double cpuBefore = childCpuSeconds, wall = 0;
+    for (auto _ : state) {
+        if (fresh) {
+            state.PauseTiming();
+            fs::remove_all(folder().root + "/out");
+            fs::create_directories(folder().root + "/out");
+            state.ResumeTiming();
+        }
+        if (!runProgram(jobs, cpus, wall)) {
             state.SkipWithError("kvrconv failed");
             break;
         }
-    int64_t pictures = state.iterations() * (int64_t)folder().copies.size();
-    state.SetItemsProcessed(pictures);
-    state.counters["cpu_us_per_picture"] = (childCpuSeconds - cpuBefore) * 1e6 / (double)std::max<int64_t>(pictures, 1);
+    }
+    reportAgainstOneWorker(state, jobs == 1, fresh, childCpuSeconds - cpuBefore, wall);
+}
+
+// The yardstick of the workers' speed-up: `count` separate one-worker runs at
+// once, each over its share of the pictures into a folder of its own and on
+// a processor of its own. What they lose against one run alone is the
+// machine's (shared caches, memory, the other work on it), not the workers'.
+void independentRuns(benchmark::State& state) {
+    int count = (int)state.range(0);
+    cpu_set_t all = quietestProcessors(count);
+    std::vector<cpu_set_t> own;
+    std::vector<std::vector<std::string>> shares(count);
+    for (int cpu = 0; cpu < CPU_SETSIZE && (int)own.size() < count; ++cpu)
+        if (CPU_ISSET(cpu, &all)) {
+            own.emplace_back();
+            CPU_ZERO(&own.back());
+            CPU_SET(cpu, &own.back());
+        }
+    for (size_t i = 0; i < folder().copies.size(); ++i) shares[i % count].push_back(folder().copies[i]);
+    for (int k = 0; k < count; ++k) fs::create_directories(folder().root + "/out" + std::to_string(k));
+    double cpuBefore = childCpuSeconds, wall = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        std::vector<pid_t> runs;
+        for (int k = 0; k < count; ++k) {
+            std::vector<std::string> args = {"-q", "-d", folder().root + "/out" + std::to_string(k)};
+            args.insert(args.end(), shares[k].begin(), shares[k].end());
+            runs.push_back(spawn(KVRCONV_PATH, args, "", k < (int)own.size() ? &own[k] : nullptr));
+        }
+        for (pid_t pid : runs) {
+            struct rusage usage = {};
+            wait4(pid, nullptr, 0, &usage);
+            childCpuSeconds += seconds(usage.ru_utime) + seconds(usage.ru_stime);
+        }
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    reportAgainstOneWorker(state, false, false, childCpuSeconds - cpuBefore, wall);
 }
 
 // A folder of `count` SCREEN 5 pictures without palette files (so that each
@@ -448,9 +585,15 @@ int usableCores() {
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    auto* run = benchmark::RegisterBenchmark("programRun/jobs", programRun);
-    for (int jobs = 1; jobs < usableCores(); jobs *= 2) run->Arg(jobs);
-    run->Arg(usableCores())->UseRealTime()->Unit(benchmark::kMillisecond);
+    auto* run = benchmark::RegisterBenchmark("programRun", programRun);
+    for (int fresh : {0, 1}) {
+        for (int jobs = 1; jobs < usableCores(); jobs *= 2) run->Args({jobs, fresh});
+        run->Args({usableCores(), fresh});
+    }
+    run->ArgNames({"jobs", "fresh"})->UseRealTime()->Unit(benchmark::kMillisecond);
+    auto* apart = benchmark::RegisterBenchmark("independentRuns", independentRuns);
+    for (int count = 2; count < usableCores(); count *= 2) apart->Arg(count);
+    apart->Arg(usableCores())->ArgName("runs")->UseRealTime()->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <string_view>
+#include <unordered_map>
 
 #include "kvrconv.h"
 #include "viewer.h"
@@ -50,52 +52,93 @@ static std::string predictedOutput(const Options& options, const std::string& pi
 // any case, so for a file still to be written names that differ only in
 // case are one file.
 // The folders of a plan are resolved once each (`resolved` keeps them).
-static std::string fileKey(const std::string& path, bool folded, std::map<std::string, std::string>& resolved) {
-    std::string folder = hostDirName(path);
+// A key is made for every picture, output and companion before any worker
+// starts: the folder is looked up in place and the key made in one piece.
+static std::string fileKey(const std::string& path, bool folded,
+                           std::map<std::string, std::string, std::less<>>& resolved) {
+    size_t slash = path.find_last_of('/');
+    std::string_view folder = slash == std::string::npos ? std::string_view(".")
+                              : slash == 0               ? std::string_view("/")
+                                                         : std::string_view(path).substr(0, slash);
+    std::string_view base =
+        slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
     auto known = resolved.find(folder);
     if (known == resolved.end()) {
+        std::string name(folder);
         char real[PATH_MAX];
-        known = resolved.emplace(folder, realpath(folder.c_str(), real) ? real : folder).first;
+        known = resolved.emplace(name, realpath(name.c_str(), real) ? real : name).first;
     }
-    std::string key = known->second + "/" + hostBaseName(path);
+    std::string key;
+    key.reserve(known->second.size() + 1 + base.size());
+    key.append(known->second).append("/").append(base);
     if (folded)
         for (char& c : key)
             if (c >= 'A' && c <= 'Z') c = (char)(c - 'A' + 'a');
     return key;
 }
 
-// The viewer's picture type of a host name (its table of extensions).
-static int pictureType(const std::string& path) {
-    std::string name;
-    if (!utf8ToCp932(hostBaseName(path), name, CP932_HOSTNAME)) return -1;
-    return findPictureType(name.c_str());
+// What the viewer reads beside a picture, and its type: the name up to the
+// last dot with other extensions, and the type, chosen by the extension
+// alone (a dot is never a trail byte; the viewer takes no extension from a
+// name's first character). They are worked out once for each extension: the
+// plan is made before any worker starts, so its time holds them all up.
+struct NameFacts {
+    int type = -1;                        // the viewer's, from its table of extensions
+    std::vector<std::string> companions;  // CP932 names
+};
+
+static NameFacts factsOf(const std::string& name) {
+    NameFacts facts;
+    CHAR found[MAX_COMPANIONS][COMPANION_NAME_SIZE];
+    facts.type = findPictureType(name.c_str());
+    for (INT i = 0, count = pictureCompanions(name.c_str(), found); i < count; ++i)
+        facts.companions.push_back(found[i]);
+    return facts;
 }
 
-// The files the viewer reads beside a picture (its palette file), as host paths.
-static std::vector<std::string> companionsOf(const std::string& path) {
+static NameFacts factsOf(const std::string& name, std::map<std::string, NameFacts>& byExtension) {
+    size_t dot = name.find_last_of('.');
+    if (dot == std::string::npos || dot == 0 || name.size() + 16 >= COMPANION_NAME_SIZE) return factsOf(name);
+    std::string extension = name.substr(dot);
+    auto known = byExtension.find(extension);
+    if (known == byExtension.end()) known = byExtension.emplace(extension, factsOf("A" + extension)).first;
+    NameFacts facts = known->second;
+    for (std::string& companion : facts.companions) companion = name.substr(0, dot) + companion.substr(1);
+    return facts;
+}
+
+// The type and companions (as host paths) of the picture at a host path.
+static NameFacts pictureFacts(const std::string& path, std::map<std::string, NameFacts>& byExtension) {
     std::string name, utf8;
-    CHAR found[MAX_COMPANIONS][COMPANION_NAME_SIZE];
     if (!utf8ToCp932(hostBaseName(path), name, CP932_HOSTNAME)) return {};
+    NameFacts facts = factsOf(name, byExtension);
     std::vector<std::string> companions;
-    for (INT i = 0, count = pictureCompanions(name.c_str(), found); i < count; ++i)
-        if (cp932ToUtf8(found[i], utf8, CP932_HOSTNAME)) companions.push_back(joinHost(hostDirName(path), utf8));
-    return companions;
+    for (const std::string& companion : facts.companions)
+        if (cp932ToUtf8(companion, utf8, CP932_HOSTNAME)) companions.push_back(joinHost(hostDirName(path), utf8));
+    facts.companions = companions;
+    return facts;
 }
 
 struct PlanState {
-    std::map<std::string, size_t> pictureAt, pictureFolded, outputOf;
-    std::map<std::string, size_t> companions;    // the picture reading each
-    std::map<std::string, std::string> folders;  // resolved
+    std::unordered_map<std::string, size_t> pictureAt, pictureFolded, outputOf;
+    std::unordered_map<std::string, size_t> companions;       // the picture reading each
+    std::map<std::string, std::string, std::less<>> folders;  // resolved
+    std::vector<std::string> keys, foldedKeys;                // each picture's
+    std::vector<int> types;                                   // each picture's, by its name
     std::string key(const std::string& path, bool folded) { return fileKey(path, folded, folders); }
 };
 
 static PlanState knownFiles(const std::vector<std::string>& pictures) {
     PlanState known;
+    std::map<std::string, NameFacts> byExtension;
     for (size_t i = 0; i < pictures.size(); ++i) {
-        known.pictureAt.emplace(known.key(pictures[i], false), i);
-        known.pictureFolded.emplace(known.key(pictures[i], true), i);
-        for (const std::string& companion : companionsOf(pictures[i]))
-            known.companions.emplace(known.key(companion, true), i);
+        known.keys.push_back(known.key(pictures[i], false));
+        known.foldedKeys.push_back(known.key(pictures[i], true));
+        known.pictureAt.emplace(known.keys[i], i);
+        known.pictureFolded.emplace(known.foldedKeys[i], i);
+        NameFacts facts = pictureFacts(pictures[i], byExtension);
+        for (const std::string& companion : facts.companions) known.companions.emplace(known.key(companion, true), i);
+        known.types.push_back(facts.type);
     }
     return known;
 }
@@ -126,7 +169,7 @@ static void markOutputs(const Options& options, const std::vector<size_t>& candi
     for (size_t i : candidates) {
         auto given = known.pictureFolded.find(known.key(predictedOutput(options, options.pictures[i]), true));
         if (given == known.pictureFolded.end() || given->second == i) continue;
-        if (plans[given->second].what == Plan::Convert && pictureType(options.pictures[given->second]) < 0)
+        if (plans[given->second].what == Plan::Convert && known.types[given->second] < 0)
             plans[given->second].what = Plan::Output;
     }
 }
@@ -140,9 +183,9 @@ std::vector<Plan> planOutputs(const Options& options) {
     std::vector<Plan> plans(pictures.size());
     std::vector<size_t> candidates;
     for (size_t i = 0; i < pictures.size(); ++i) {
-        if (known.pictureAt.at(known.key(pictures[i], false)) != i)
+        if (known.pictureAt.at(known.keys[i]) != i)
             plans[i].what = Plan::Repeat;
-        else if (known.companions.count(known.key(pictures[i], true)))
+        else if (known.companions.count(known.foldedKeys[i]))
             plans[i].what = Plan::Palette;
         else
             candidates.push_back(i);
@@ -150,7 +193,7 @@ std::vector<Plan> planOutputs(const Options& options) {
     markOutputs(options, candidates, known, plans);
     for (bool typed : {true, false})
         for (size_t i : candidates)
-            if (plans[i].what == Plan::Convert && (pictureType(pictures[i]) >= 0) == typed)
+            if (plans[i].what == Plan::Convert && (known.types[i] >= 0) == typed)
                 plans[i] = claimOutput(options, i, known, plans);
     return plans;
 }

@@ -3,6 +3,7 @@
 // slow picture holds up no other, and marks in shared memory when it starts
 // and ends one; only for a progress bar does it also tell the parent through
 // a pipe, which otherwise sleeps until the workers are gone.
+#include <malloc.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -25,7 +26,11 @@ struct Record {
     uint32_t event;
 };
 
-// The shared memory: the next picture to take, then each picture's state.
+// The shared memory: the next picture to take, alone in its cache line (the
+// marks each worker writes would otherwise move it away from the others),
+// then each picture's state.
+static const size_t kCounterBytes = 64;
+
 struct Shared {
     std::atomic<uint32_t>* next;
     std::atomic<uint8_t>* state;
@@ -147,7 +152,7 @@ static std::vector<pid_t> startWorkers(const Options& options, const std::vector
 
 // Without shared memory, a pipe or a single worker the pictures are converted here.
 static int convertWithWorkers(const Options& options, const std::vector<size_t>& work) {
-    const size_t size = sizeof(std::atomic<uint32_t>) + work.size() * sizeof(std::atomic<uint8_t>);
+    const size_t size = kCounterBytes + work.size() * sizeof(std::atomic<uint8_t>);
     void* memory = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     int results[2];
     if (memory == MAP_FAILED) return convertInProcess(options, work);
@@ -155,8 +160,7 @@ static int convertWithWorkers(const Options& options, const std::vector<size_t>&
         munmap(memory, size);
         return convertInProcess(options, work);
     }
-    Shared shared{new (memory) std::atomic<uint32_t>(0),
-                  (std::atomic<uint8_t>*)((char*)memory + sizeof(std::atomic<uint32_t>))};
+    Shared shared{new (memory) std::atomic<uint32_t>(0), (std::atomic<uint8_t>*)((char*)memory + kCounterBytes)};
     for (size_t k = 0; k < work.size(); ++k) new (&shared.state[k]) std::atomic<uint8_t>(Waiting);
     std::vector<pid_t> pids;
     if (startConverter(options)) {
@@ -185,7 +189,16 @@ static std::vector<size_t> pictureWork(const Options& options, int& failures) {
     return work;
 }
 
+// Every picture allocates and frees the same large buffers again. Kept in the
+// heap rather than mapped and unmapped each time (or trimmed off its top), their
+// pages are not faulted in and zeroed by the kernel once a picture.
+static void keepFreedMemory() {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+}
+
 int convertAll(const Options& options) {
+    keepFreedMemory();
     int failures = 0;
     std::vector<size_t> work = pictureWork(options, failures);
     catchInterrupts();

@@ -105,6 +105,10 @@ bool surfaceMakePixels(W16Surface* surface) {
     return true;
 }
 
+bool surfaceHoldsPixels(const W16Surface* surface) {
+    return surface->pixels != nullptr;
+}
+
 void surfaceDestroy(W16Surface* surface) {
     delete surface;
 }

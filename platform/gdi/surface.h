@@ -15,6 +15,9 @@ struct W16Surface;
 // empty client area); null when the size is negative or above 16384.
 W16Surface* surfaceCreate(int width, int height);
 void surfaceDestroy(W16Surface* surface);
+// Whether the surface's pixels exist: a window's are made on first use (the
+// first draw into it or read of it through a DC, or a host taking its frame).
+bool surfaceHoldsPixels(const W16Surface* surface);
 // Keeps the top-left contents; new areas are white.
 void surfaceResize(W16Surface* surface, int width, int height);
 int surfaceWidth(const W16Surface* surface);

@@ -10,9 +10,10 @@
 
 struct W16Surface;
 
-// A surface in the display's format (24-bit, or 8/4-bit indices into the
-// system palette), white. A width or height of 0 is allowed (an
-// empty client area); null when the size is negative or above 16384.
+// A white surface in the display's format (24-bit, or 8/4-bit indices into
+// the system palette), whose pixels are made on first use. A width or height
+// of 0 is allowed (an empty client area); null when the size is negative or
+// above 16384.
 W16Surface* surfaceCreate(int width, int height);
 void surfaceDestroy(W16Surface* surface);
 // Whether the surface's pixels exist: a window's are made on first use (the

@@ -2,6 +2,7 @@
 // and global memory blocks. Internal to w16; not part of the program's interface.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <utility>
@@ -100,16 +101,28 @@ private:
         unsigned offset = (unsigned)handle - Base;
         return offset % Step ? (size_t)-1 : offset / Step;
     }
-    // Freed slots queue in a ring made on the first free: no slot is in it twice.
+    // Freed slots queue in a ring that grows as it fills (a session that frees
+    // a few handles pays for a few): no slot is in it twice.
     void putFreed(size_t index) {
-        if (freed_.empty()) freed_.resize(Count);
-        size_t tail = freedHead_ + freedCount_;
-        freed_[tail < Count ? tail : tail - Count] = (WORD)index;
+        if (freedCount_ == freed_.size()) growFreed();
+        size_t size = freed_.size(), tail = freedHead_ + freedCount_;
+        freed_[tail < size ? tail : tail - size] = (WORD)index;
         freedCount_++;
+    }
+    // The queue in order from the front of a ring twice the size (at most Count).
+    void growFreed() {
+        size_t size = freed_.size();
+        std::vector<WORD> grown(std::min<size_t>(std::max<size_t>(size * 2, 16), Count));
+        for (size_t i = 0; i < freedCount_; i++) {
+            size_t at = freedHead_ + i;
+            grown[i] = freed_[at < size ? at : at - size];
+        }
+        freed_.swap(grown);
+        freedHead_ = 0;
     }
     size_t takeFreed() {
         size_t index = freed_[freedHead_];
-        freedHead_ = freedHead_ + 1 < Count ? freedHead_ + 1 : 0;
+        freedHead_ = freedHead_ + 1 < freed_.size() ? freedHead_ + 1 : 0;
         freedCount_--;
         return index;
     }

@@ -58,7 +58,7 @@ void DcObject::updateClip() {
 }
 
 bool targetOf(DcObject* dc, Target* target) {
-    if (!dc->surface) return false;
+    if (!dc->surface || !surfaceMakePixels(dc->surface)) return false;
     dc->touched = true;
     target->surface = dc->surface;
     target->dx = dc->origin.x - dc->state.windowOrg.x + dc->state.viewportOrg.x;

@@ -29,6 +29,7 @@ struct W16Surface {
     int stride = 0;  // bytes per row
     int rows = 0;    // rows the pixels hold at that stride (a window's surface may hold more than its height)
     std::unique_ptr<uint8_t[], FreeDeleter> pixels;
+    bool whiteLater = false;  // a window's surface not used yet: all white, its pixels not made
     uint8_t* row(int y) { return pixels.get() + (size_t)y * (size_t)stride; }
     const uint8_t* row(int y) const { return pixels.get() + (size_t)y * (size_t)stride; }
 };
@@ -44,6 +45,9 @@ uint32_t whitePel(PixelFormat format);
 W16Surface* surfaceAllocate(PixelFormat format, int width, int height, bool allowEmpty = false,
                             bool pixelsLater = false);
 bool surfaceAttachPixels(W16Surface* surface, bool zero);
+// Makes a window surface's pixels (white) if nothing used them yet; false
+// when memory is short. Whatever draws into or reads a surface calls it.
+bool surfaceMakePixels(W16Surface* surface);
 void surfaceFillRect(W16Surface* surface, const RECT& rect, uint32_t pel);
 // Reads / writes n pels of row y from x, converting to and from uint32_t.
 void surfaceLoadRow(const W16Surface* surface, int x, int y, int n, uint32_t* out);

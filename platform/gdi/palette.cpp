@@ -161,6 +161,7 @@ INT UpdateColors(HDC handle) {
     PaletteObject* palette = dcPalette(dc);
     if (!dc->surface || dc->surface->format != PixelFormat::Index8 || !palette->realized) return 1;
     dc->touched = true;
+    if (dc->surface->whiteLater) return 1;  // white is a static colour, which no mapping moves
     uint8_t lut[256];
     for (int i = 0; i < 256; i++) lut[i] = (uint8_t)i;
     for (size_t k = 0; k < palette->map.size() && k < palette->oldMap.size(); k++)

@@ -88,17 +88,25 @@ void surfaceStoreRow(W16Surface* surface, int x, int y, int n, const uint32_t* i
 }
 
 // Windows may be empty (a zero-sized client area); their surfaces then have
-// no pixels and every drawing is clipped away. The pixels are made white at
-// once, so they need no zeroing first.
+// no pixels and every drawing is clipped away. A window's pixels are made on
+// first use: a hidden window nothing draws into or reads never has any.
 W16Surface* surfaceCreate(int width, int height) {
     W16Surface* surface = surfaceAllocate(displayFormat(), width, height, true, true);
-    if (!surface) return nullptr;
-    if (!surfaceAttachPixels(surface, false)) {
-        delete surface;
-        return nullptr;
-    }
-    surfaceFillRect(surface, RECT{0, 0, (INT)width, (INT)height}, whitePel(surface->format));
+    if (surface) surface->whiteLater = true;
     return surface;
+}
+
+// Made white at once, so they need no zeroing first.
+bool surfaceMakePixels(W16Surface* surface) {
+    if (!surface->whiteLater) return true;
+    if (!surfaceAttachPixels(surface, false)) return false;
+    surface->whiteLater = false;
+    surfaceFillRect(surface, RECT{0, 0, (INT)surface->width, (INT)surface->height}, whitePel(surface->format));
+    return true;
+}
+
+bool surfaceHoldsPixels(const W16Surface* surface) {
+    return surface->pixels != nullptr;
 }
 
 void surfaceDestroy(W16Surface* surface) {
@@ -131,6 +139,12 @@ static void resizeInPlace(W16Surface* surface, int width, int height) {
 
 void surfaceResize(W16Surface* surface, int width, int height) {
     if (width == surface->width && height == surface->height) return;
+    if (surface->whiteLater) {  // white at any size
+        surface->width = width;
+        surface->height = height;
+        surface->stride = (width * pelBytes(surface->format) + 3) & ~3;
+        return;
+    }
     if (fitsInPlace(surface, width, height)) {
         resizeInPlace(surface, width, height);
         return;
@@ -161,9 +175,20 @@ int surfaceHeight(const W16Surface* surface) {
     return surface->height;
 }
 
+// A surface whose pixels are not made yet reads as the white it stands for.
+static void readWhite(const W16Surface* surface, const RECT& rect, uint32_t* out, int outStride) {
+    uint32_t white = pelToRgb(surface->format, whitePel(surface->format));
+    for (int y = rect.top; y < rect.bottom; y++)
+        std::fill_n(out + (size_t)(y - rect.top) * (size_t)outStride, rect.right - rect.left, white);
+}
+
 void surfaceReadRgb(const W16Surface* surface, const RECT& area, uint32_t* out, int outStride) {
     RECT rect = area;
     if (!clipToSurface(surface, &rect)) return;
+    if (surface->whiteLater) {
+        readWhite(surface, rect, out, outStride);
+        return;
+    }
     int n = rect.right - rect.left;
     for (int y = rect.top; y < rect.bottom; y++) {
         uint32_t* o = out + (size_t)(y - rect.top) * (size_t)outStride;
@@ -176,15 +201,15 @@ void surfaceReadRgb(const W16Surface* surface, const RECT& area, uint32_t* out, 
     }
 }
 
-const uint32_t* surfaceRgbPixels(const W16Surface* surface, int* stride) {
-    if (surface->format != PixelFormat::Rgb32) return nullptr;
+const uint32_t* surfaceRgbPixels(W16Surface* surface, int* stride) {
+    if (surface->format != PixelFormat::Rgb32 || !surfaceMakePixels(surface)) return nullptr;
     *stride = surface->stride / 4;  // whole pixels: an Rgb32 row needs no padding
     return (const uint32_t*)surface->pixels.get();
 }
 
 void surfaceScroll(W16Surface* surface, const RECT& area, int dx, int dy) {
     RECT clip = area;
-    if (!clipToSurface(surface, &clip)) return;
+    if (surface->whiteLater || !clipToSurface(surface, &clip)) return;  // white moved over white
     // The destination of the move, inside the area; rows are copied in the
     // order that never overwrites a row still to be read.
     RECT dst{(INT)std::max<int>(clip.left, clip.left + dx), (INT)std::max<int>(clip.top, clip.top + dy),

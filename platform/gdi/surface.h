@@ -10,12 +10,15 @@
 
 struct W16Surface;
 
-// A surface in the display's format (24-bit, or 8/4-bit indices into the
-// system palette), cleared to white. A width or height of 0 is allowed (an
-// empty client area); null when the size is negative, above 16384, or memory
-// is short.
+// A white surface in the display's format (24-bit, or 8/4-bit indices into
+// the system palette), whose pixels are made on first use. A width or height
+// of 0 is allowed (an empty client area); null when the size is negative or
+// above 16384.
 W16Surface* surfaceCreate(int width, int height);
 void surfaceDestroy(W16Surface* surface);
+// Whether the surface's pixels exist: a window's are made on first use (the
+// first draw into it or read of it through a DC, or a host taking its frame).
+bool surfaceHoldsPixels(const W16Surface* surface);
 // Keeps the top-left contents; new areas are white.
 void surfaceResize(W16Surface* surface, int width, int height);
 int surfaceWidth(const W16Surface* surface);
@@ -25,8 +28,9 @@ int surfaceHeight(const W16Surface* surface);
 void surfaceReadRgb(const W16Surface* surface, const RECT& rect, uint32_t* out, int outStride);
 // The surface's own pixels as 0x00RRGGBB rows `*stride` pixels apart, when the
 // display keeps them that way (24-bit); null on the palette displays, whose
-// surfaces hold indices. Valid until the surface is resized or destroyed.
-const uint32_t* surfaceRgbPixels(const W16Surface* surface, int* stride);
+// surfaces hold indices (and when memory is short). Valid until the surface
+// is resized or destroyed.
+const uint32_t* surfaceRgbPixels(W16Surface* surface, int* stride);
 // Moves the pixels of `area` by (dx, dy) inside the surface, clipped to `area`.
 void surfaceScroll(W16Surface* surface, const RECT& area, int dx, int dy);
 

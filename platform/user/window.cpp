@@ -149,8 +149,10 @@ static void createHostWindow(UserWindow* w) {
     desc.resizable = (w->style & WS_THICKFRAME) != 0;
     desc.owner = owner ? owner->host : 0;
     w->host = host->createWindow(desc);
+    // A host that shows no pixels shows no icon either: it is not drawn for it.
     uint32_t argb[32 * 32];
-    if (w->host && w->cls->wc.hIcon && userIconArgb(w->cls->wc.hIcon, argb)) host->setIcon(w->host, argb);
+    if (w->host && w->cls->wc.hIcon && host->showsPixels() && userIconArgb(w->cls->wc.hIcon, argb))
+        host->setIcon(w->host, argb);
 }
 
 static UserWindow* newWindow(UserClass* cls, DWORD exStyle, DWORD style, HWND parent) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include "canvas.h"
 
@@ -350,6 +351,73 @@ TEST_F(GdiDraw, EmptyAndResizedSurfaces) {
     surfaceDestroy(surface);
     EXPECT_FALSE(surfaceCreate(-1, 4));
     EXPECT_FALSE(surfaceCreate(4, 100000));
+}
+
+// A window's surface makes its pixels on first use. Until then it reads as
+// white at whatever size it has; afterwards it holds that white and what the
+// first use drew, on every depth.
+TEST(GdiWindowSurface, MakesItsWhitePixelsOnFirstUse) {
+    const COLORREF white = RGB(255, 255, 255);
+    struct FirstUse {
+        const char* name;
+        std::function<void(HDC)> use;
+        COLORREF at11;  // what (1, 1) holds afterwards
+    };
+    const FirstUse kUses[] = {
+        {"SetPixel", [](HDC dc) { SetPixel(dc, 1, 1, RGB(0, 0, 0)); }, RGB(0, 0, 0)},
+        {"GetPixel", [&](HDC dc) { EXPECT_EQ(GetPixel(dc, 1, 1), white); }, white},
+        {"a blit from it",
+         [&](HDC dc) {
+             HDC memory = CreateCompatibleDC(dc);
+             HBITMAP bitmap = CreateCompatibleBitmap(dc, 10, 7);
+             HGDIOBJ old = SelectObject(memory, bitmap);
+             BitBlt(memory, 0, 0, 10, 7, dc, 0, 0, SRCCOPY);
+             EXPECT_EQ(GetPixel(memory, 9, 6), white);
+             SelectObject(memory, old);
+             DeleteObject(bitmap);
+             DeleteDC(memory);
+         },
+         white},
+        {"an inverting fill", [](HDC dc) { PatBlt(dc, 1, 1, 1, 1, DSTINVERT); }, RGB(0, 0, 0)},
+    };
+    for (int bits : {24, 8, 4}) {
+        DisplayDepth depth{bits};
+        for (const FirstUse& first : kUses) {
+            SCOPED_TRACE(testing::Message() << bits << " bits, " << first.name);
+            W16Surface* surface = surfaceCreate(8, 6);
+            surfaceResize(surface, 10, 7);
+            surfaceScroll(surface, RECT{0, 0, 10, 7}, 2, 1);
+            HDC dc = gdiCreateSurfaceDC(surface, POINT{0, 0}, RECT{0, 0, 10, 7}, 1);
+            EXPECT_FALSE(gdiReleaseSurfaceDC(dc)) << "a DC that drew nothing";
+            std::vector<uint32_t> rgb(70, 0);
+            surfaceReadRgb(surface, RECT{0, 0, 10, 7}, rgb.data(), 10);
+            EXPECT_EQ(rgb, std::vector<uint32_t>(70, 0xFFFFFFu));
+            EXPECT_FALSE(surfaceHoldsPixels(surface)) << "reads, resizes and scrolls need no pixels";
+            dc = gdiCreateSurfaceDC(surface, POINT{0, 0}, RECT{0, 0, 10, 7}, 1);
+            first.use(dc);
+            EXPECT_TRUE(gdiReleaseSurfaceDC(dc));
+            EXPECT_TRUE(surfaceHoldsPixels(surface));
+            std::vector<uint32_t> expected(70, 0xFFFFFFu);
+            expected[11] = first.at11;  // (1, 1); the COLORREFs used here read the same as 0x00RRGGBB
+            surfaceReadRgb(surface, RECT{0, 0, 10, 7}, rgb.data(), 10);
+            EXPECT_EQ(rgb, expected);
+            surfaceDestroy(surface);
+        }
+    }
+}
+
+// The host takes a true-colour window's own pixels as its frame: they are
+// made, white, when it asks.
+TEST(GdiWindowSurface, HandsTheHostWhitePixels) {
+    DisplayDepth depth{24};
+    W16Surface* surface = surfaceCreate(5, 3);
+    int stride = 0;
+    const uint32_t* pixels = surfaceRgbPixels(surface, &stride);
+    ASSERT_TRUE(pixels);
+    EXPECT_TRUE(surfaceHoldsPixels(surface));
+    for (int y = 0; y < 3; y++)
+        for (int x = 0; x < 5; x++) EXPECT_EQ(pixels[y * stride + x], 0xFFFFFFu) << x << "," << y;
+    surfaceDestroy(surface);
 }
 
 // A window shrinking and growing again, as a viewer fitting each picture does:

@@ -1,5 +1,6 @@
 // The handle table every kind of handle shares: late reuse, refused stale
 // handles, live counts and parking.
+#include <deque>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -72,6 +73,30 @@ TEST(HandleTable, ParkedHandlesAreNeitherLiveNorHandedOut) {
     ASSERT_NE(table.unpark(parked), nullptr);
     EXPECT_EQ(*table.get(parked), 1);
     EXPECT_EQ(table.live(), 2u);
+}
+
+// The queue of freed handles grows as they are freed; its order holds while
+// it wraps round and grows again (checked against a plain queue).
+TEST(HandleTable, FreedHandlesComeBackOldestFirstWhileTheQueueGrows) {
+    constexpr size_t kMany = 40;
+    Table<kMany> table;
+    std::deque<WORD> freed;
+    for (size_t i = 0; i < kMany; i++) add(table, (int)i);
+    auto remove = [&](WORD handle) {
+        table.remove(handle);
+        freed.push_back(handle);
+    };
+    auto take = [&] {
+        ASSERT_FALSE(freed.empty());
+        EXPECT_EQ(add(table, 0), freed.front());
+        freed.pop_front();
+    };
+    for (size_t i = 0; i < 20; i++) remove((WORD)(kBase + 2 * i));
+    for (int i = 0; i < 10; i++) take();
+    for (size_t i = 20; i < kMany; i++) remove((WORD)(kBase + 2 * i));  // wraps round
+    for (size_t i = 0; i < 10; i++) remove((WORD)(kBase + 2 * i));        // and grows
+    while (!freed.empty()) take();
+    EXPECT_EQ(add(table, 0), 0) << "full again";
 }
 
 }  // namespace

@@ -29,7 +29,11 @@ public:
         check(), inner->moveWindow(window, x, y, width, height);
     }
     void setTitle(uint32_t window, const char* utf8) override { check(), inner->setTitle(window, utf8); }
-    void setIcon(uint32_t window, const uint32_t* argb) override { check(), inner->setIcon(window, argb); }
+    void setIcon(uint32_t window, const uint32_t* argb) override {
+        check();
+        icons++;
+        inner->setIcon(window, argb);
+    }
     void present(uint32_t window, const HostFrame& frame, const HostRect& changed) override {
         check(window);
         frames[window] = frame;
@@ -50,7 +54,7 @@ public:
         return inner->waitEvent(event, timeoutMs);
     }
     uint32_t now() override { return inner->now(); }
-    bool showsPixels() override { return true; }
+    bool showsPixels() override { return pixels; }
 
     // The pixels the host would show for a window now.
     std::vector<uint32_t> shown(uint32_t window) {
@@ -67,6 +71,8 @@ public:
     std::map<uint32_t, HostFrame> frames;
     std::map<uint32_t, int> presents;
     int checks = 0;
+    bool pixels = true;  // whether it shows them
+    int icons = 0;
 
 private:
     // A frame is the pixels its window owns now: its surface on a 24-bit
@@ -185,6 +191,31 @@ TEST_P(UserPresent, OnlyDrawingReachesTheHost) {
     EXPECT_EQ(before + 2, checker->presents[id]);
     ReleaseDC(w, dc);
     expectShown(w, "drawn");
+}
+
+// The window icon is drawn only for a host that shows pixels, and a window
+// nobody has shown or drawn into has no pixels on either host.
+TEST_P(UserPresent, HiddenWindowsHaveNoPixelsAndOnlyShownPixelsGetAnIcon) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.hInstance = instance;
+    wc.hIcon = LoadIcon(HINSTANCE(), IDI_APPLICATION);
+    wc.lpszClassName = "ICONIC";
+    ASSERT_TRUE(RegisterClass(&wc));
+    for (bool pixels : {true, false}) {
+        SCOPED_TRACE(pixels ? "a host that shows pixels" : "a host that shows none");
+        checker->pixels = pixels;
+        checker->icons = 0;
+        HWND w = CreateWindow("ICONIC", "", WS_OVERLAPPEDWINDOW, 0, 0, 200, 150, HWND(), HMENU(), instance, nullptr);
+        ASSERT_TRUE(w);
+        w16auto::runUntilIdle();
+        userPresentAll();
+        EXPECT_EQ(checker->icons, pixels ? 1 : 0);
+        EXPECT_FALSE(surfaceHoldsPixels(userWindow(w)->surface));
+        DestroyWindow(w);
+    }
+    checker->pixels = true;
+    EXPECT_TRUE(UnregisterClass("ICONIC", instance));
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, UserPresent, ::testing::Values(24, 8, 4));

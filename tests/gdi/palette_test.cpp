@@ -278,9 +278,12 @@ TEST_P(GdiPlainBrush, IsSolidOrAveragesToItsColour) {
     bool grey = GetRValue(k.colour) == GetGValue(k.colour) && GetGValue(k.colour) == GetBValue(k.colour);
     int sum[3] = {0, 0, 0};
     for (uint32_t p : pixels) {
-        if (k.solid) EXPECT_EQ(p, want);
-        if (grey)
+        if (k.solid) {
+            EXPECT_EQ(p, want);
+        }
+        if (grey) {
             EXPECT_TRUE(channelOf(p, 0) == channelOf(p, 1) && channelOf(p, 1) == channelOf(p, 2)) << std::hex << p;
+        }
         for (int ch = 0; ch < 3; ch++) sum[ch] += channelOf(p, ch);
     }
     for (int ch = 0; ch < 3; ch++) EXPECT_NEAR(sum[ch] / 64.0, channelOf(want, ch), 5.0) << "channel " << ch;

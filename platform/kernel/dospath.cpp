@@ -159,7 +159,8 @@ static bool findLast(DosPath& path, const std::string& name, const std::string& 
 }
 
 // Most names exist as written: one look at the whole path stands for a look
-// at each part. Else one look at its folder also dates the folder's index.
+// at each part. Else one look at its folder also dates the folder's index. A
+// name that a dated index has in no case needs only that look at the folder.
 bool dosToHost(DosPath& path, std::string& host, DosLastName* last) {
     DosLastName seen;
     if (!dosDriveExists(path.drive)) return false;
@@ -170,14 +171,19 @@ bool dosToHost(DosPath& path, std::string& host, DosLastName* last) {
     std::string parent = host;
     for (size_t i = 0; i + 1 < names.size(); ++i) parent = joinHost(parent, names[i]);
     struct stat folder;
+    bool dated;
     std::string whole = joinHost(parent, names.back());
-    if (lstat(whole.c_str(), &seen.st) == 0) {
+    if (nameIndexAbsent(parent, names.back(), folder, dated)) {
+        host = whole;
+        seen.absent = true;
+    } else if (lstat(whole.c_str(), &seen.st) == 0) {
         host = whole;
         seen.seen = true;
-    } else if (errno != ENOENT || stat(parent.c_str(), &folder) != 0) {
+    } else if (errno != ENOENT || (!dated && stat(parent.c_str(), &folder) != 0)) {
         searchParts(path, names, 0, host);
     } else {
         seen.absent = findLast(path, names.back(), parent, folder, host);
+        if (dated) nameIndexSearchable(parent, folder);
     }
     if (last) *last = seen;
     return true;

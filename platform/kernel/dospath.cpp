@@ -110,12 +110,24 @@ std::string dosHostChild(const std::string& directory, const std::string& utf8Na
     return path;
 }
 
+// ASCII is its own host name: most names need no conversion.
+static bool isAscii(const std::string& part) {
+    for (char c : part)
+        if ((unsigned char)c >= 0x80 || c == 0) return false;
+    return true;
+}
+
 // The host names of the parts, in order; false when one has no host name.
 static bool hostNames(const DosPath& path, std::vector<std::string>& names) {
     names.clear();
+    names.reserve(path.parts.size());
     for (const std::string& part : path.parts) {
         std::string name;
-        if (!cp932ToUtf8(part, name, CP932_HOSTNAME) || name.empty()) return false;
+        if (isAscii(part))
+            name = part;
+        else if (!cp932ToUtf8(part, name, CP932_HOSTNAME))
+            return false;
+        if (name.empty()) return false;
         names.push_back(std::move(name));
     }
     return true;

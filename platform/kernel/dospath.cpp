@@ -14,13 +14,13 @@ static bool isSeparator(char c) {
     return c == '\\' || c == '/';
 }
 
-static void addComponent(std::vector<std::string>& parts, const std::string& name) {
+static void addComponent(std::vector<std::string>& parts, std::string& name) {
     if (name.empty() || name == ".") return;
     if (name == "..") {
         if (!parts.empty()) parts.pop_back();  // ".." of a root is the root
         return;
     }
-    parts.push_back(name);
+    parts.push_back(std::move(name));
 }
 
 // Splits at \ and /, never at the trail byte of a double-byte character.
@@ -181,7 +181,10 @@ bool dosToHost(DosPath& path, std::string& host, DosLastName* last) {
     host = dosDriveRoot(path.drive);
     if (names.empty()) return true;
     std::string parent = host;
-    for (size_t i = 0; i + 1 < names.size(); ++i) parent = joinHost(parent, names[i]);
+    for (size_t i = 0; i + 1 < names.size(); ++i) {
+        if (parent != "/") parent += '/';
+        parent += names[i];
+    }
     struct stat folder;
     bool dated;
     std::string whole = joinHost(parent, names.back());

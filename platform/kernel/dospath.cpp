@@ -14,13 +14,13 @@ static bool isSeparator(char c) {
     return c == '\\' || c == '/';
 }
 
-static void addComponent(std::vector<std::string>& parts, const std::string& name) {
+static void addComponent(std::vector<std::string>& parts, std::string& name) {
     if (name.empty() || name == ".") return;
     if (name == "..") {
         if (!parts.empty()) parts.pop_back();  // ".." of a root is the root
         return;
     }
-    parts.push_back(name);
+    parts.push_back(std::move(name));
 }
 
 // Splits at \ and /, never at the trail byte of a double-byte character.
@@ -110,12 +110,24 @@ std::string dosHostChild(const std::string& directory, const std::string& utf8Na
     return path;
 }
 
+// ASCII is its own host name: most names need no conversion.
+static bool isAscii(const std::string& part) {
+    for (char c : part)
+        if ((unsigned char)c >= 0x80 || c == 0) return false;
+    return true;
+}
+
 // The host names of the parts, in order; false when one has no host name.
 static bool hostNames(const DosPath& path, std::vector<std::string>& names) {
     names.clear();
+    names.reserve(path.parts.size());
     for (const std::string& part : path.parts) {
         std::string name;
-        if (!cp932ToUtf8(part, name, CP932_HOSTNAME) || name.empty()) return false;
+        if (isAscii(part))
+            name = part;
+        else if (!cp932ToUtf8(part, name, CP932_HOSTNAME))
+            return false;
+        if (name.empty()) return false;
         names.push_back(std::move(name));
     }
     return true;
@@ -159,7 +171,8 @@ static bool findLast(DosPath& path, const std::string& name, const std::string& 
 }
 
 // Most names exist as written: one look at the whole path stands for a look
-// at each part. Else one look at its folder also dates the folder's index.
+// at each part. Else one look at its folder also dates the folder's index. A
+// name that a dated index has in no case needs only that look at the folder.
 bool dosToHost(DosPath& path, std::string& host, DosLastName* last) {
     DosLastName seen;
     if (!dosDriveExists(path.drive)) return false;
@@ -168,16 +181,24 @@ bool dosToHost(DosPath& path, std::string& host, DosLastName* last) {
     host = dosDriveRoot(path.drive);
     if (names.empty()) return true;
     std::string parent = host;
-    for (size_t i = 0; i + 1 < names.size(); ++i) parent = joinHost(parent, names[i]);
+    for (size_t i = 0; i + 1 < names.size(); ++i) {
+        if (parent != "/") parent += '/';
+        parent += names[i];
+    }
     struct stat folder;
+    bool dated;
     std::string whole = joinHost(parent, names.back());
-    if (lstat(whole.c_str(), &seen.st) == 0) {
+    if (nameIndexAbsent(parent, names.back(), folder, dated)) {
+        host = whole;
+        seen.absent = true;
+    } else if (lstat(whole.c_str(), &seen.st) == 0) {
         host = whole;
         seen.seen = true;
-    } else if (errno != ENOENT || stat(parent.c_str(), &folder) != 0) {
+    } else if (errno != ENOENT || (!dated && stat(parent.c_str(), &folder) != 0)) {
         searchParts(path, names, 0, host);
     } else {
         seen.absent = findLast(path, names.back(), parent, folder, host);
+        if (dated) nameIndexSearchable(parent, folder);
     }
     if (last) *last = seen;
     return true;

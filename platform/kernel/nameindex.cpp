@@ -44,6 +44,7 @@ struct FolderIndex {
     Stamp stamp;
     bool recheck = false;       // the stamp was within a tick of now when taken
     bool stale = false;         // reported changes were lost: read it again
+    Stamp searchable;           // the stamp at which a look at a name in it was let through
     size_t namesReadAgain = 0;  // because the folder changed
     unsigned reading = 0;       // how many times the folder was read
     FolderWatch watch;
@@ -285,6 +286,24 @@ bool nameIndexFind(const std::string& directory, const std::string& name, std::s
 bool nameIndexFind(const std::string& directory, const struct stat& folder, const std::string& name,
                    std::string& found) {
     return findStamped(directory, stampOf(folder), name, found);
+}
+
+// Only an index taken when the folder had been quiet for a while can answer
+// for a name not looked at: a change within the same tick of the clock
+// would leave the folder's times as they were.
+bool nameIndexAbsent(const std::string& directory, const std::string& name, struct stat& folder, bool& dated) {
+    dated = false;
+    FolderIndex* index = cached(directory);
+    if (!index || index->recheck || index->stale || index->names.count(folded(name))) return false;
+    if (stat(directory.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode)) return false;
+    dated = true;
+    Stamp now = stampOf(folder);
+    return trusted(*index, now) && sameStamp(index->searchable, now);
+}
+
+void nameIndexSearchable(const std::string& directory, const struct stat& folder) {
+    FolderIndex* index = cached(directory);
+    if (index) index->searchable = stampOf(folder);
 }
 
 static std::string parentOf(const std::string& host, std::string& name) {

@@ -14,3 +14,11 @@ bool nameIndexFind(const std::string& directory, const std::string& name, std::s
 // The same, with what stat() said of the folder just before.
 bool nameIndexFind(const std::string& directory, const struct stat& folder, const std::string& name,
                    std::string& found);
+// Whether `name` is in no case in host folder `directory`, told by its index
+// and one stat() of the folder (into `folder`, `dated` true once it is done)
+// without a look at the name itself: false whenever the index cannot tell.
+bool nameIndexAbsent(const std::string& directory, const std::string& name, struct stat& folder, bool& dated);
+// A look at a name in the folder, made after `folder` was taken, found the
+// name or found it missing: the folder lets this process look into it, as
+// long as its times stay (a change of its permissions moves them).
+void nameIndexSearchable(const std::string& directory, const struct stat& folder);

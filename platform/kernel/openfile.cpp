@@ -22,6 +22,13 @@ static HFILE fail(OFSTRUCT* of, WORD error) {
     return HFILE_ERROR;
 }
 
+// A name the look-up found in no case in its folder, which it saw: there is
+// nothing to open or delete.
+static HFILE missing(OFSTRUCT* of) {
+    errno = ENOENT;
+    return fail(of, DOS_ERROR_FILE_NOT_FOUND);
+}
+
 static HFILE failFromErrno(OFSTRUCT* of, const std::string& host) {
     return fail(of, dosErrorFromErrno(errno, host));
 }
@@ -87,11 +94,13 @@ HFILE OpenFile(LPCSTR fileName, OFSTRUCT* of, UINT style) {
     int fd;
     if (openedAsWritten(dos, style, fd)) return adoptOpened(of, fd, style);
     std::string host;
-    bool mapped = dosToHost(dos, host);
+    DosLastName last;
+    bool mapped = dosToHost(dos, host, &last);
     char found[OFS_MAXPATHNAME];
     if (mapped && dosFormat(dos, found, sizeof found)) memcpy(of->szPathName, found, sizeof found);  // names as found
     if (style & OF_PARSE) return 0;
     if (!mapped) return fail(of, DOS_ERROR_FILE_NOT_FOUND);
+    if (last.absent && !(style & OF_CREATE)) return missing(of);
     if (style & OF_DELETE) return deleteFile(of, host);
     return openFile(of, host, style);
 }

@@ -87,14 +87,26 @@ LPSTR AnsiNext(LPCSTR current) {
 
 // Walks forward from the start, the only direction in which the lead/trail
 // roles of the bytes are certain.
-LPSTR AnsiPrev(LPCSTR start, LPCSTR current) {
-    if (!start || !current || current <= start) return (LPSTR)start;
+static LPSTR previousFromStart(LPCSTR start, LPCSTR current) {
     const char* p = start;
     for (;;) {
         const char* next = AnsiNext(p);
         if (next >= current || next == p) return (LPSTR)p;
         p = next;
     }
+}
+
+// A byte that is no lead byte ends the character it is in, so a character
+// starts after it; from there the lead bytes before the last byte pair off,
+// each with the next. A zero before `current` ends the walk from the start
+// early, which only that walk tells.
+LPSTR AnsiPrev(LPCSTR start, LPCSTR current) {
+    if (!start || !current || current <= start) return (LPSTR)start;
+    if (memchr(start, 0, (size_t)(current - start))) return previousFromStart(start, current);
+    const char* last = current - 1;
+    const char* q = last;
+    while (q > start && isLead(q[-1])) --q;
+    return (LPSTR)((last - q) % 2 ? last - 1 : last);
 }
 
 static bool isSingleCharacter(LPCSTR s) {

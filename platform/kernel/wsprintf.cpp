@@ -120,8 +120,10 @@ static void emitNumber(Output& o, const Directive& directive, va_list& args) {
     emitField(o, directive, sign, body, length);
 }
 
-// A precision cuts the string, never inside a double-byte character.
+// A precision cuts the string, never inside a double-byte character;
+// without one the string is whole.
 static size_t stringLength(const char* s, int precision) {
+    if (precision < 0) return strlen(s);
     size_t n = 0;
     while (s[n] != 0) {
         size_t step = cp932IsLeadByte((uint8_t)s[n]) && s[n + 1] != 0 ? 2 : 1;

@@ -343,3 +343,42 @@ TEST_F(NameIndex, ANoteKeepsTheChangesOthersMadeBefore) {
     EXPECT_EQ(parse("c.pl5"), "D:\\C.PL5");
     EXPECT_EQ(parse("z.pl5"), "D:\\Z.PL5");
 }
+
+// In a folder that has been quiet for a while a name in no case in its index
+// is missing while the folder's times stay: one look at the folder answers,
+// and a name another process makes since is found, as written or not.
+TEST_F(NameIndex, AQuietFolderAnswersForAMissingNameWithOneLook) {
+    d_.mkdir("SUB");
+    d_.write("SUB/P.SC5", "");
+    usleep(30000);  // longer than a tick of any file system's clock
+    lookPrefix = d_.path();
+    for (int i = 0; i < 3; ++i) parse("SUB\\P.PL5");
+    struct Look {
+        const char* what;
+        std::function<void()> look;
+    };
+    const Look ways[] = {
+        {"parse", [&] { EXPECT_EQ(parse("SUB\\P.PL5"), "D:\\SUB\\P.PL5"); }},
+        {"_lopen", [] { EXPECT_EQ(_lopen("SUB\\P.PL5", OF_READ), HFILE_ERROR); }},
+        {"OpenFile", [] {
+             OFSTRUCT of;
+             EXPECT_EQ(OpenFile("SUB\\p.pl5", &of, OF_READ), HFILE_ERROR);
+             EXPECT_EQ(of.nErrCode, 2);
+         }},
+    };
+    for (const Look& way : ways) {
+        SCOPED_TRACE(way.what);
+        looks = 0;
+        way.look();
+        EXPECT_EQ(looks, 1);
+    }
+    lookPrefix = "/nowhere/";
+    makeFile(d_.host("SUB/P.PL5"));
+    EXPECT_EQ(parse("SUB\\p.pl5"), "D:\\SUB\\P.PL5");
+    usleep(30000);
+    for (int i = 0; i < 3; ++i) parse("SUB\\P.SC7");
+    makeFile(d_.host("SUB/P.SC7"));
+    HFILE file = _lopen("SUB\\P.SC7", OF_READ);
+    EXPECT_NE(file, HFILE_ERROR) << "made as written after the index was dated";
+    _lclose(file);
+}

@@ -51,6 +51,31 @@ TEST(KernelStrings, AnsiPrevNeverLandsOnATrailByte) {
     EXPECT_EQ(AnsiPrev(text, text), text);
 }
 
+// From every position, the character before it is the one a walk with
+// AnsiNext from the start reaches last: runs of lead bytes of either length
+// (every byte after a lead byte is its trail, a lead byte among them too), a
+// position inside a pair, and a zero that stops the walk early.
+TEST(KernelStrings, AnsiPrevAgreesWithTheWalkFromTheStart) {
+    static const std::string texts[] = {
+        std::string("\x83\x83\x83" "a"),
+        std::string("a\x83\x83\x83\x83\x5C" "b"),
+        std::string(SO HYOU "\x95\x83\x83\x83" "\\"),
+        std::string("\xE0\x40\xB1\x81\x81\x81\x81\x81"),
+        std::string("\x83\x83\0\x83\x83" "a", 6),
+        std::string("ab\0\0cd", 6),
+    };
+    for (const std::string& text : texts) {
+        const char* s = text.data();
+        for (size_t at = 1; at <= text.size(); ++at) {
+            SCOPED_TRACE(testing::Message() << "text " << &text - texts << ", at " << at);
+            const char* walked = s;
+            for (const char* next = AnsiNext(walked); next < s + at && next != walked; next = AnsiNext(walked))
+                walked = next;
+            EXPECT_EQ(AnsiPrev(s, s + at) - s, walked - s);
+        }
+    }
+}
+
 // The last backslash, found the way the program finds it: backwards with AnsiPrev.
 static const char* lastBackslash(const char* s) {
     const char* p = s + strlen(s);

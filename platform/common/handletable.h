@@ -100,16 +100,25 @@ private:
         unsigned offset = (unsigned)handle - Base;
         return offset % Step ? (size_t)-1 : offset / Step;
     }
-    // Freed slots queue in a ring made on the first free: no slot is in it twice.
+    // Freed slots queue in a ring that grows as it fills: no slot is in it
+    // twice, so it never needs more than the slots taken so far, and a session
+    // that frees a few handles does not pay for a ring of every handle.
     void putFreed(size_t index) {
-        if (freed_.empty()) freed_.resize(Count);
+        if (freedCount_ == freed_.size()) growFreed();
         size_t tail = freedHead_ + freedCount_;
-        freed_[tail < Count ? tail : tail - Count] = (WORD)index;
+        freed_[tail < freed_.size() ? tail : tail - freed_.size()] = (WORD)index;
         freedCount_++;
+    }
+    // The queue keeps its order, oldest first from the start of the new ring.
+    void growFreed() {
+        std::vector<WORD> grown(freed_.empty() ? 64 : freed_.size() * 2);
+        for (size_t i = 0; i < freedCount_; i++) grown[i] = freed_[(freedHead_ + i) % freed_.size()];
+        freed_ = std::move(grown);
+        freedHead_ = 0;
     }
     size_t takeFreed() {
         size_t index = freed_[freedHead_];
-        freedHead_ = freedHead_ + 1 < Count ? freedHead_ + 1 : 0;
+        freedHead_ = freedHead_ + 1 < freed_.size() ? freedHead_ + 1 : 0;
         freedCount_--;
         return index;
     }

@@ -540,17 +540,24 @@ bool runAt(const char* path, const std::vector<std::string>& args) {
 
 enum StartKind { EmptyProgram, EmptyCxxProgram, Help, OnePicture, OnePictureReplacing };
 
+// $KVRCONV_BENCH_PROGRAM names another build's kvrconv to time in turns with
+// this one's in the same run.
+const char* startedProgram() {
+    const char* other = getenv("KVRCONV_BENCH_PROGRAM");
+    return other && *other ? other : KVRCONV_PATH;
+}
+
 bool startOnce(benchmark::State& state, StartKind kind, const std::string& sample, const std::string& out) {
     switch (kind) {
     case EmptyProgram: return runAt(EMPTY_PNG_PATH, {});
     case EmptyCxxProgram: return runAt(EMPTY_PNG_CXX_PATH, {});
-    case Help: return runAt(KVRCONV_PATH, {"--help"});
+    case Help: return runAt(startedProgram(), {"--help"});
     case OnePicture:
         state.PauseTiming();
         fs::remove(out + "/SUNSET.BMP");
         state.ResumeTiming();
-        return runAt(KVRCONV_PATH, {"-q", "-d", out, sample});
-    case OnePictureReplacing: return runAt(KVRCONV_PATH, {"-q", "-d", out, sample});
+        return runAt(startedProgram(), {"-q", "-d", out, sample});
+    case OnePictureReplacing: return runAt(startedProgram(), {"-q", "-d", out, sample});
     }
     return false;
 }
@@ -559,7 +566,7 @@ void startRun(benchmark::State& state, StartKind kind) {
     const std::string sample = std::string(KELVARO_SAMPLES_DIR) + "/SUNSET.SC5";
     const std::string out = folder().root + "/start";
     fs::create_directories(out);
-    if (kind == OnePictureReplacing && !runAt(KVRCONV_PATH, {"-q", "-d", out, sample}))
+    if (kind == OnePictureReplacing && !runAt(startedProgram(), {"-q", "-d", out, sample}))
         state.SkipWithError("the program failed");
     for (auto _ : state) {
         if (!startOnce(state, kind, sample, out)) {

@@ -57,7 +57,9 @@ static const long long kSettledNs = 20'000'000;  // longer than any file system 
 static const size_t kWatchAfter = 65536;         // names read again before a folder is watched
 
 static std::vector<FolderIndex>& folders() {
-    static std::vector<FolderIndex> list;  // the most recently used first
+    // The most recently used first. Never destroyed: the process's end frees
+    // it, where freeing a big folder's names one by one costs a visible time.
+    static std::vector<FolderIndex>& list = *new std::vector<FolderIndex>;
     return list;
 }
 

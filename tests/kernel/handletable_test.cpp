@@ -35,6 +35,30 @@ TEST(HandleTable, FreedHandlesWaitUntilEverySlotWasUsedThenComeBackOldestFirst) 
     EXPECT_EQ(*table.get(0x14), 3);
 }
 
+// Many frees and takes in turn, the queue wrapping and growing past its first
+// size many times: handles still come back in the order they were freed.
+TEST(HandleTable, FreedHandlesComeBackInOrderHoweverManyAreWaiting) {
+    constexpr size_t kMany = 1000;
+    Table<kMany> table;
+    std::deque<WORD> waiting;
+    for (size_t i = 0; i < kMany; i++) add(table, (int)i);
+    unsigned step = 1;
+    for (int round = 0; round < 40; round++) {
+        for (int n = 0; n < 3 + round * 7 % 150; n++) {  // free a changing number of handles, scattered
+            step = step * 1103515245u + 12345u;
+            WORD handle = (WORD)(kBase + 2 * (step >> 8) % kMany);
+            if (!table.find(handle)) continue;
+            table.remove(handle);
+            waiting.push_back(handle);
+        }
+        for (size_t n = waiting.size() / 2 + round % 3; n > 0 && !waiting.empty(); n--) {
+            ASSERT_EQ(add(table, round), waiting.front()) << "round " << round;
+            waiting.pop_front();
+        }
+    }
+    EXPECT_EQ(table.live(), kMany - waiting.size());
+}
+
 TEST(HandleTable, HandlesThatNameNothingAreRefused) {
     Table<> table;
     add(table, 1);

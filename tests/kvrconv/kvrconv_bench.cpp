@@ -538,28 +538,50 @@ bool runAt(const char* path, const std::vector<std::string>& args) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-enum StartKind { EmptyProgram, EmptyCxxProgram, Help, OnePicture, OnePictureReplacing };
+enum StartKind { EmptyProgram, EmptyCxxProgram, Help, OnePicture, OnePictureReplacing, OnePictureInABigFolder };
+
+// SUNSET.SC5 among 2,000 other pictures' names, as a thumbnailer finds it in
+// a big folder: the program reads and keeps the folder's names.
+std::string crowdedSample() {
+    static const std::string path = [] {
+        const std::string dir = folder().root + "/crowded";
+        fs::create_directories(dir);
+        for (int i = 0; i < 2000; ++i) std::ofstream(dir + "/" + std::to_string(i) + ".SC5");
+        copyFile(std::string(KELVARO_SAMPLES_DIR) + "/SUNSET.SC5", dir + "/SUNSET.SC5");
+        return dir + "/SUNSET.SC5";
+    }();
+    return path;
+}
+
+// $KVRCONV_BENCH_PROGRAM names another build's kvrconv to time in turns with
+// this one's in the same run.
+const char* startedProgram() {
+    const char* other = getenv("KVRCONV_BENCH_PROGRAM");
+    return other && *other ? other : KVRCONV_PATH;
+}
 
 bool startOnce(benchmark::State& state, StartKind kind, const std::string& sample, const std::string& out) {
     switch (kind) {
     case EmptyProgram: return runAt(EMPTY_PNG_PATH, {});
     case EmptyCxxProgram: return runAt(EMPTY_PNG_CXX_PATH, {});
-    case Help: return runAt(KVRCONV_PATH, {"--help"});
+    case Help: return runAt(startedProgram(), {"--help"});
     case OnePicture:
+    case OnePictureInABigFolder:
         state.PauseTiming();
         fs::remove(out + "/SUNSET.BMP");
         state.ResumeTiming();
-        return runAt(KVRCONV_PATH, {"-q", "-d", out, sample});
-    case OnePictureReplacing: return runAt(KVRCONV_PATH, {"-q", "-d", out, sample});
+        return runAt(startedProgram(), {"-q", "-d", out, sample});
+    case OnePictureReplacing: return runAt(startedProgram(), {"-q", "-d", out, sample});
     }
     return false;
 }
 
 void startRun(benchmark::State& state, StartKind kind) {
-    const std::string sample = std::string(KELVARO_SAMPLES_DIR) + "/SUNSET.SC5";
+    const std::string sample =
+        kind == OnePictureInABigFolder ? crowdedSample() : std::string(KELVARO_SAMPLES_DIR) + "/SUNSET.SC5";
     const std::string out = folder().root + "/start";
     fs::create_directories(out);
-    if (kind == OnePictureReplacing && !runAt(KVRCONV_PATH, {"-q", "-d", out, sample}))
+    if (kind == OnePictureReplacing && !runAt(startedProgram(), {"-q", "-d", out, sample}))
         state.SkipWithError("the program failed");
     for (auto _ : state) {
         if (!startOnce(state, kind, sample, out)) {
@@ -575,6 +597,9 @@ BENCHMARK_CAPTURE(startRun, EmptyProgramWithLibpngAndLibstdcxx, EmptyCxxProgram)
 BENCHMARK_CAPTURE(startRun, Help, Help)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(startRun, OnePicture, OnePicture)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(startRun, OnePictureReplacing, OnePictureReplacing)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(startRun, OnePictureInABigFolder, OnePictureInABigFolder)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 int usableCores() {
     cpu_set_t set;

@@ -51,29 +51,43 @@ static std::string predictedOutput(const Options& options, const std::string& pi
 // one case: the platform finds a name that does not exist as written under
 // any case, so for a file still to be written names that differ only in
 // case are one file.
-// The folders of a plan are resolved once each (`resolved` keeps them).
+// The folders of a plan are resolved once each (`ResolvedFolders` keeps them).
 // A key is made for every picture, output and companion before any worker
 // starts: the folder is looked up in place and the key made in one piece.
-static std::string fileKey(const std::string& path, bool folded,
-                           std::map<std::string, std::string, std::less<>>& resolved) {
+struct ResolvedFolders {
+    std::map<std::string, std::string, std::less<>> byName;
+    const std::pair<const std::string, std::string>* last = nullptr;  // pictures come folder by folder
+};
+
+static const std::string& resolvedFolder(std::string_view folder, ResolvedFolders& resolved) {
+    if (resolved.last && resolved.last->first == folder) return resolved.last->second;
+    auto known = resolved.byName.find(folder);
+    if (known == resolved.byName.end()) {
+        std::string name(folder);
+        char real[PATH_MAX];
+        known = resolved.byName.emplace(name, realpath(name.c_str(), real) ? real : name).first;
+    }
+    resolved.last = &*known;
+    return known->second;
+}
+
+static void foldCase(std::string& key) {
+    for (char& c : key)
+        if (c >= 'A' && c <= 'Z') c = (char)(c - 'A' + 'a');
+}
+
+static std::string fileKey(const std::string& path, bool folded, ResolvedFolders& resolved) {
     size_t slash = path.find_last_of('/');
     std::string_view folder = slash == std::string::npos ? std::string_view(".")
                               : slash == 0               ? std::string_view("/")
                                                          : std::string_view(path).substr(0, slash);
     std::string_view base =
         slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
-    auto known = resolved.find(folder);
-    if (known == resolved.end()) {
-        std::string name(folder);
-        char real[PATH_MAX];
-        known = resolved.emplace(name, realpath(name.c_str(), real) ? real : name).first;
-    }
+    const std::string& real = resolvedFolder(folder, resolved);
     std::string key;
-    key.reserve(known->second.size() + 1 + base.size());
-    key.append(known->second).append("/").append(base);
-    if (folded)
-        for (char& c : key)
-            if (c >= 'A' && c <= 'Z') c = (char)(c - 'A' + 'a');
+    key.reserve(real.size() + 1 + base.size());
+    key.append(real).append("/").append(base);
+    if (folded) foldCase(key);
     return key;
 }
 
@@ -107,23 +121,35 @@ static NameFacts factsOf(const std::string& name, std::map<std::string, NameFact
     return facts;
 }
 
-// The type and companions (as host paths) of the picture at a host path.
+// The type and companions (as host paths) of the picture at a host path. A
+// companion is the picture's name up to its dot (never inside a character)
+// and an ending of its own, so the name's part is converted once.
 static NameFacts pictureFacts(const std::string& path, std::map<std::string, NameFacts>& byExtension) {
-    std::string name, utf8;
+    std::string name, utf8, ending;
     if (!utf8ToCp932(hostBaseName(path), name, CP932_HOSTNAME)) return {};
     NameFacts facts = factsOf(name, byExtension);
+    if (facts.companions.empty()) return facts;
+    size_t dot = name.find_last_of('.');
+    bool shared = dot != std::string::npos && dot != 0 && name.size() + 16 < COMPANION_NAME_SIZE;
+    std::string folder = hostDirName(path), stem;
+    if (shared && !cp932ToUtf8(std::string_view(name).substr(0, dot), stem, CP932_HOSTNAME)) shared = false;
     std::vector<std::string> companions;
-    for (const std::string& companion : facts.companions)
-        if (cp932ToUtf8(companion, utf8, CP932_HOSTNAME)) companions.push_back(joinHost(hostDirName(path), utf8));
-    facts.companions = companions;
+    for (const std::string& companion : facts.companions) {
+        bool converted = shared ? cp932ToUtf8(std::string_view(companion).substr(dot), ending, CP932_HOSTNAME)
+                                : cp932ToUtf8(companion, utf8, CP932_HOSTNAME);
+        if (shared && converted) utf8 = stem + ending;
+        if (converted) companions.push_back(joinHost(folder, utf8));
+    }
+    facts.companions = std::move(companions);
     return facts;
 }
 
 struct PlanState {
     std::unordered_map<std::string, size_t> pictureAt, pictureFolded, outputOf;
     std::unordered_map<std::string, size_t> companions;       // the picture reading each
-    std::map<std::string, std::string, std::less<>> folders;  // resolved
+    ResolvedFolders folders;
     std::vector<std::string> keys, foldedKeys;                // each picture's
+    std::vector<std::string> outputKeys;                      // each candidate's, folded
     std::vector<int> types;                                   // each picture's, by its name
     std::string key(const std::string& path, bool folded) { return fileKey(path, folded, folders); }
 };
@@ -131,9 +157,14 @@ struct PlanState {
 static PlanState knownFiles(const std::vector<std::string>& pictures) {
     PlanState known;
     std::map<std::string, NameFacts> byExtension;
+    known.pictureAt.reserve(pictures.size());
+    known.pictureFolded.reserve(pictures.size());
+    known.outputOf.reserve(pictures.size());
+    known.outputKeys.resize(pictures.size());
     for (size_t i = 0; i < pictures.size(); ++i) {
         known.keys.push_back(known.key(pictures[i], false));
-        known.foldedKeys.push_back(known.key(pictures[i], true));
+        known.foldedKeys.push_back(known.keys[i]);
+        foldCase(known.foldedKeys[i]);
         known.pictureAt.emplace(known.keys[i], i);
         known.pictureFolded.emplace(known.foldedKeys[i], i);
         NameFacts facts = pictureFacts(pictures[i], byExtension);
@@ -143,22 +174,25 @@ static PlanState knownFiles(const std::vector<std::string>& pictures) {
     return known;
 }
 
+static Plan refusal(const Options& options, size_t i, const char* why, const std::string& other,
+                    const char* after = "") {
+    return {Plan::Refuse, "not converted: its output " + predictedOutput(options, options.pictures[i]) + why +
+                              other + after};
+}
+
 // The output of picture i, unless a picture or an earlier claim has it.
 static Plan claimOutput(const Options& options, size_t i, PlanState& known, const std::vector<Plan>& plans) {
-    std::string output = predictedOutput(options, options.pictures[i]);
-    std::string key = known.key(output, true);
+    const std::string& key = known.outputKeys[i];
     auto picture = known.pictureFolded.find(key);
     if (picture != known.pictureFolded.end() && plans[picture->second].what != Plan::Output)
-        return {Plan::Refuse, "not converted: its output " + output + " would replace the picture " +
-                                  options.pictures[picture->second]};
+        return refusal(options, i, " would replace the picture ", options.pictures[picture->second]);
     auto companion = known.companions.find(key);
     if (companion != known.companions.end())
-        return {Plan::Refuse, "not converted: its output " + output + " would replace a file the picture " +
-                                  options.pictures[companion->second] + " reads"};
+        return refusal(options, i, " would replace a file the picture ", options.pictures[companion->second],
+                       " reads");
     auto claimed = known.outputOf.emplace(key, i);
     if (!claimed.second)
-        return {Plan::Refuse, "not converted: its output " + output + " is already the output of " +
-                                  options.pictures[claimed.first->second]};
+        return refusal(options, i, " is already the output of ", options.pictures[claimed.first->second]);
     return {};
 }
 
@@ -167,7 +201,8 @@ static Plan claimOutput(const Options& options, size_t i, PlanState& known, cons
 static void markOutputs(const Options& options, const std::vector<size_t>& candidates, PlanState& known,
                         std::vector<Plan>& plans) {
     for (size_t i : candidates) {
-        auto given = known.pictureFolded.find(known.key(predictedOutput(options, options.pictures[i]), true));
+        known.outputKeys[i] = known.key(predictedOutput(options, options.pictures[i]), true);
+        auto given = known.pictureFolded.find(known.outputKeys[i]);
         if (given == known.pictureFolded.end() || given->second == i) continue;
         if (plans[given->second].what == Plan::Convert && known.types[given->second] < 0)
             plans[given->second].what = Plan::Output;

@@ -47,48 +47,76 @@ static std::string predictedOutput(const Options& options, const std::string& pi
     return joinHost(outputFolder(options, picture), name);
 }
 
-// The folder resolved (links, ".."), and with `folded` the ASCII letters in
-// one case: the platform finds a name that does not exist as written under
-// any case, so for a file still to be written names that differ only in
-// case are one file.
-// The folders of a plan are resolved once each (`ResolvedFolders` keeps them).
+// A file's key: its folder resolved (links, ".."), and with `folded` the
+// ASCII letters in one case: the platform finds a name that does not exist as
+// written under any case, so for a file still to be written names that differ
+// only in case are one file. The folder stands in the key as its number among
+// the plan's folders (a prefix no other number begins with), which keeps most
+// keys short enough to need no memory of their own.
 // A key is made for every picture, output and companion before any worker
-// starts: the folder is looked up in place and the key made in one piece.
-struct ResolvedFolders {
-    std::map<std::string, std::string, std::less<>> byName;
-    const std::pair<const std::string, std::string>* last = nullptr;  // pictures come folder by folder
+// starts, so each folder is resolved once.
+struct FolderKeys {
+    std::string exact, folded;  // the folder's prefix in each kind of key
 };
 
-static const std::string& resolvedFolder(std::string_view folder, ResolvedFolders& resolved) {
+struct ResolvedFolders {
+    std::map<std::string, FolderKeys, std::less<>> byName;
+    std::unordered_map<std::string, std::string> exactOf, foldedOf;  // resolved folder -> prefix
+    const std::pair<const std::string, FolderKeys>* last = nullptr;  // pictures come folder by folder
+};
+
+static void foldCase(std::string& key, size_t from) {
+    for (size_t i = from; i < key.size(); ++i)
+        if (key[i] >= 'A' && key[i] <= 'Z') key[i] = (char)(key[i] - 'A' + 'a');
+}
+
+// Seven bits a byte, the top bit set on all but the last.
+static const std::string& folderPrefix(const std::string& folder, std::unordered_map<std::string, std::string>& of) {
+    auto known = of.find(folder);
+    if (known != of.end()) return known->second;
+    std::string prefix;
+    for (size_t n = of.size();; n >>= 7) {
+        prefix.push_back((char)((n & 0x7F) | (n >= 0x80 ? 0x80 : 0)));
+        if (n < 0x80) break;
+    }
+    return of.emplace(folder, prefix).first->second;
+}
+
+static const FolderKeys& folderKeys(std::string_view folder, ResolvedFolders& resolved) {
     if (resolved.last && resolved.last->first == folder) return resolved.last->second;
     auto known = resolved.byName.find(folder);
     if (known == resolved.byName.end()) {
         std::string name(folder);
-        char real[PATH_MAX];
-        known = resolved.byName.emplace(name, realpath(name.c_str(), real) ? real : name).first;
+        char buffer[PATH_MAX];
+        std::string real = realpath(name.c_str(), buffer) ? buffer : name, folded = real;
+        foldCase(folded, 0);
+        FolderKeys keys{folderPrefix(real, resolved.exactOf), folderPrefix(folded, resolved.foldedOf)};
+        known = resolved.byName.emplace(std::move(name), std::move(keys)).first;
     }
     resolved.last = &*known;
     return known->second;
 }
 
-static void foldCase(std::string& key) {
-    for (char& c : key)
-        if (c >= 'A' && c <= 'Z') c = (char)(c - 'A' + 'a');
+static std::string fileKey(std::string_view folder, std::string_view base, bool folded, ResolvedFolders& resolved) {
+    const FolderKeys& keys = folderKeys(folder, resolved);
+    std::string key = folded ? keys.folded : keys.exact;
+    size_t prefix = key.size();
+    key.append(base);
+    if (folded) foldCase(key, prefix);
+    return key;
 }
 
-static std::string fileKey(const std::string& path, bool folded, ResolvedFolders& resolved) {
+// A path's folder as the platform sees it, and the name in it.
+static std::string_view pathFolder(const std::string& path) {
     size_t slash = path.find_last_of('/');
-    std::string_view folder = slash == std::string::npos ? std::string_view(".")
-                              : slash == 0               ? std::string_view("/")
-                                                         : std::string_view(path).substr(0, slash);
-    std::string_view base =
-        slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
-    const std::string& real = resolvedFolder(folder, resolved);
-    std::string key;
-    key.reserve(real.size() + 1 + base.size());
-    key.append(real).append("/").append(base);
-    if (folded) foldCase(key);
-    return key;
+    return slash == std::string::npos ? std::string_view(".")
+           : slash == 0               ? std::string_view("/")
+                                      : std::string_view(path).substr(0, slash);
+}
+
+static std::string_view pathBase(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
 }
 
 // What the viewer reads beside a picture, and its type: the name up to the
@@ -110,37 +138,39 @@ static NameFacts factsOf(const std::string& name) {
     return facts;
 }
 
-static NameFacts factsOf(const std::string& name, std::map<std::string, NameFacts>& byExtension) {
-    size_t dot = name.find_last_of('.');
-    if (dot == std::string::npos || dot == 0 || name.size() + 16 >= COMPANION_NAME_SIZE) return factsOf(name);
-    std::string extension = name.substr(dot);
-    auto known = byExtension.find(extension);
-    if (known == byExtension.end()) known = byExtension.emplace(extension, factsOf("A" + extension)).first;
-    NameFacts facts = known->second;
-    for (std::string& companion : facts.companions) companion = name.substr(0, dot) + companion.substr(1);
+// The companions' host names, each converted whole.
+static NameFacts hostFacts(NameFacts facts) {
+    std::vector<std::string> companions;
+    std::string utf8;
+    for (const std::string& companion : facts.companions)
+        if (cp932ToUtf8(companion, utf8, CP932_HOSTNAME)) companions.push_back(utf8);
+    facts.companions = std::move(companions);
     return facts;
 }
 
-// The type and companions (as host paths) of the picture at a host path. A
-// companion is the picture's name up to its dot (never inside a character)
-// and an ending of its own, so the name's part is converted once.
+// For an extension, the companions' endings after the name's part as host
+// text: a companion is the picture's name up to its dot (never inside a
+// character) and its ending, so each part converts on its own.
+static const NameFacts& extensionFacts(const std::string& extension, std::map<std::string, NameFacts>& byExtension) {
+    auto known = byExtension.find(extension);
+    if (known != byExtension.end()) return known->second;
+    NameFacts facts = factsOf("A" + extension);
+    for (std::string& companion : facts.companions) companion.erase(0, 1);
+    return byExtension.emplace(extension, hostFacts(facts)).first->second;
+}
+
+// The type and companions (host names in the picture's folder) of the picture at a host path.
 static NameFacts pictureFacts(const std::string& path, std::map<std::string, NameFacts>& byExtension) {
-    std::string name, utf8, ending;
+    std::string name, stem;
     if (!utf8ToCp932(hostBaseName(path), name, CP932_HOSTNAME)) return {};
-    NameFacts facts = factsOf(name, byExtension);
-    if (facts.companions.empty()) return facts;
     size_t dot = name.find_last_of('.');
-    bool shared = dot != std::string::npos && dot != 0 && name.size() + 16 < COMPANION_NAME_SIZE;
-    std::string folder = hostDirName(path), stem;
-    if (shared && !cp932ToUtf8(std::string_view(name).substr(0, dot), stem, CP932_HOSTNAME)) shared = false;
-    std::vector<std::string> companions;
-    for (const std::string& companion : facts.companions) {
-        bool converted = shared ? cp932ToUtf8(std::string_view(companion).substr(dot), ending, CP932_HOSTNAME)
-                                : cp932ToUtf8(companion, utf8, CP932_HOSTNAME);
-        if (shared && converted) utf8 = stem + ending;
-        if (converted) companions.push_back(joinHost(folder, utf8));
-    }
-    facts.companions = std::move(companions);
+    if (dot == std::string::npos || dot == 0 || name.size() + 16 >= COMPANION_NAME_SIZE)
+        return hostFacts(factsOf(name));
+    const NameFacts& shared = extensionFacts(name.substr(dot), byExtension);
+    NameFacts facts{shared.type, {}};
+    if (shared.companions.empty() || !cp932ToUtf8(std::string_view(name).substr(0, dot), stem, CP932_HOSTNAME))
+        return facts;
+    for (const std::string& ending : shared.companions) facts.companions.push_back(stem + ending);
     return facts;
 }
 
@@ -151,7 +181,9 @@ struct PlanState {
     std::vector<std::string> keys, foldedKeys;                // each picture's
     std::vector<std::string> outputKeys;                      // each candidate's, folded
     std::vector<int> types;                                   // each picture's, by its name
-    std::string key(const std::string& path, bool folded) { return fileKey(path, folded, folders); }
+    std::string key(const std::string& path, bool folded) {
+        return fileKey(pathFolder(path), pathBase(path), folded, folders);
+    }
 };
 
 static PlanState knownFiles(const std::vector<std::string>& pictures) {
@@ -163,12 +195,12 @@ static PlanState knownFiles(const std::vector<std::string>& pictures) {
     known.outputKeys.resize(pictures.size());
     for (size_t i = 0; i < pictures.size(); ++i) {
         known.keys.push_back(known.key(pictures[i], false));
-        known.foldedKeys.push_back(known.keys[i]);
-        foldCase(known.foldedKeys[i]);
+        known.foldedKeys.push_back(known.key(pictures[i], true));
         known.pictureAt.emplace(known.keys[i], i);
         known.pictureFolded.emplace(known.foldedKeys[i], i);
         NameFacts facts = pictureFacts(pictures[i], byExtension);
-        for (const std::string& companion : facts.companions) known.companions.emplace(known.key(companion, true), i);
+        for (const std::string& companion : facts.companions)
+            known.companions.emplace(fileKey(pathFolder(pictures[i]), companion, true, known.folders), i);
         known.types.push_back(facts.type);
     }
     return known;

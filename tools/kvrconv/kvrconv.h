@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "w16/kernel.h"
@@ -47,7 +48,7 @@ std::string joinHost(const std::string& folder, const std::string& name);
 // As the save command names the file: everything from the last dot replaced
 // by `extension` (".BMP"), or `extension` appended when there is no dot; a
 // dot that starts the name does not count. Works on UTF-8 and CP932 alike.
-std::string replacedExtension(const std::string& name, const char* extension);
+std::string replacedExtension(std::string_view name, const char* extension);
 const char* outputExtension(OutputFormat format);
 // The host folder a picture's output goes to (without -o).
 std::string outputFolder(const Options& options, const std::string& picture);

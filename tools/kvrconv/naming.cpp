@@ -23,10 +23,10 @@ std::string hostBaseName(const std::string& path) {
 }
 
 // A dot is one byte in both encodings and never part of a longer character.
-std::string replacedExtension(const std::string& name, const char* extension) {
+std::string replacedExtension(std::string_view name, const char* extension) {
     size_t dot = name.find_last_of('.');
-    if (dot == std::string::npos || dot == 0) return name + extension;
-    return name.substr(0, dot) + extension;
+    std::string replaced(dot == std::string_view::npos || dot == 0 ? name : name.substr(0, dot));
+    return replaced.append(extension);
 }
 
 std::string joinHost(const std::string& folder, const std::string& name) {
@@ -162,7 +162,7 @@ static const NameFacts& extensionFacts(const std::string& extension, std::map<st
 // The type and companions (host names in the picture's folder) of the picture at a host path.
 static NameFacts pictureFacts(const std::string& path, std::map<std::string, NameFacts>& byExtension) {
     std::string name, stem;
-    if (!utf8ToCp932(hostBaseName(path), name, CP932_HOSTNAME)) return {};
+    if (!utf8ToCp932(pathBase(path), name, CP932_HOSTNAME)) return {};
     size_t dot = name.find_last_of('.');
     if (dot == std::string::npos || dot == 0 || name.size() + 16 >= COMPANION_NAME_SIZE)
         return hostFacts(factsOf(name));
@@ -228,12 +228,20 @@ static Plan claimOutput(const Options& options, size_t i, PlanState& known, cons
     return {};
 }
 
+// The key of picture i's output, made without the output's path.
+static std::string outputKey(const Options& options, size_t i, PlanState& known) {
+    if (!options.outputFile.empty()) return known.key(options.outputFile, true);
+    const std::string& picture = options.pictures[i];
+    std::string_view folder = options.outputDir.empty() ? pathFolder(picture) : std::string_view(options.outputDir);
+    return fileKey(folder, replacedExtension(pathBase(picture), outputExtension(options.format)), true, known.folders);
+}
+
 // A file given that is another picture's output (the BMP an earlier run left
 // beside its picture) is replaced, not read as a picture.
 static void markOutputs(const Options& options, const std::vector<size_t>& candidates, PlanState& known,
                         std::vector<Plan>& plans) {
     for (size_t i : candidates) {
-        known.outputKeys[i] = known.key(predictedOutput(options, options.pictures[i]), true);
+        known.outputKeys[i] = outputKey(options, i, known);
         auto given = known.pictureFolded.find(known.outputKeys[i]);
         if (given == known.pictureFolded.end() || given->second == i) continue;
         if (plans[given->second].what == Plan::Convert && known.types[given->second] < 0)

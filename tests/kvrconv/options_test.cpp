@@ -174,6 +174,29 @@ TEST_F(KvrconvPlan, OutputFolderJoinsPicturesOfTwoFolders) {
     EXPECT_EQ(plans[2].what, Plan::Refuse);  // a SCREEN 8 picture to the viewer, whose output is itself
 }
 
+// Pictures of one name in many folders (more than a byte can number) are
+// files of their own, each with its own palette, until -d gathers their
+// outputs in one folder however it is written.
+TEST_F(KvrconvPlan, ManyFoldersKeepTheirOwnNames) {
+    Options options;
+    for (int k = 0; k < 300; ++k) {
+        std::string folder = work + "/d" + std::to_string(1000 + k);
+        std::filesystem::create_directories(folder);
+        options.pictures.push_back(folder + "/A.SC5");
+        options.pictures.push_back(folder + "/A.PL5");
+    }
+    std::vector<Plan> plans = planOutputs(options);
+    for (size_t i = 0; i < plans.size(); ++i)
+        EXPECT_EQ((int)plans[i].what, i % 2 ? Plan::Palette : Plan::Convert) << options.pictures[i];
+    for (const std::string& gathered : {work, work + "/", work + "/d1000/.."}) {
+        SCOPED_TRACE(gathered);
+        options.outputDir = gathered;
+        plans = planOutputs(options);
+        EXPECT_EQ(plans[0].what, Plan::Convert);
+        for (size_t i = 2; i < plans.size(); i += 2) EXPECT_EQ(plans[i].what, Plan::Refuse) << options.pictures[i];
+    }
+}
+
 // Each converter started in one process (as the benchmarks do) takes its own
 // size, not the first one's.
 TEST_F(KvrconvPlan, EachConverterTakesItsOwnSize) {

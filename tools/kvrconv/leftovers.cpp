@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <set>
 
@@ -15,6 +16,7 @@ static const char kPrefix[] = ".kvrconv-";
 
 // The process id in a leftover's name; 0 when the name is not one.
 static long leftoverPid(const char* name) {
+    if (std::strncmp(name, kPrefix, sizeof kPrefix - 1) != 0) return 0;  // most names, without a copy
     std::string text = name;
     size_t digits = text.size() - (sizeof kPrefix - 1);
     if (text.compare(0, sizeof kPrefix - 1, kPrefix) != 0 || digits == 0 || digits > 9) return 0;
@@ -42,10 +44,12 @@ static void removeLeftoversIn(const std::string& folder) {
             std::filesystem::remove_all(path, ignored);
 }
 
+// With -o or -d every output has one folder; else each picture's own.
 void removeLeftovers(const Options& options, const std::vector<size_t>& work) {
     std::set<std::string> folders;
-    for (size_t index : work)
-        folders.insert(options.outputFile.empty() ? outputFolder(options, options.pictures[index])
-                                                  : hostDirName(options.outputFile));
+    if (!work.empty() && !options.outputFile.empty()) folders.insert(hostDirName(options.outputFile));
+    if (!work.empty() && options.outputFile.empty() && !options.outputDir.empty()) folders.insert(options.outputDir);
+    if (options.outputFile.empty() && options.outputDir.empty())
+        for (size_t index : work) folders.insert(hostDirName(options.pictures[index]));
     for (const std::string& folder : folders) removeLeftoversIn(folder);
 }

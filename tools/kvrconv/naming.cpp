@@ -126,7 +126,7 @@ static std::string_view pathBase(const std::string& path) {
 // plan is made before any worker starts, so its time holds them all up.
 struct NameFacts {
     int type = -1;                        // the viewer's, from its table of extensions
-    std::vector<std::string> companions;  // CP932 names
+    std::vector<std::string> companions;  // CP932 names, then host names (or endings)
 };
 
 static NameFacts factsOf(const std::string& name) {

@@ -34,6 +34,11 @@ bool surfaceAttachPixels(W16Surface* surface, bool zero) {
     return pixels != nullptr;
 }
 
+// Rows start on 4-byte boundaries.
+static int strideFor(PixelFormat format, int width) {
+    return (width * pelBytes(format) + 3) & ~3;
+}
+
 W16Surface* surfaceAllocate(PixelFormat format, int width, int height, bool allowEmpty, bool pixelsLater) {
     int least = allowEmpty ? 0 : 1;
     if (width < least || height < least || width > kMaxSurfaceSide || height > kMaxSurfaceSide) return nullptr;
@@ -41,7 +46,7 @@ W16Surface* surfaceAllocate(PixelFormat format, int width, int height, bool allo
     surface->format = format;
     surface->width = width;
     surface->height = height;
-    surface->stride = (width * pelBytes(format) + 3) & ~3;
+    surface->stride = strideFor(format, width);
     if (pixelsLater || surfaceAttachPixels(surface, true)) return surface;
     delete surface;
     return nullptr;
@@ -117,7 +122,7 @@ void surfaceDestroy(W16Surface* surface) {
 // picture) keeps its pixels where they are while the new size fits the rows
 // it has and uses at least a quarter of them.
 static bool fitsInPlace(const W16Surface* surface, int width, int height) {
-    size_t stride = (size_t)((width * pelBytes(surface->format) + 3) & ~3);
+    size_t stride = (size_t)strideFor(surface->format, width);
     size_t held = (size_t)surface->stride * (size_t)surface->rows;
     return surface->pixels && stride <= (size_t)surface->stride && height <= surface->rows &&
            stride * (size_t)height * 4 >= held;
@@ -142,7 +147,7 @@ void surfaceResize(W16Surface* surface, int width, int height) {
     if (surface->whiteLater) {  // white at any size
         surface->width = width;
         surface->height = height;
-        surface->stride = (width * pelBytes(surface->format) + 3) & ~3;
+        surface->stride = strideFor(surface->format, width);
         return;
     }
     if (fitsInPlace(surface, width, height)) {

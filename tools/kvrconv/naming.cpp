@@ -11,15 +11,25 @@
 #include "viewer.h"
 #include "w16/text/cp932.h"
 
-std::string hostDirName(const std::string& path) {
+// A path's folder as the platform sees it, and the name in it.
+static std::string_view pathFolder(const std::string& path) {
     size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
+    return slash == std::string::npos ? std::string_view(".")
+           : slash == 0               ? std::string_view("/")
+                                      : std::string_view(path).substr(0, slash);
+}
+
+static std::string_view pathBase(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
+}
+
+std::string hostDirName(const std::string& path) {
+    return std::string(pathFolder(path));
 }
 
 std::string hostBaseName(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    return std::string(pathBase(path));
 }
 
 // A dot is one byte in both encodings and never part of a longer character.
@@ -106,19 +116,6 @@ static std::string fileKey(std::string_view folder, std::string_view base, bool 
     return key;
 }
 
-// A path's folder as the platform sees it, and the name in it.
-static std::string_view pathFolder(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string_view(".")
-           : slash == 0               ? std::string_view("/")
-                                      : std::string_view(path).substr(0, slash);
-}
-
-static std::string_view pathBase(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
-}
-
 // What the viewer reads beside a picture, and its type: the name up to the
 // last dot with other extensions, and the type, chosen by the extension
 // alone (a dot is never a trail byte; the viewer takes no extension from a
@@ -176,11 +173,11 @@ static NameFacts pictureFacts(const std::string& path, std::map<std::string, Nam
 
 struct PlanState {
     std::unordered_map<std::string, size_t> pictureAt, pictureFolded, outputOf;
-    std::unordered_map<std::string, size_t> companions;       // the picture reading each
+    std::unordered_map<std::string, size_t> companions;  // the picture reading each
     ResolvedFolders folders;
-    std::vector<std::string> keys, foldedKeys;                // each picture's
-    std::vector<std::string> outputKeys;                      // each candidate's, folded
-    std::vector<int> types;                                   // each picture's, by its name
+    std::vector<std::string> keys, foldedKeys;  // each picture's
+    std::vector<std::string> outputKeys;        // each candidate's, folded
+    std::vector<int> types;                     // each picture's, by its name
     std::string key(const std::string& path, bool folded) {
         return fileKey(pathFolder(path), pathBase(path), folded, folders);
     }
@@ -208,8 +205,8 @@ static PlanState knownFiles(const std::vector<std::string>& pictures) {
 
 static Plan refusal(const Options& options, size_t i, const char* why, const std::string& other,
                     const char* after = "") {
-    return {Plan::Refuse, "not converted: its output " + predictedOutput(options, options.pictures[i]) + why +
-                              other + after};
+    return {Plan::Refuse,
+            "not converted: its output " + predictedOutput(options, options.pictures[i]) + why + other + after};
 }
 
 // The output of picture i, unless a picture or an earlier claim has it.
@@ -220,8 +217,7 @@ static Plan claimOutput(const Options& options, size_t i, PlanState& known, cons
         return refusal(options, i, " would replace the picture ", options.pictures[picture->second]);
     auto companion = known.companions.find(key);
     if (companion != known.companions.end())
-        return refusal(options, i, " would replace a file the picture ", options.pictures[companion->second],
-                       " reads");
+        return refusal(options, i, " would replace a file the picture ", options.pictures[companion->second], " reads");
     auto claimed = known.outputOf.emplace(key, i);
     if (!claimed.second)
         return refusal(options, i, " is already the output of ", options.pictures[claimed.first->second]);

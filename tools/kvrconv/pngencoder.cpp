@@ -85,8 +85,7 @@ static libdeflate_compressor* busyCompressor() {
 }
 
 static size_t compressBusy(const std::vector<uint8_t>& rows, uint8_t* out, size_t room) {
-    libdeflate_compressor* compressor = busyCompressor();
-    return compressor ? libdeflate_zlib_compress(compressor, rows.data(), rows.size(), out, room) : 0;
+    return libdeflate_zlib_compress(busyCompressor(), rows.data(), rows.size(), out, room);
 }
 
 bool encodePng(const PngImage& image, std::vector<uint8_t>& file) {
